@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds (Release) and runs the tool in the current directory.
+#   scripts/run.sh -B      Benchmark All unattended, report file written, no display needed
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+build="${VEMRIX_BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+exec "$build/src/cli/vemrix-cli" "$@"

@@ -1,0 +1,107 @@
+#include "platform/FaultGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "X87TestSupport.h"
+
+namespace {
+
+using FaultGuardTest = TStartStateTest;
+
+std::string FaultOf(void (*Work)())
+{
+  try {
+    RunGuarded(Work);
+  } catch (const TProcessorFault& Fault) {
+    return Fault.what();
+  }
+  return "no fault";
+}
+
+void StoreThroughNull() { *static_cast<volatile int*>(nullptr) = 1; }
+void IllegalInstruction() { asm volatile("ud2"); }
+void DivideByZero()
+{
+  asm volatile("fld1\n\tfldz\n\tfdivrp %%st, %%st(1)\n\tfstp %%st(0)\n\tfwait" : : : "st");
+}
+void SquareRootOfMinusOne() { asm volatile("fld1\n\tfchs\n\tfsqrt\n\tfstp %%st(0)\n\tfwait" : : : "st"); }
+void OverflowingMultiply()
+{
+  static const long double Huge = 1e4000L;
+  asm volatile("fldt %0\n\tfmul %%st(0), %%st\n\tfstp %%st(0)\n\tfwait" : : "m"(Huge) : "st");
+}
+
+TEST_F(FaultGuardTest, EachProcessorFaultBecomesAnExceptionThatNamesIt)
+{
+  EXPECT_EQ(FaultOf(StoreThroughNull), "Access violation");
+  EXPECT_EQ(FaultOf(IllegalInstruction), "Illegal instruction");
+  EXPECT_EQ(FaultOf(DivideByZero), "Floating point division by zero");
+  EXPECT_EQ(FaultOf(SquareRootOfMinusOne), "Invalid floating point operation");
+  EXPECT_EQ(FaultOf(OverflowingMultiply), "Floating point overflow");
+  EXPECT_EQ(FaultOf([] {}), "no fault");
+}
+
+TEST_F(FaultGuardTest, RecoveryLeavesACleanUnitUnderTheUsersSettingsAndTheEntryMxcsr)
+{
+  PrecisionSelection().Choose(0);
+  RoundingSelection().Choose(2);
+  const uint32_t Mxcsr = GetMxcsr();
+  SetMxcsr(Mxcsr | 0x6000);  // round toward zero
+  EXPECT_EQ(FaultOf([] {
+              asm volatile("fld1\n\tfld1\n\tfld1" : : : "st", "st(1)", "st(2)");
+              OverflowingMultiply();
+            }),
+            "Floating point overflow");
+  EXPECT_EQ(ControlWordWithoutReservedBit(), 0x1832);
+  EXPECT_TRUE(X87AllRegistersEmpty());
+  EXPECT_EQ(X87GetStatusWord() & 0x3F, 0) << "no exception flags left pending";
+  EXPECT_EQ(GetMxcsr(), Mxcsr | 0x6000);
+  SetMxcsr(Mxcsr);
+}
+
+TEST_F(FaultGuardTest, APendingTrapLeftWithoutFwaitSurfacesInsideTheGuard)
+{
+  static const long double Huge = 1e300L * 1e300L;
+  static double Narrow = 7;
+  static volatile bool ReachedEndOfWork = false;
+  EXPECT_EQ(FaultOf([] {
+              // The overflowing store is the last x87 instruction: nothing in the work itself
+              // makes the trap surface.
+              asm volatile("fldt %1\n\tfstpl %0" : "=m"(Narrow) : "m"(Huge) : "st");
+              ReachedEndOfWork = true;
+            }),
+            "Floating point overflow");
+  EXPECT_TRUE(ReachedEndOfWork);
+  EXPECT_EQ(Narrow, 7) << "a store that traps leaves its destination unchanged";
+}
+
+TEST_F(FaultGuardTest, NestedGuardsCatchInTheInnermostAndTheOuterGoesOn)
+{
+  bool InnerCaught = false, OuterFinished = false;
+  RunGuarded([&] {
+    try {
+      RunGuarded(StoreThroughNull);
+    } catch (const TProcessorFault& Fault) {
+      InnerCaught = Fault.SignalNumber == SIGSEGV;
+    }
+    OuterFinished = true;
+  });
+  EXPECT_TRUE(InnerCaught);
+  EXPECT_TRUE(OuterFinished);
+  EXPECT_EQ(FaultOf(IllegalInstruction), "Illegal instruction") << "the guard still works";
+}
+
+TEST(FaultGuardDeathTest, AFaultOutsideEveryGuardKeepsItsFatalDefault)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        RunGuarded([] {});  // the handlers are installed
+        StoreThroughNull();
+      },
+      testing::KilledBySignal(SIGSEGV), "");
+}
+
+}  // namespace
