@@ -1,0 +1,53 @@
+// The registry of candidates: the three selection lists whose item texts are the candidates'
+// names in every report, the routine each item selects, and the current candidate of each
+// precision, always in step with its list.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "numeric/ComplexDataTypesUnit.h"
+#include "numeric/SelectionModel.h"
+
+enum class TPrecision { Extended, Double, Single };
+
+// "Extended", "Double" or "Single".
+const char* PrecisionWord(TPrecision Precision);
+
+template <class TFunc>
+struct TCandidate {
+  const char* Name;
+  TFunc Func;
+};
+
+// The lists in item order: 14 extended, 12 double, 12 single routines.
+std::span<const TCandidate<TVemrixFuncE>> ExtendedCandidates();
+std::span<const TCandidate<TVemrixFuncD>> DoubleCandidates();
+std::span<const TCandidate<TVemrixFuncS>> SingleCandidates();
+
+// The current candidate of each precision. Empty until the first selection handler runs.
+extern TVemrixFuncE VemrixFuncE;
+extern TVemrixFuncD VemrixFuncD;
+extern TVemrixFuncS VemrixFuncS;
+
+// The selection lists ("Extended Function Selection", ...), item 0 chosen at start. Their
+// handlers are the selection handlers below, so choosing an index by code or by a click
+// makes its routine the current candidate exactly when the index changes.
+TSelectionModel& ExtendedFunctionSelection();
+TSelectionModel& DoubleFunctionSelection();
+TSelectionModel& SingleFunctionSelection();
+TSelectionModel& FunctionSelection(TPrecision Precision);
+
+// The selection handlers: store the routine of the list's chosen item in its variable, or
+// raise "Invalid Function Number" when no item is chosen (the variable keeps its value).
+void SelectExtendedFunction();
+void SelectDoubleFunction();
+void SelectSingleFunction();
+
+// The index of the named candidate in the list of that precision, -1 if it has none.
+int FindCandidate(TPrecision Precision, const std::string& Name);
+
+// The entry address modulo 16 as one upper-case hexadecimal character, "0" to "F".
+char AlignmentDigit(const void* Entry);
+// The alignment digit of the current candidate of the precision.
+char CurrentAlignmentDigit(TPrecision Precision);
