@@ -15,14 +15,16 @@ int RunVersion(const TCliArguments&)
   return 0;
 }
 
-const TCliCommand Commands[] = {
-    {"--version", "vemrix-cli --version", RunVersion},
+const TCliCommand VersionCommand = {"--version", "vemrix-cli --version", RunVersion};
+
+const TCliCommand* const Commands[] = {
+    &VersionCommand,
 };
 
 int PrintUsage(std::FILE* Stream)
 {
   std::fprintf(Stream, "usage:\n");
-  for (const TCliCommand& Command : Commands) std::fprintf(Stream, "  %s\n", Command.Usage);
+  for (const TCliCommand* Command : Commands) std::fprintf(Stream, "  %s\n", Command->Usage);
   return 2;
 }
 
@@ -42,9 +44,9 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "vemrix-cli: no command given\n");
     return PrintUsage(stderr);
   }
-  for (const TCliCommand& Command : Commands) {
-    if (std::strcmp(argv[1], Command.Name) == 0)
-      return Command.Run(TCliArguments(argv + 2, argv + argc));
+  for (const TCliCommand* Command : Commands) {
+    if (std::strcmp(argv[1], Command->Name) == 0)
+      return Command->Run(TCliArguments(argv + 2, argv + argc));
   }
   std::fprintf(stderr, "vemrix-cli: unknown command '%s'\n", argv[1]);
   return PrintUsage(stderr);
