@@ -1,0 +1,90 @@
+#include "report/ReportFile.h"
+
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+std::vector<std::string> SplitLines(const std::string& Text)
+{
+  std::vector<std::string> Lines;
+  size_t Start = 0;
+  while (Start < Text.size()) {
+    size_t End = Text.find('\n', Start);
+    const bool LastWithoutEnd = End == std::string::npos;
+    if (LastWithoutEnd) End = Text.size();
+    size_t LineEnd = End;
+    if (!LastWithoutEnd && LineEnd > Start && Text[LineEnd - 1] == '\r') --LineEnd;
+    Lines.push_back(Text.substr(Start, LineEnd - Start));
+    Start = End + 1;
+  }
+  return Lines;
+}
+
+std::string JoinLinesCrLf(const std::vector<std::string>& Lines)
+{
+  std::string Text;
+  for (const std::string& Line : Lines) Text += Line + "\r\n";
+  return Text;
+}
+
+std::string FormatReportHeader1(const std::string& Job, const std::string& Date,
+                                const std::string& Time, const std::string& ExecutableName,
+                                const std::string& ProgramVersion,
+                                const std::string& CompilerSettings)
+{
+  return "[" + Date + " " + Time + "] Running \"" + ExecutableName + "\" " + Job + " version " +
+         ProgramVersion + " with compiler settings: \"" + CompilerSettings + "\".";
+}
+
+std::string FormatReportHeader2(const std::string& OsDescription, const std::string& CpuDescription,
+                                const std::string& VendorFeatureText)
+{
+  return "OS: \"" + OsDescription + "\". CPU :\"" + CpuDescription + " / " + VendorFeatureText + "\".";
+}
+
+namespace {
+
+std::locale UserLocale()
+{
+  try {
+    return std::locale("");
+  } catch (const std::runtime_error&) {
+    return std::locale::classic();  // the environment names a locale this system lacks
+  }
+}
+
+std::string FormatNow(const char* Format)
+{
+  const std::time_t Now = std::time(nullptr);
+  std::tm Local;
+  localtime_r(&Now, &Local);
+  std::ostringstream Text;
+  Text.imbue(UserLocale());
+  Text << std::put_time(&Local, Format);
+  return Text.str();
+}
+
+}  // namespace
+
+std::string CurrentShortDate() { return FormatNow("%x"); }
+std::string CurrentLongTime() { return FormatNow("%X"); }
+
+void AppendReportSection(const std::string& FileName, const std::string& Header1,
+                         const std::string& Header2, const TReportModel& Report,
+                         std::vector<std::string>& ReportFileLines, TFileSystemCalls& Calls)
+{
+  const std::optional<std::string> Existing = ReadWholeFile(FileName, Calls);
+  ReportFileLines = Existing ? SplitLines(*Existing) : std::vector<std::string>();
+
+  std::vector<std::string> Section = {Header1, Header2};
+  Section.insert(Section.end(), Report.AllLines().begin(), Report.AllLines().end());
+  Section.push_back("");
+  ReportFileLines.insert(ReportFileLines.end(), Section.begin(), Section.end());
+
+  // The old bytes are kept exactly as they are, whatever line ends they use; only a last
+  // line without its line end gets one, so the new section starts on a line of its own.
+  std::string Content = Existing.value_or("");
+  if (!Content.empty() && Content.back() != '\n') Content += "\r\n";
+  ReplaceFile(FileName, Content + JoinLinesCrLf(Section), Calls);
+}

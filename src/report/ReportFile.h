@@ -1,0 +1,39 @@
+// The report files that "Validate All" and "Benchmark All" extend: one section per run, made
+// of two header lines that identify the run, the program and the machine, every line of the
+// report, and an empty line. Every line ends in CR LF.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "report/ReportModel.h"
+
+// The lines of a text, split at line feeds; a carriage return before a line feed is part of
+// the line end, and a final line end adds no empty line.
+std::vector<std::string> SplitLines(const std::string& Text);
+
+// Every line followed by CR LF.
+std::string JoinLinesCrLf(const std::vector<std::string>& Lines);
+
+// [date time] Running "exe" <Job> version <version> with compiler settings: "<settings>".
+std::string FormatReportHeader1(const std::string& Job, const std::string& Date,
+                                const std::string& Time, const std::string& ExecutableName,
+                                const std::string& ProgramVersion,
+                                const std::string& CompilerSettings);
+// OS: "<os>". CPU :"<cpu> / <vendor and features>".
+std::string FormatReportHeader2(const std::string& OsDescription, const std::string& CpuDescription,
+                                const std::string& VendorFeatureText);
+
+// The current date in the user's short date form and the current time in the user's long
+// time form (with seconds); each call reads the clock anew.
+std::string CurrentShortDate();
+std::string CurrentLongTime();
+
+// Loads ReportFileLines from the file, or empties it when there is no file; appends the two
+// header lines, every line of the report and an empty line; and replaces the file with the
+// result. A failure leaves the file as it was and raises TFileError.
+void AppendReportSection(const std::string& FileName, const std::string& Header1,
+                         const std::string& Header2, const TReportModel& Report,
+                         std::vector<std::string>& ReportFileLines,
+                         TFileSystemCalls& Calls = SystemFileCalls());

@@ -1,0 +1,28 @@
+// What the runs work on: the main window's report, the view that shows their progress, and
+// the report files that "Validate All" and "Benchmark All" extend.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Files.h"
+#include "report/ReportModel.h"
+#include "report/RunView.h"
+
+// The two header lines of a report file section for a job ("validation" or "benchmark").
+using THeaderLines = std::pair<std::string, std::string>;
+using THeaderSource = std::function<THeaderLines(const std::string& Job)>;
+
+struct TRunContext {
+  TReportModel& Report;
+  TRunView& View;
+  // The one string list through which a report file is read, extended and written.
+  std::vector<std::string>& ReportFileLines;
+  std::string ValidationFileName;
+  std::string BenchmarkFileName;
+  // Supplies the header lines when a section is written (date, time, program, machine).
+  THeaderSource HeaderLines;
+  TFileSystemCalls* FileCalls = &SystemFileCalls();
+};

@@ -1,0 +1,46 @@
+// What the runs show while they work, as the main window presents it. The Qt window
+// implements this; tests use a recording fake, so every run can be driven without a display.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct TColour {
+  uint8_t Red, Green, Blue;
+  bool operator==(const TColour&) const = default;
+};
+
+inline constexpr TColour Blue = {0, 0, 255};
+inline constexpr TColour Green = {0, 128, 0};
+inline constexpr TColour Yellow = {255, 255, 0};
+inline constexpr TColour Red = {255, 0, 0};
+
+// The buttons whose caption a run changes to "Running" and back.
+enum class TRunButton {
+  ValidateExtended, ValidateDouble, ValidateSingle, ValidateAll,
+  BenchmarkExtended, BenchmarkDouble, BenchmarkSingle, BenchmarkAll, BenchTest,
+};
+
+// The caption of a button when no run is in progress ("Validate Extended", ...).
+const char* IdleCaption(TRunButton Button);
+
+// The read-only summary fields on the right of the window.
+enum class TSummaryField {
+  Bench1, Bench2, MaxSpreadBenchPercentage, FunctionName,
+  AlignMaxSpreadBenchPercentage, AlignFunctionName1, AlignFunctionName2,
+};
+
+class TRunView {
+ public:
+  virtual ~TRunView() = default;
+  // Paint the window at once, while the run goes on blocking the GUI thread.
+  virtual void RepaintNow() = 0;
+  virtual void SetButtonCaption(TRunButton Button, const std::string& Caption) = 0;
+  // The background of the validation lamp, ValidationEdit.
+  virtual void SetLampColour(TColour Colour) = 0;
+  virtual void SetRuntimeText(const std::string& Text) = 0;
+  virtual void SetSummaryText(TSummaryField Field, const std::string& Text) = 0;
+  // The background of MaxSpreadBenchPercentageEdit; no colour: its design colour.
+  virtual void SetMaxSpreadColour(std::optional<TColour> Colour) = 0;
+};
