@@ -2,7 +2,9 @@
 // the report files that "Validate All" and "Benchmark All" extend.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,4 +27,9 @@ struct TRunContext {
   // Supplies the header lines when a section is written (date, time, program, machine).
   THeaderSource HeaderLines;
   TFileSystemCalls* FileCalls = &SystemFileCalls();
+  // The waits that let a watching user follow the x87 control-word sub-test; tests pass one
+  // that returns at once.
+  std::function<void(std::chrono::milliseconds)> Sleep = [](std::chrono::milliseconds Duration) {
+    std::this_thread::sleep_for(Duration);
+  };
 };
