@@ -20,7 +20,9 @@ std::string FaultOf(void (*Work)())
   return "no fault";
 }
 
-void StoreThroughNull() { *static_cast<volatile int*>(nullptr) = 1; }
+// The store is written in assembly, so that it reaches the processor as it stands, whatever
+// a sanitizer would make of a store through a null pointer in C++.
+void StoreThroughNull() { asm volatile("movl $1, (%0)" : : "r"(0L) : "memory"); }
 void IllegalInstruction() { asm volatile("ud2"); }
 void DivideByZero()
 {
