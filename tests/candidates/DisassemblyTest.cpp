@@ -1,6 +1,7 @@
 // The built program's machine code: each x87 routine is its sequence and nothing else, every
-// routine starts at a multiple of 4, and vemrix-cli list reports the digits of the real
-// entry addresses.
+// routine starts at a multiple of 4 and is not aligned further, the C++ callers of the x87
+// subroutines call them in order, and vemrix-cli list reports the digits of the real entry
+// addresses.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -27,22 +28,31 @@ std::string Normalised(const std::string& Instruction)
   return Text;
 }
 
+// objdump shows an FWAIT (byte 9B) that precedes an x87 instruction as part of it, so the raw
+// bytes are read as well and such an FWAIT is listed as the instruction it is.
 const std::map<std::string, TDisassembledRoutine>& Disassembly()
 {
   static const std::map<std::string, TDisassembledRoutine> Routines = [] {
     std::map<std::string, TDisassembledRoutine> Parsed;
-    const TProcessResult Result = RunProgram(OBJDUMP_PATH, {"-d", "-M", "intel", "--no-show-raw-insn", VEMRIX_CLI_PATH});
+    const TProcessResult Result = RunProgram(OBJDUMP_PATH, {"-d", "-M", "intel", "--insn-width=16", VEMRIX_CLI_PATH});
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-    const std::regex Symbol("^([0-9a-f]+) <([^>]+)>:$"), Instruction("^\\s*([0-9a-f]+):\\t(.*)$");
+    const std::regex Symbol("^([0-9a-f]+) <([^>]+)>:$");
+    const std::regex Instruction("^\\s*([0-9a-f]+):\\t([0-9a-f ]+)\\t(.*)$");
     std::istringstream Lines(Result.Out);
     TDisassembledRoutine* Current = nullptr;
     std::smatch Match;
     for (std::string Line; std::getline(Lines, Line);) {
-      if (std::regex_match(Line, Match, Symbol))
+      if (std::regex_match(Line, Match, Symbol)) {
         Current = &(Parsed[Match[2]] = {std::stoull(Match[1], nullptr, 16), {}, {}});
-      else if (Current && std::regex_match(Line, Match, Instruction)) {
-        Current->InstructionAddresses.push_back(std::stoull(Match[1], nullptr, 16));
-        Current->Instructions.push_back(Normalised(Match[2]));
+      } else if (Current && std::regex_match(Line, Match, Instruction)) {
+        const uint64_t Address = std::stoull(Match[1], nullptr, 16);
+        const std::string Text = Normalised(Match[3]);
+        if (Match[2].str().starts_with("9b ") && Text != "fwait") {
+          Current->InstructionAddresses.push_back(Address);
+          Current->Instructions.push_back("fwait");
+        }
+        Current->InstructionAddresses.push_back(Address);
+        Current->Instructions.push_back(Text);
       }
     }
     return Parsed;
