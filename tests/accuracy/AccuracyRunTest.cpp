@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "AccuracyTestSupport.h"
+#include "X87TestSupport.h"
+#include "accuracy/AccuracyRun.h"
+#include "accuracy/UlpError.h"
+#include "candidates/bex/VemrixBEXUnit.h"
+#include "candidates/mun/VemrixMUNUnit.h"
+#include "candidates/ruv/VemrixRUVUnit.h"
+
+namespace {
+
+constexpr std::uint64_t Seed = 7;
+
+template <class P>
+void CorrectlyRounded(const TPolarOf<P>& X, const TPolarOf<P>& Y, TPolarOf<P>& Z)
+{
+  Z = PolarSumReference<P>(X, Y).Rounded;
+}
+
+// The correctly rounded field stepped to the next value of P on the far side of the exact one.
+template <class P>
+P NextAwayFromExact(P Rounded, const TMpfr& Exact)
+{
+  TMpfr Value(64);
+  MpfrSet(Value.get(), Rounded);
+  const P Infinity = std::numeric_limits<P>::infinity();
+  return std::nextafter(Rounded, mpfr_cmp(Value.get(), Exact.get()) >= 0 ? Infinity : -Infinity);
+}
+
+template <class P>
+void OneValueOff(const TPolarOf<P>& X, const TPolarOf<P>& Y, TPolarOf<P>& Z)
+{
+  const TPolarSumReference<P> Reference = PolarSumReference<P>(X, Y);
+  Z.Amplitude = NextAwayFromExact(Reference.Rounded.Amplitude, Reference.Amplitude);
+  Z.Phase = NextAwayFromExact(Reference.Rounded.Phase, Reference.Phase);
+}
+
+template <class P>
+void FixedWrongAnswer(const TPolarOf<P>&, const TPolarOf<P>&, TPolarOf<P>& Z)
+{
+  Z = {1, 1};
+}
+
+// An invalid operation (the square root of -1) traps, unmasked, on large first amplitudes.
+template <class P>
+void TrapsAboveFiveHundred(const TPolarOf<P>& X, const TPolarOf<P>& Y, TPolarOf<P>& Z)
+{
+  if (X.Amplitude > 500) X87Store(Z.Amplitude, X87Sqrt(-1.0L));
+  CorrectlyRounded<P>(X, Y, Z);
+}
+
+template <class P>
+class AccuracyRunTest : public TStartStateTest {};
+TYPED_TEST_SUITE(AccuracyRunTest, TPrecisionTypes);
+
+TYPED_TEST(AccuracyRunTest, CorrectlyRoundedIsWithinHalfAnUlp)
+{
+  using P = TypeParam;
+  const TAccuracySubject<P> Subject = {"CorrectlyRounded", CorrectlyRounded<P>, false};
+  const auto Rows = RunAccuracy<P>(std::span(&Subject, 1), AllInputSets, 300, Seed);
+  ASSERT_EQ(Rows.size(), 3u);
+  for (std::size_t I = 0; I < 3; ++I) {
+    const TAccuracyRow& Row = Rows[I];
+    SCOPED_TRACE(InputSetName(Row.Set));
+    EXPECT_EQ(Row.Set, AllInputSets[I]);
+    EXPECT_EQ(Row.Inputs, 300u);
+    EXPECT_EQ(Row.Faults, 0u);
+    EXPECT_EQ(Row.Measured + Row.Cancellations, 300u);
+    EXPECT_GT(Row.Measured, 250u);
+    EXPECT_LE(Row.AmplitudeMax, 0.5);
+    EXPECT_LE(Row.PhaseMax, 0.5);
+    // Rounding errors of values that fall anywhere average a quarter ULP; the sweep's sums
+    // are often dominated by one operand and land near values of P.
+    if (Row.Set != TInputSet::Sweep) {
+      EXPECT_GT(Row.AmplitudeMean, 0.2);
+      EXPECT_LT(Row.AmplitudeMean, 0.3);
+    }
+    if (Row.Cancellations > 0) {
+      EXPECT_LE(Row.CancellationMax, 0.5);
+    }
+  }
+}
+
+template <class P>
+bool IsPowerOfTwo(P V)
+{
+  int Exponent;
+  return std::fabs(std::frexp(V, &Exponent)) == 0.5;
+}
+
+// Input by input: one value further from the exact sum is one ULP more, except from a power
+// of two, where the step may lead into the binade whose spacing is twice the exact value's ULP.
+TYPED_TEST(AccuracyRunTest, OneValueOffIsExactlyOneUlpMore)
+{
+  using P = TypeParam;
+  const TAccuracySubject<P> Exact = {"CorrectlyRounded", CorrectlyRounded<P>, false};
+  const TAccuracySubject<P> Off = {"OneValueOff", OneValueOff<P>, false};
+  std::size_t Compared = 0;
+  for (TInputSet Set : AllInputSets) {
+    SCOPED_TRACE(InputSetName(Set));
+    for (const TAccuracyCase<P>& Case : PrepareAccuracyCases<P>(Set, 100, Seed)) {
+      if (Case.Cancellation) continue;
+      const TAccuracyRow ExactRow = MeasureAccuracy<P>(Exact, Set, std::span(&Case, 1));
+      const TAccuracyRow OffRow = MeasureAccuracy<P>(Off, Set, std::span(&Case, 1));
+      if (!IsPowerOfTwo(Case.Reference.Rounded.Amplitude)) {
+        EXPECT_NEAR(OffRow.AmplitudeMax, ExactRow.AmplitudeMax + 1, 1e-12);
+        ++Compared;
+      }
+      if (!IsPowerOfTwo(Case.Reference.Rounded.Phase)) {
+        EXPECT_NEAR(OffRow.PhaseMax, ExactRow.PhaseMax + 1, 1e-12);
+        ++Compared;
+      }
+    }
+  }
+  EXPECT_GT(Compared, 500u);
+}
+
+TYPED_TEST(AccuracyRunTest, AFixedWrongAnswerShowsAHugeErrorAndTheInputThatReproducesIt)
+{
+  using P = TypeParam;
+  const TAccuracySubject<P> Subject = {"FixedWrongAnswer", FixedWrongAnswer<P>, false};
+  const TInputSet Sweep[] = {TInputSet::Sweep};
+  const auto Rows = RunAccuracy<P>(std::span(&Subject, 1), Sweep, 500, Seed);
+  ASSERT_EQ(Rows.size(), 1u);
+  const TAccuracyRow& Row = Rows[0];
+  EXPECT_GT(Row.AmplitudeMax, 1e15);
+  EXPECT_GT(Row.PhaseMax, 1e6);
+  ASSERT_EQ(Row.WorstInput.size(), 4u);
+
+  // Read back, the printed input is one of the set and gives the row's largest error.
+  TPolarOf<P> X, Y;
+  P* const Fields[] = {&X.Amplitude, &X.Phase, &Y.Amplitude, &Y.Phase};
+  for (int I = 0; I < 4; ++I) *Fields[I] = static_cast<P>(std::strtold(Row.WorstInput[I].c_str(), nullptr));
+  const auto Inputs = GenerateInputs<P>(TInputSet::Sweep, 500, Seed);
+  EXPECT_TRUE(std::any_of(Inputs.begin(), Inputs.end(), [&](const TInputPair<P>& Pair) {
+    return Pair.X.Amplitude == X.Amplitude && Pair.X.Phase == X.Phase &&
+           Pair.Y.Amplitude == Y.Amplitude && Pair.Y.Phase == Y.Phase;
+  }));
+  const TPolarSumReference<P> Reference = PolarSumReference<P>(X, Y);
+  EXPECT_EQ(std::max(ErrorInUlps<P>(1, Reference.Amplitude.get()), ErrorInUlps<P>(1, Reference.Phase.get())),
+            std::max(Row.AmplitudeMax, Row.PhaseMax));
+}
+
+TYPED_TEST(AccuracyRunTest, FaultsAreCountedAndTheRunGoesOn)
+{
+  using P = TypeParam;
+  const TAccuracySubject<P> Subject = {"TrapsAboveFiveHundred", TrapsAboveFiveHundred<P>, false};
+  const TInputSet Data[] = {TInputSet::Data};
+  const auto Rows = RunAccuracy<P>(std::span(&Subject, 1), Data, 400, Seed);
+  const auto Inputs = GenerateInputs<P>(TInputSet::Data, 400, Seed);
+  const auto Large = std::count_if(Inputs.begin(), Inputs.end(),
+                                   [](const TInputPair<P>& Pair) { return Pair.X.Amplitude > 500; });
+  ASSERT_GT(Large, 0);
+  EXPECT_EQ(Rows[0].Faults, static_cast<std::size_t>(Large));
+  EXPECT_EQ(Rows[0].Measured + Rows[0].Cancellations + Rows[0].Faults, 400u);
+  EXPECT_LE(Rows[0].AmplitudeMax, 0.5);
+  EXPECT_EQ(ControlWordWithoutReservedBit(), StartControlWord);
+}
+
+// The routines that keep every intermediate at 80 bits round only their two results, so on
+// well-conditioned sums they are within a hair of half an ULP; those that round their
+// intermediates to the precision are visibly not.
+template <class P>
+void ExpectFinalRoundingWithinSixTenths(std::initializer_list<TAccuracySubject<P>> FinalRounding,
+                                        std::initializer_list<TAccuracySubject<P>> IntermediateRounding)
+{
+  const TInputSet Circle[] = {TInputSet::Circle};
+  for (const TAccuracyRow& Row : RunAccuracy<P>(FinalRounding, Circle, 3000, Seed)) {
+    EXPECT_LE(Row.AmplitudeMax, 0.6) << Row.Name;
+    EXPECT_LE(Row.PhaseMax, 0.6) << Row.Name;
+    EXPECT_GT(Row.AmplitudeMax, 0.45) << Row.Name;
+  }
+  for (const TAccuracyRow& Row : RunAccuracy<P>(IntermediateRounding, Circle, 3000, Seed))
+    EXPECT_GT(std::max(Row.AmplitudeMax, Row.PhaseMax), 1) << Row.Name;
+}
+
+TEST(AccuracyRunTest, OnTheCircleFinalRoundingIsWithinSixTenthsOfAnUlp)
+{
+  ExpectFinalRoundingWithinSixTenths<double>(
+      {{"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1D, false}},
+      {{"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2D, false}, {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1D, false}});
+  ExpectFinalRoundingWithinSixTenths<float>(
+      {{"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1S, false}},
+      {{"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2S, false}, {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1S, false}});
+}
+
+}  // namespace
