@@ -20,6 +20,11 @@ struct TAccuracySubject {
   bool Peer;
 };
 
+// The command line's defaults: enough inputs per set for stable maxima in well under a
+// minute for all 38 candidates and the peers, and a fixed seed so runs compare.
+inline constexpr std::size_t DefaultAccuracyInputs = 10000;
+inline constexpr std::uint64_t DefaultAccuracySeed = 1;
+
 // A sum below this fraction of the larger operand's amplitude has cancelled most of its
 // operands' digits; its errors say more about the cancellation than about the routine.
 inline constexpr long double CancellationRatio = 1e-3L;

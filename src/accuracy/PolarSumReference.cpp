@@ -1,5 +1,6 @@
 #include "accuracy/PolarSumReference.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,46 @@ void AddRoundingError(mpfr_ptr Bound, mpfr_srcptr V, mpfr_prec_t W)
   mpfr_add(Bound, Bound, Error.get(), MPFR_RNDU);
 }
 
+// (A + Sign·B) / 2 exactly, for inputs of at most 64 significant bits.
+TMpfr ExactHalfSum(mpfr_srcptr A, mpfr_srcptr B, int Sign)
+{
+  const mpfr_exp_t Gap = mpfr_zero_p(A) || mpfr_zero_p(B) ? 0 : std::abs(mpfr_get_exp(A) - mpfr_get_exp(B));
+  TMpfr Sum(66 + Gap);
+  if (Sign > 0)
+    mpfr_add(Sum.get(), A, B, MPFR_RNDN);
+  else
+    mpfr_sub(Sum.get(), A, B, MPFR_RNDN);
+  mpfr_div_2ui(Sum.get(), Sum.get(), 1, MPFR_RNDN);
+  return Sum;
+}
+
+// Some sums have a rational field that may lie exactly halfway between two values of P, where
+// no approximation, however close, decides the rounding; these are taken exactly.
+// Equal phases: X + Y = (XA + YA)·e^(i·XP), so |X + Y| = |XA + YA|.
+bool TakeExactAmplitude(mpfr_srcptr XA, mpfr_srcptr XP, mpfr_srcptr YA, mpfr_srcptr YP, TMpfr& Amplitude)
+{
+  if (!mpfr_equal_p(XP, YP)) return false;
+  Amplitude = ExactHalfSum(XA, YA, 1);
+  mpfr_mul_2ui(Amplitude.get(), Amplitude.get(), 1, MPFR_RNDN);
+  mpfr_abs(Amplitude.get(), Amplitude.get(), MPFR_RNDN);
+  return true;
+}
+
+// Equal amplitudes A: X + Y = 2A·cos(d)·e^(i·m) with d = (XP - YP)/2 and m = (XP + YP)/2, so
+// the phase is m itself when A·cos d > 0 and |m| < π. cos d is never zero for a rational
+// d ≠ 0 and keeps its sign when correctly rounded; m, rational, is never ±π.
+bool TakeExactPhase(mpfr_srcptr XA, mpfr_srcptr XP, mpfr_srcptr YA, mpfr_srcptr YP, mpfr_prec_t W,
+                    TMpfr& Phase)
+{
+  if (!mpfr_equal_p(XA, YA) || mpfr_zero_p(XA)) return false;
+  TMpfr Mean = ExactHalfSum(XP, YP, 1), Cosine(W), PiBelow(W);
+  mpfr_cos(Cosine.get(), ExactHalfSum(XP, YP, -1).get(), MPFR_RNDN);
+  mpfr_const_pi(PiBelow.get(), MPFR_RNDD);
+  if (mpfr_sgn(Cosine.get()) != mpfr_sgn(XA) || mpfr_cmpabs(Mean.get(), PiBelow.get()) >= 0) return false;
+  Phase = std::move(Mean);
+  return true;
+}
+
 }  // namespace
 
 template <class P>
@@ -59,18 +100,10 @@ TPolarSumReference<P> PolarSumReference(const TPolarOf<P>& X, const TPolarOf<P>&
     const bool YRounded = mpfr_sin_cos(SY.get(), CY.get(), YP.get(), MPFR_RNDN) != 0;
     const bool ReRounded = mpfr_fmma(Re.get(), XA.get(), CX.get(), YA.get(), CY.get(), MPFR_RNDN) != 0;
     const bool ImRounded = mpfr_fmma(Im.get(), XA.get(), SX.get(), YA.get(), SY.get(), MPFR_RNDN) != 0;
+    const bool AmplitudeRounded = mpfr_hypot(Amplitude.get(), Re.get(), Im.get(), MPFR_RNDN) != 0;
     const bool PhaseRounded = mpfr_atan2(Phase.get(), Im.get(), Re.get(), MPFR_RNDN) != 0;
-    // With equal phases the amplitudes simply add, |Z| = |XA + YA|: a rational value that may
-    // lie exactly halfway between two values of P, where no approximation, however close,
-    // decides the rounding. It is taken exactly, once W holds all its bits.
-    const bool SamePhase = mpfr_equal_p(XP.get(), YP.get());
-    bool AmplitudeRounded = false;
-    if (SamePhase) {
-      if (mpfr_add(Amplitude.get(), XA.get(), YA.get(), MPFR_RNDN) != 0) continue;
-      mpfr_abs(Amplitude.get(), Amplitude.get(), MPFR_RNDN);
-    } else {
-      AmplitudeRounded = mpfr_hypot(Amplitude.get(), Re.get(), Im.get(), MPFR_RNDN) != 0;
-    }
+    const bool AmplitudeExact = TakeExactAmplitude(XA.get(), XP.get(), YA.get(), YP.get(), Amplitude);
+    const bool PhaseExact = TakeExactPhase(XA.get(), XP.get(), YA.get(), YP.get(), W, Phase);
 
     // RectError bounds the distance of (Re, Im) from the exact sum by |re error| + |im error|.
     // A rounded sine or cosine is off by at most 2^-W, so an operand whose sine and cosine
@@ -85,12 +118,12 @@ TPolarSumReference<P> PolarSumReference(const TPolarOf<P>& X, const TPolarOf<P>&
     if (ImRounded) AddRoundingError(RectError.get(), Im.get(), W);
     // |Amplitude - |X + Y|| ≤ RectError (the triangle inequality) + the rounding of hypot.
     mpfr_set_zero(AmplitudeError.get(), 1);
-    if (!SamePhase) {
+    if (!AmplitudeExact) {
       mpfr_set(AmplitudeError.get(), RectError.get(), MPFR_RNDU);
       if (AmplitudeRounded) AddRoundingError(AmplitudeError.get(), Amplitude.get(), W);
     }
     mpfr_set_zero(PhaseError.get(), 1);
-    if (!mpfr_zero_p(RectError.get())) {
+    if (!PhaseExact && !mpfr_zero_p(RectError.get())) {
       // The angle between the exact sum and a point within RectError of it, when RectError
       // is below the sum's magnitude M, is at most asin(RectError / M) ≤ 2·RectError / M.
       // Near the negative real axis the point may lie across the branch cut of atan2: then
@@ -103,7 +136,7 @@ TPolarSumReference<P> PolarSumReference(const TPolarOf<P>& X, const TPolarOf<P>&
       mpfr_mul_2si(PhaseError.get(), RectError.get(), 1, MPFR_RNDU);
       mpfr_div(PhaseError.get(), PhaseError.get(), LeastMagnitude.get(), MPFR_RNDU);
     }
-    if (PhaseRounded) AddRoundingError(PhaseError.get(), Phase.get(), W);
+    if (!PhaseExact && PhaseRounded) AddRoundingError(PhaseError.get(), Phase.get(), W);
 
     TPolarOf<P> Rounded;
     if (RoundsUniquely(Amplitude.get(), AmplitudeError.get(), Rounded.Amplitude) &&

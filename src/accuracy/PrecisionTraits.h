@@ -2,6 +2,7 @@
 #pragma once
 
 #include <limits>
+#include <span>
 
 #include "numeric/CandidateRegistry.h"
 #include "numeric/ComplexDataTypesUnit.h"
@@ -14,6 +15,7 @@ struct TPrecisionTraits<long double> {
   using TPolar = TPolarComplexE;
   using TFunc = TVemrixFuncE;
   static constexpr TPrecision Precision = TPrecision::Extended;
+  static std::span<const TCandidate<TVemrixFuncE>> Candidates() { return ExtendedCandidates(); }
 };
 
 template <>
@@ -21,6 +23,7 @@ struct TPrecisionTraits<double> {
   using TPolar = TPolarComplexD;
   using TFunc = TVemrixFuncD;
   static constexpr TPrecision Precision = TPrecision::Double;
+  static std::span<const TCandidate<TVemrixFuncD>> Candidates() { return DoubleCandidates(); }
 };
 
 template <>
@@ -28,6 +31,7 @@ struct TPrecisionTraits<float> {
   using TPolar = TPolarComplexS;
   using TFunc = TVemrixFuncS;
   static constexpr TPrecision Precision = TPrecision::Single;
+  static std::span<const TCandidate<TVemrixFuncS>> Candidates() { return SingleCandidates(); }
 };
 
 template <class P>

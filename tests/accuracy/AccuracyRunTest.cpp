@@ -4,15 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "AccuracyTestSupport.h"
 #include "X87TestSupport.h"
 #include "accuracy/AccuracyRun.h"
 #include "accuracy/UlpError.h"
-#include "candidates/bex/VemrixBEXUnit.h"
-#include "candidates/mun/VemrixMUNUnit.h"
-#include "candidates/ruv/VemrixRUVUnit.h"
 
 namespace {
 
@@ -164,31 +162,71 @@ TYPED_TEST(AccuracyRunTest, FaultsAreCountedAndTheRunGoesOn)
   EXPECT_EQ(ControlWordWithoutReservedBit(), StartControlWord);
 }
 
-// The routines that keep every intermediate at 80 bits round only their two results, so on
-// well-conditioned sums they are within a hair of half an ULP; those that round their
-// intermediates to the precision are visibly not.
-template <class P>
-void ExpectFinalRoundingWithinSixTenths(std::initializer_list<TAccuracySubject<P>> FinalRounding,
-                                        std::initializer_list<TAccuracySubject<P>> IntermediateRounding)
+// The candidates that keep every intermediate in the x87 registers and round only the two
+// fields of Z to the precision; all others also round intermediates to it.
+bool RoundsOnlyItsResults(const std::string& Name)
 {
+  static const std::set<std::string> Names = {"Vemrix_TOV_IA32_1", "Vemrix_MUN_IA32_2",
+                                              "Vemrix_MUN_IA32_3", "Vemrix_MUN_IA32_4",
+                                              "Vemrix_BEX_IA32_1", "Vemrix_MUN_PAS_1"};
+  return Names.contains(Name);
+}
+
+template <class P>
+std::vector<TAccuracySubject<P>> RegistryCandidates()
+{
+  std::vector<TAccuracySubject<P>> Subjects;
+  for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
+    Subjects.push_back({Candidate.Name, Candidate.Func, false});
+  return Subjects;
+}
+
+// On the circle's sums the 80-bit intermediates leave a hair over half an ULP in the results,
+// while rounding the intermediates costs whole ULPs. In double, the phase of a sum whose
+// imaginary parts cancel is an exception: its ULP shrinks with the phase while the
+// intermediates' error does not, so the phase is held to 0.6 ULP only where it is
+// well-conditioned (|arg Z| ≥ 0.1 and |Z| ≥ a tenth of the amplitudes' sum).
+template <class P>
+void ExpectFinalRoundingWithinSixTenthsOnTheCircle(bool PhaseEverywhere)
+{
+  const auto Subjects = RegistryCandidates<P>();
   const TInputSet Circle[] = {TInputSet::Circle};
-  for (const TAccuracyRow& Row : RunAccuracy<P>(FinalRounding, Circle, 3000, Seed)) {
+  std::size_t FinalRounding = 0;
+  for (const TAccuracyRow& Row : RunAccuracy<P>(Subjects, Circle, 3000, Seed)) {
+    if (!RoundsOnlyItsResults(Row.Name)) {
+      EXPECT_GT(std::max(Row.AmplitudeMax, Row.PhaseMax), 1) << Row.Name;
+      continue;
+    }
+    ++FinalRounding;
     EXPECT_LE(Row.AmplitudeMax, 0.6) << Row.Name;
-    EXPECT_LE(Row.PhaseMax, 0.6) << Row.Name;
     EXPECT_GT(Row.AmplitudeMax, 0.45) << Row.Name;
+    if (PhaseEverywhere) {
+      EXPECT_LE(Row.PhaseMax, 0.6) << Row.Name;
+    }
   }
-  for (const TAccuracyRow& Row : RunAccuracy<P>(IntermediateRounding, Circle, 3000, Seed))
-    EXPECT_GT(std::max(Row.AmplitudeMax, Row.PhaseMax), 1) << Row.Name;
+  EXPECT_EQ(FinalRounding, 6u);
+  if (PhaseEverywhere) return;
+
+  std::size_t WellConditioned = 0;
+  for (const TAccuracyCase<P>& Case : PrepareAccuracyCases<P>(TInputSet::Circle, 3000, Seed)) {
+    const TPolarOf<P>& Z = Case.Reference.Rounded;
+    if (std::fabs(Z.Phase) < 0.1 || Z.Amplitude < (Case.Input.X.Amplitude + Case.Input.Y.Amplitude) / 10)
+      continue;
+    ++WellConditioned;
+    for (const TAccuracySubject<P>& Subject : Subjects) {
+      if (!RoundsOnlyItsResults(Subject.Name)) continue;
+      EXPECT_LE(MeasureAccuracy<P>(Subject, TInputSet::Circle, std::span(&Case, 1)).PhaseMax, 0.6)
+          << Subject.Name << " " << Case.Input.X.Amplitude << " " << Case.Input.X.Phase << " "
+          << Case.Input.Y.Amplitude << " " << Case.Input.Y.Phase;
+    }
+  }
+  EXPECT_GT(WellConditioned, 2000u);
 }
 
 TEST(AccuracyRunTest, OnTheCircleFinalRoundingIsWithinSixTenthsOfAnUlp)
 {
-  ExpectFinalRoundingWithinSixTenths<double>(
-      {{"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1D, false}},
-      {{"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2D, false}, {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1D, false}});
-  ExpectFinalRoundingWithinSixTenths<float>(
-      {{"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1S, false}},
-      {{"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2S, false}, {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1S, false}});
+  ExpectFinalRoundingWithinSixTenthsOnTheCircle<double>(false);
+  ExpectFinalRoundingWithinSixTenthsOnTheCircle<float>(true);
 }
 
 }  // namespace

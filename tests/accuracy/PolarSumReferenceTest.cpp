@@ -83,6 +83,27 @@ TYPED_TEST(PolarSumReferenceTest, KnownSumsAreDecidedAtTheFirstPrecision)
   }
 }
 
+// A field that is rational can lie exactly halfway between two values of P, where only the
+// exact value decides: ties go to the even neighbour.
+TYPED_TEST(PolarSumReferenceTest, FieldsHalfwayBetweenTwoValuesRoundToEven)
+{
+  using P = TypeParam;
+  const P Half = std::ldexp(P(1), -SignificandBits<P>);  // half the spacing above 1
+  const P AboveOne = 1 + 2 * Half;                        // odd last bit
+  // Equal phases: |Z| = XA + YA, here 1 + Half (to 1) and AboveOne + Half (to 1 + 4·Half).
+  EXPECT_EQ(PolarSumReference<P>({1, P(0.5)}, {Half, P(0.5)}).Rounded.Amplitude, 1);
+  EXPECT_EQ(PolarSumReference<P>({AboveOne, P(0.5)}, {Half, P(0.5)}).Rounded.Amplitude, 1 + 4 * Half);
+  // Equal amplitudes: arg Z is the mean of the phases, here 0.5 + Half/2, halfway above 0.5.
+  const TPolarSumReference<P> Mean = PolarSumReference<P>({1, P(0.5)}, {1, P(0.5) + Half});
+  EXPECT_EQ(Mean.Rounded.Phase, P(0.5));
+  EXPECT_EQ(Mean.Rounded.Amplitude, 2);
+  // Mirror images: the phase is exactly zero, decided without extra precision.
+  const TPolarSumReference<P> Mirror = PolarSumReference<P>({3, P(0.25)}, {3, P(-0.25)});
+  EXPECT_EQ(Mirror.Rounded.Phase, 0);
+  EXPECT_NEAR(Mirror.Rounded.Amplitude, 6 * std::cos(0.25), 1e-6);
+  EXPECT_EQ(Mirror.WorkingBits, 256);
+}
+
 // (3, 0) + (4, p) with p = π/2 rounded, ε = π/2 - p: the sum is (3 + 4 sin ε, 4 cos ε),
 // so |Z| = √(25 + 24 sin ε) and arg Z = atan(4 cos ε / (3 + 4 sin ε)).
 TYPED_TEST(PolarSumReferenceTest, ThreePlusFourAtRoundedRightAngleMatchesTheHandComputation)
