@@ -18,17 +18,21 @@ std::string DecimalText(P V)
 }
 
 template <class P>
+TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input)
+{
+  TPolarSumReference<P> Reference = PolarSumReference<P>(Input.X, Input.Y);
+  const long double Larger = std::max(std::fabs(static_cast<long double>(Input.X.Amplitude)),
+                                      std::fabs(static_cast<long double>(Input.Y.Amplitude)));
+  const bool Cancellation = Reference.Rounded.Amplitude < CancellationRatio * Larger;
+  return {Input, std::move(Reference), Cancellation};
+}
+
+template <class P>
 std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t Count, std::uint64_t Seed)
 {
   std::vector<TAccuracyCase<P>> Cases;
   Cases.reserve(Count);
-  for (const TInputPair<P>& Input : GenerateInputs<P>(Set, Count, Seed)) {
-    TPolarSumReference<P> Reference = PolarSumReference<P>(Input.X, Input.Y);
-    const long double Larger = std::max(std::fabs(static_cast<long double>(Input.X.Amplitude)),
-                                        std::fabs(static_cast<long double>(Input.Y.Amplitude)));
-    const bool Cancellation = Reference.Rounded.Amplitude < CancellationRatio * Larger;
-    Cases.push_back({Input, std::move(Reference), Cancellation});
-  }
+  for (const TInputPair<P>& Input : GenerateInputs<P>(Set, Count, Seed)) Cases.push_back(MakeAccuracyCase(Input));
   return Cases;
 }
 
@@ -96,6 +100,7 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
 
 #define VEMRIX_ACCURACY_INSTANTIATE(P)                                                          \
   template std::string DecimalText<P>(P);                                                        \
+  template TAccuracyCase<P> MakeAccuracyCase<P>(const TInputPair<P>&);                           \
   template std::vector<TAccuracyCase<P>> PrepareAccuracyCases<P>(TInputSet, std::size_t,         \
                                                                  std::uint64_t);                 \
   template TAccuracyRow MeasureAccuracy<P>(const TAccuracySubject<P>&, TInputSet,               \

@@ -20,9 +20,9 @@ struct TAccuracySubject {
   bool Peer;
 };
 
-// The command line's defaults: enough inputs per set for stable maxima in well under a
-// minute for all 38 candidates and the peers, and a fixed seed so runs compare.
-inline constexpr std::size_t DefaultAccuracyInputs = 10000;
+// The command line's defaults: enough inputs per set to show each class of candidate's
+// maxima, in seconds for all 38 candidates and the peers; a fixed seed, so runs compare.
+inline constexpr std::size_t DefaultAccuracyInputs = 20000;
 inline constexpr std::uint64_t DefaultAccuracySeed = 1;
 
 // A sum below this fraction of the larger operand's amplitude has cancelled most of its
@@ -35,6 +35,10 @@ struct TAccuracyCase {
   TPolarSumReference<P> Reference;
   bool Cancellation;
 };
+
+// One input pair with its reference, marked when its sum has cancelled.
+template <class P>
+TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input);
 
 // The set's inputs with their references, computed once and measured against by every routine.
 template <class P>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 #include <set>
 #include <string>
 
@@ -144,6 +145,33 @@ TYPED_TEST(AccuracyRunTest, AFixedWrongAnswerShowsAHugeErrorAndTheInputThatRepro
   const TPolarSumReference<P> Reference = PolarSumReference<P>(X, Y);
   EXPECT_EQ(std::max(ErrorInUlps<P>(1, Reference.Amplitude.get()), ErrorInUlps<P>(1, Reference.Phase.get())),
             std::max(Row.AmplitudeMax, Row.PhaseMax));
+}
+
+// (1, 0) + (1, π - t) has |Z| = 2 sin(t/2) ≈ t: below a thousandth of the operands for
+// t = 0.0009 and π's rounding, above it for t = 0.0011.
+TYPED_TEST(AccuracyRunTest, CancellationsAreCountedApartFromTheHeadlineFigures)
+{
+  using P = TypeParam;
+  const P Pi = std::numbers::pi_v<P>;
+  std::vector<TAccuracyCase<P>> Cases;
+  for (P Phase : {Pi, P(Pi - P(0.0009)), P(Pi - P(0.0011)), P(2)})
+    Cases.push_back(MakeAccuracyCase<P>({{1, 0}, {1, Phase}}));
+  EXPECT_TRUE(Cases[0].Cancellation);
+  EXPECT_TRUE(Cases[1].Cancellation);
+  EXPECT_FALSE(Cases[2].Cancellation);
+  EXPECT_FALSE(Cases[3].Cancellation);
+
+  const TAccuracySubject<P> Subject = {"FixedWrongAnswer", FixedWrongAnswer<P>, false};
+  const TAccuracyRow Row = MeasureAccuracy<P>(Subject, TInputSet::Circle, Cases);
+  EXPECT_EQ(Row.Inputs, 4u);
+  EXPECT_EQ(Row.Cancellations, 2u);
+  EXPECT_EQ(Row.Measured, 2u);
+  // |Z| ≈ 1e-7 (single) to 5e-20 (extended) for Pi: the answer 1 is off by ULPs beyond 2^20.
+  EXPECT_GT(Row.CancellationMax, std::ldexp(1.0, 20));
+  const double LargestMeasured = std::max({ErrorInUlps<P>(1, Cases[2].Reference.Amplitude.get()),
+                                           ErrorInUlps<P>(1, Cases[3].Reference.Amplitude.get())});
+  EXPECT_EQ(Row.AmplitudeMax, LargestMeasured);
+  EXPECT_EQ(Row.WorstInput[3], DecimalText(Cases[2].Input.Y.Phase));
 }
 
 TYPED_TEST(AccuracyRunTest, FaultsAreCountedAndTheRunGoesOn)
