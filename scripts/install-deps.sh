@@ -6,7 +6,7 @@ packages=(
   g++ cmake make
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libglx-dev libvulkan-dev
-  libmpfr-dev
+  libmpfr-dev libgmp-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils
 )
