@@ -95,18 +95,25 @@ std::string Outcome(TSubTestCall&& SubTest)
   return Passed ? "passed" : "failed";
 }
 
-// Leaves the selections, the x87 unit, the current candidates and SseSupported as a test
+// Starts as the main window does, with the current candidate of every precision that of its
+// list's first item, and leaves the selections, the x87 unit and SseSupported as a test
 // program starts, whatever a test made of them.
 class TValidationTest : public TStartStateTest {
  protected:
+  void SetUp() override { SelectFirstCandidates(); }
   void TearDown() override
   {
     TStartStateTest::TearDown();
+    SelectFirstCandidates();
+    SseSupported = false;
+  }
+
+  static void SelectFirstCandidates()
+  {
     for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
       FunctionSelection(Precision).Choose(0);
       FunctionSelection(Precision).RunHandler();
     }
-    SseSupported = false;
   }
 
   // The waits of the control-word sub-test return at once; each records the selections'
