@@ -12,6 +12,7 @@
 
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
+#include "candidates/PortableScheme.h"
 #include "candidates/ruv/VemrixRUVUnit.h"
 #include "numeric/CandidateRegistry.h"
 #include "platform/FaultGuard.h"
@@ -63,9 +64,6 @@ struct TPrecisionUnderTest<TPolarComplexS> {
 };
 
 using TPrecisions = testing::Types<TPolarComplexE, TPolarComplexD, TPolarComplexS>;
-
-template <class TPolar>
-using TFieldOf = decltype(TPolar::Amplitude);
 
 // The reference result as the sweep forms it for a candidate of TPolar: the extended
 // Vemrix_RUV_Pas_1 on the widened inputs, each field rounded to TPolar's type.
