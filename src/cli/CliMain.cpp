@@ -22,6 +22,7 @@ const TCliCommand* const Commands[] = {
     &ListCommand,
     &EvalCommand,
     &AccuracyCommand,
+    &ValidateCommand,
 };
 
 int PrintUsage(std::FILE* Stream)
