@@ -15,6 +15,7 @@ struct TCliCommand {
 
 // The subcommands, each defined in its own file and listed in CliMain.cpp.
 // extern const TCliCommand ListCommand;   (for example)
+extern const TCliCommand SysinfoCommand;
 
 // Prints a wrong command line's message and the command's usage to standard error; returns 2.
 int CliUsageError(const TCliCommand& Command, const std::string& Message);

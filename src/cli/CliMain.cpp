@@ -5,6 +5,7 @@
 
 #include "cli/CliCommands.h"
 #include "numeric/FloatingPointControl.h"
+#include "sysinfo/QuorvaneCPUID.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ const TCliCommand VersionCommand = {"--version", "vemrix-cli --version", RunVers
 
 const TCliCommand* const Commands[] = {
     &VersionCommand,
+    &SysinfoCommand,
 };
 
 int PrintUsage(std::FILE* Stream)
@@ -40,6 +42,7 @@ int CliUsageError(const TCliCommand& Command, const std::string& Message)
 int main(int argc, char** argv)
 {
   LoadStartControlWord();
+  InitialiseProcessorInfo();
   if (argc < 2) {
     std::fprintf(stderr, "vemrix-cli: no command given\n");
     return PrintUsage(stderr);
