@@ -8,6 +8,7 @@
 // The four registers that one CPUID leaf returns.
 struct TCpuidResult {
   uint32_t Eax = 0, Ebx = 0, Ecx = 0, Edx = 0;
+  bool operator==(const TCpuidResult&) const = default;
 };
 
 class TProcessorProbe {
