@@ -21,7 +21,7 @@ namespace {
 class TProcessorSet {
  public:
   explicit TProcessorSet(int Processors)
-      : Capacity(Processors), Set(CPU_ALLOC(Processors)), Bytes(CPU_ALLOC_SIZE(Processors))
+      : Set(CPU_ALLOC(Processors)), Bytes(CPU_ALLOC_SIZE(Processors))
   {
     if (Set == nullptr) throw std::system_error(ENOMEM, std::system_category(), "CPU_ALLOC");
     CPU_ZERO_S(Bytes, Set);
@@ -30,7 +30,6 @@ class TProcessorSet {
   TProcessorSet(const TProcessorSet&) = delete;
   TProcessorSet& operator=(const TProcessorSet&) = delete;
 
-  int Capacity;
   cpu_set_t* Set;
   size_t Bytes;
 };

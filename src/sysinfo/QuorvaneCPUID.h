@@ -77,8 +77,6 @@ class TProcessorFeatures {
   constexpr bool Contains(TProcessorFeature Member) const { return (Bits >> Member) & 1; }
   constexpr void Include(TProcessorFeature Member) { Bits |= uint16_t(1u << Member); }
   constexpr void Exclude(TProcessorFeature Member) { Bits &= uint16_t(~(1u << Member)); }
-  constexpr bool Empty() const { return Bits == 0; }
-  constexpr uint16_t AsBits() const { return Bits; }
   constexpr bool operator==(const TProcessorFeatures&) const = default;
 
  private:

@@ -59,8 +59,8 @@ const TRecordedProcessor RecordedProcessors[] = {
     {"centaur-6f8-isaiah",
      {pvCentaur, 0x000006F8, 6, 15, 15, 64, 64, 1024, 0, With(Sse2Era, {pfSSE3, pfCX16, pfX64})},
      btBlendedSSE2, "Blended_SSE2_Centaur (VIA)_F6_M15"},
-    // Model E + 16 x extended model 4 = 78 (0x4E): a later core, not Yonah. Leaf 2 lists only
-    // descriptors of the table's absence (63 03 76 FF B5 F0 C3), Intel ignores 0x80000005.
+    // Model E + 16 x extended model 4 = 78 (0x4E): a later core, not Yonah. Leaf 2 names no
+    // descriptor of the table (63 03 76 FF B5 F0 C3), and Intel's 0x80000005 is not read.
     {"intel-406e3-skylake",
      {pvIntel, 0x000406E3, 6, 78, 14, 0, 0, 256, 0,
       With(Sse2Era, {pfSSE3, pfMONITOR, pfCX16, pfX64})},
