@@ -135,9 +135,12 @@ std::string CountText(const TProcessorCounts& Counts)
   if (Counts.ThreadsPerCore > 1) Text += ", " + std::to_string(Counts.LogicalCount) + " logical CPUs";
   if (Counts.CoresPerPackage > 1)
     Text += ", " + std::to_string(Counts.LogicalCount / Counts.ThreadsPerCore) + " CPU cores";
-  Text += ", " +
-          std::to_string(Counts.LogicalCount / (Counts.ThreadsPerCore * Counts.CoresPerPackage)) +
-          " physical CPUs";
+  // A processor that reports more cores per package than this process may use (a laptop
+  // part counting the cores of its whole die family, or a restricted affinity set) would
+  // otherwise be described as having no physical processor at all.
+  const uint32_t Packages =
+      std::max<uint32_t>(1, Counts.LogicalCount / (Counts.ThreadsPerCore * Counts.CoresPerPackage));
+  Text += ", " + std::to_string(Packages) + " physical CPUs";
   return Text;
 }
 

@@ -33,10 +33,11 @@ const TRecordedDescription RecordedDescriptions[] = {
      "AMD Athlon(tm) 64 X2 Dual Core Processor 3800+ (AuthenticAMD, type 0, family 00F, model 2B, "
      "stepping 1), 1729.3 MHz, 2 CPU cores, 1 physical CPUs"},
     // Intel family 6 shows the extended model too. Leaf 4 counts 8 cores, leaf 1 16 per
-    // package: 2 threads per core, odd APIC ids present; 4 / (2 x 8) physical processors.
+    // package: 2 threads per core, odd APIC ids present; 4 / (2 x 8) rounds down to no
+    // package at all, and a machine that runs has at least one.
     {"intel-406e3-skylake",
      "Intel(R) Core(TM) i7-6500U CPU @ 2.50GHz (GenuineIntel, type 0, family 6, model 4E, stepping 3), "
-     "1729.3 MHz, 4 logical CPUs, 2 CPU cores, 0 physical CPUs"},
+     "1729.3 MHz, 4 logical CPUs, 2 CPU cores, 1 physical CPUs"},
     // No extended leaves: the name comes from the table.
     {"intel-633-klamath",
      "Intel Pentium II [Klamath] (GenuineIntel, type 0, family 6, model 3, stepping 3), 1729.3 MHz"},
