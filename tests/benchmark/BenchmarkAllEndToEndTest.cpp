@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
+#include <set>
 #include <regex>
 
 #include "BenchTestSupport.h"
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 template <class TFunc>
-void AddNames(std::multimap<std::string, std::string>& Names, TPrecision Precision,
+void AddNames(std::set<std::pair<std::string, std::string>>& Names, TPrecision Precision,
               std::span<const TCandidate<TFunc>> Candidates)
 {
   for (const TCandidate<TFunc>& Candidate : Candidates)
@@ -53,7 +53,7 @@ TEST_F(BenchmarkAllEndToEndTest, AnEmptyReportAndNoFileGiveAFileOfFortyOneLines)
   EXPECT_EQ(Lines[1], "H2");
   EXPECT_EQ(Lines[40], "");
   const std::regex ResultLine("([A-Za-z0-9_]+)\t(Extended|Double|Single)\t([0-9A-F])\t([1-9][0-9]*)\t([1-9][0-9]*)\t([1-9][0-9]*)");
-  std::multimap<std::string, std::string> Measured, Expected;
+  std::set<std::pair<std::string, std::string>> Measured, Expected;
   AddNames(Expected, TPrecision::Extended, ExtendedCandidates());
   AddNames(Expected, TPrecision::Double, DoubleCandidates());
   AddNames(Expected, TPrecision::Single, SingleCandidates());
