@@ -1,11 +1,22 @@
-// The high-resolution counter that runs are timed against: the monotonic clock in nanoseconds.
+// The high-resolution counter that runs are timed against: the monotonic clock in
+// nanoseconds, behind an interface so that tests can feed the timing kernels readings.
 #pragma once
 
 #include <cstdint>
 
-// Counts per second of ReadPerformanceCounter.
+class TTickCounter {
+ public:
+  virtual ~TTickCounter() = default;
+  // The current count; false when the counter cannot be read.
+  virtual bool Read(int64_t& Ticks) = 0;
+};
+
+// Counts per second of the monotonic counter.
 inline constexpr int64_t PerformanceCounterFrequency = 1'000'000'000;
 
-// Nanoseconds since an unspecified start, never decreasing. Raises std::system_error with the
-// system's message when the clock cannot be read.
+// CLOCK_MONOTONIC in nanoseconds.
+TTickCounter& MonotonicCounter();
+
+// The monotonic counter's current count. Raises std::system_error with the system's message
+// when the clock cannot be read.
 int64_t ReadPerformanceCounter();
