@@ -10,6 +10,8 @@
 // (not counting one in the last position) has an empty precision field.
 #pragma once
 
+#include "platform/UserLocale.h"
+
 #include <optional>
 #include <string>
 
@@ -42,8 +44,6 @@ TReportLineFields ParseReportLine(const std::string& Line);
 // values beyond the range of a double.
 std::optional<double> ParseDecimal(const std::string& Text, char DecimalSeparator);
 
-// The decimal separator of the user's regional settings.
-char UserDecimalSeparator();
 
 // Fixed-point with one digit after the decimal separator, for example "1.5" or "12.0".
 std::string FormatPercentage(double Value, char DecimalSeparator);

@@ -43,14 +43,6 @@ std::string FormatReportHeader2(const std::string& OsDescription, const std::str
   return "OS: \"" + OsDescription + "\". CPU :\"" + CpuDescription + " / " + VendorFeatureText + "\".";
 }
 
-std::locale UserLocale()
-{
-  try {
-    return std::locale("");
-  } catch (const std::runtime_error&) {
-    return std::locale::classic();  // the environment names a locale this system lacks
-  }
-}
 
 namespace {
 

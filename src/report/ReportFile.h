@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/UserLocale.h"
 #include "report/ReportModel.h"
 
 // The lines of a text, split at line feeds; a carriage return before a line feed is part of
@@ -26,9 +27,6 @@ std::string FormatReportHeader1(const std::string& Job, const std::string& Date,
 std::string FormatReportHeader2(const std::string& OsDescription, const std::string& CpuDescription,
                                 const std::string& VendorFeatureText);
 
-// The user's regional settings; the classic locale when the environment names one that this
-// system lacks.
-std::locale UserLocale();
 
 // The current date in the user's short date form and the current time in the user's long
 // time form (with seconds); each call reads the clock anew.

@@ -3,6 +3,8 @@
 // the numbers of logical processors, cores and physical processors.
 #pragma once
 
+#include "platform/UserLocale.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,8 +19,6 @@ struct TProcessorCounts {
   bool operator==(const TProcessorCounts&) const = default;
 };
 
-// The decimal separator of the user's locale (from the environment), '.' when it has none.
-char UserDecimalSeparator();
 
 // For instance "Intel(R) Pentium(R) M processor 1.73GHz (GenuineIntel, type 0, family 6,
 // model D, stepping 8), 1729.3 MHz, 2 CPU cores, 1 physical CPUs". The clock is measured on

@@ -1,0 +1,11 @@
+// The user's regional settings, as the environment names them: numbers, dates and times in
+// the reports follow them.
+#pragma once
+
+#include <locale>
+
+// The classic locale when the environment names one that this system lacks.
+std::locale UserLocale();
+
+// The decimal separator of the user's locale.
+char UserDecimalSeparator();
