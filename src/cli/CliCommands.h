@@ -14,7 +14,8 @@ struct TCliCommand {
 };
 
 // The subcommands, each defined in its own file and listed in CliMain.cpp.
-// extern const TCliCommand ListCommand;   (for example)
+extern const TCliCommand ListCommand;
+extern const TCliCommand EvalCommand;
 
 // Prints a wrong command line's message and the command's usage to standard error; returns 2.
 int CliUsageError(const TCliCommand& Command, const std::string& Message);

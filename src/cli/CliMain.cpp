@@ -19,6 +19,8 @@ const TCliCommand VersionCommand = {"--version", "vemrix-cli --version", RunVers
 
 const TCliCommand* const Commands[] = {
     &VersionCommand,
+    &ListCommand,
+    &EvalCommand,
 };
 
 int PrintUsage(std::FILE* Stream)
