@@ -16,6 +16,7 @@ struct TCliCommand {
 // The subcommands, each defined in its own file and listed in CliMain.cpp.
 extern const TCliCommand ListCommand;
 extern const TCliCommand EvalCommand;
+extern const TCliCommand ValidateCommand;
 
 // Prints a wrong command line's message and the command's usage to standard error; returns 2.
 int CliUsageError(const TCliCommand& Command, const std::string& Message);

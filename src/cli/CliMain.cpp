@@ -21,6 +21,7 @@ const TCliCommand* const Commands[] = {
     &VersionCommand,
     &ListCommand,
     &EvalCommand,
+    &ValidateCommand,
 };
 
 int PrintUsage(std::FILE* Stream)

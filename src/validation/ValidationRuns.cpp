@@ -1,0 +1,133 @@
+#include "validation/ValidationRuns.h"
+
+#include <exception>
+#include <string>
+
+#include "platform/FaultGuard.h"
+#include "report/ReportFile.h"
+#include "validation/ValidationSuite.h"
+
+namespace {
+
+// The five sub-tests of one precision.
+struct TValidationSuite {
+  bool (*FixedCases)(TValidationDiagnosis*);
+  bool (*Sweep)(TValidationDiagnosis*);
+  bool (*Overflow)(TValidationDiagnosis*);
+  bool (*ControlWord)(TRunContext&, TValidationDiagnosis*);
+  bool (*Mxcsr)(TValidationDiagnosis*);
+};
+
+constexpr TValidationSuite ExtendedSuite = {CheckFixedCasesE, CheckSweepE, CheckOverflowE,
+                                            CheckControlWordE, CheckMxcsrE};
+constexpr TValidationSuite DoubleSuite = {CheckFixedCasesD, CheckSweepD, CheckOverflowD,
+                                          CheckControlWordD, CheckMxcsrD};
+constexpr TValidationSuite SingleSuite = {CheckFixedCasesS, CheckSweepS, CheckOverflowS,
+                                          CheckControlWordS, CheckMxcsrS};
+
+const TValidationSuite& SuiteOf(TPrecision Precision)
+{
+  switch (Precision) {
+    case TPrecision::Extended: return ExtendedSuite;
+    case TPrecision::Double: return DoubleSuite;
+    case TPrecision::Single: break;
+  }
+  return SingleSuite;
+}
+
+TRunButton ValidateButtonOf(TPrecision Precision)
+{
+  switch (Precision) {
+    case TPrecision::Extended: return TRunButton::ValidateExtended;
+    case TPrecision::Double: return TRunButton::ValidateDouble;
+    case TPrecision::Single: break;
+  }
+  return TRunButton::ValidateSingle;
+}
+
+// A diagnosis starts afresh with each sub-test, so that it never shows an earlier one's values.
+void Enter(TValidationDiagnosis* Diagnosis, TSubTest SubTest)
+{
+  if (!Diagnosis) return;
+  *Diagnosis = TValidationDiagnosis();
+  Diagnosis->SubTest = SubTest;
+}
+
+// The sub-tests in their order; the first that fails ends the sequence.
+bool PassesSuite(const TValidationSuite& Suite, TRunContext& Context, TValidationDiagnosis* Diagnosis)
+{
+  Enter(Diagnosis, TSubTest::FixedCases);
+  if (!Suite.FixedCases(Diagnosis)) return false;
+  Enter(Diagnosis, TSubTest::Sweep);
+  if (!Suite.Sweep(Diagnosis)) return false;
+  Enter(Diagnosis, TSubTest::Overflow);
+  if (!Suite.Overflow(Diagnosis)) return false;
+  Enter(Diagnosis, TSubTest::ControlWord);
+  if (!Suite.ControlWord(Context, Diagnosis)) return false;
+  Enter(Diagnosis, TSubTest::Mxcsr);
+  return Suite.Mxcsr(Diagnosis);
+}
+
+void NoteException(TValidationDiagnosis* Diagnosis, const char* Message)
+{
+  if (Diagnosis) Diagnosis->ExceptionMessage = Message;
+}
+
+// Chooses every item of the precision's list in turn, the count read once, and validates it.
+void ValidateEveryItem(TPrecision Precision, TRunContext& Context)
+{
+  TSelectionModel& Selection = FunctionSelection(Precision);
+  const int Count = Selection.Count();
+  for (int Index = 0; Index < Count; ++Index) {
+    Selection.Choose(Index);
+    RunValidation(Precision, Context);
+    Context.View.RepaintNow();
+  }
+}
+
+}  // namespace
+
+bool RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis)
+{
+  const TRunButton Button = ValidateButtonOf(Precision);
+  std::string Name, Digit;
+  bool Passed = false;
+  try {
+    Context.View.SetButtonCaption(Button, "Running");
+    Context.View.SetLampColour(Blue);
+    Context.View.RepaintNow();
+    Name = FunctionSelection(Precision).SelectedText();
+    Digit = CurrentAlignmentDigit(Precision);
+    const TValidationSuite& Suite = SuiteOf(Precision);
+    // One guard around all five: a fault anywhere in them is recovered from here.
+    RunGuarded([&] { Passed = PassesSuite(Suite, Context, Diagnosis); });
+  } catch (const std::exception& Error) {
+    Passed = false;
+    NoteException(Diagnosis, Error.what());
+  } catch (...) {
+    Passed = false;
+    NoteException(Diagnosis, "unknown exception");
+  }
+  Context.View.SetLampColour(Passed ? Green : Red);
+  Context.Report.Append(Name + '\t' + PrecisionWord(Precision) + '\t' + Digit + '\t' +
+                        (Passed ? "Passed" : "Failed"));
+  Context.View.SetButtonCaption(Button, IdleCaption(Button));
+  return Passed;
+}
+
+void ValidateExtended(TRunContext& Context) { RunValidation(TPrecision::Extended, Context); }
+void ValidateDouble(TRunContext& Context) { RunValidation(TPrecision::Double, Context); }
+void ValidateSingle(TRunContext& Context) { RunValidation(TPrecision::Single, Context); }
+
+void ValidateAll(TRunContext& Context)
+{
+  Context.View.SetButtonCaption(TRunButton::ValidateAll, "Running");
+  Context.View.RepaintNow();
+  ValidateEveryItem(TPrecision::Extended, Context);
+  ValidateEveryItem(TPrecision::Double, Context);
+  ValidateEveryItem(TPrecision::Single, Context);
+  Context.View.SetButtonCaption(TRunButton::ValidateAll, IdleCaption(TRunButton::ValidateAll));
+  const THeaderLines Header = Context.HeaderLines("validation");
+  AppendReportSection(Context.ValidationFileName, Header.first, Header.second, Context.Report,
+                      Context.ReportFileLines, *Context.FileCalls);
+}

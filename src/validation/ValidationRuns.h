@@ -1,0 +1,30 @@
+// The validation runs the user starts: one per precision, turning the five sub-tests of the
+// currently selected candidate into the status lamp and one report line, and Validate All,
+// which runs every candidate of every list and appends a section to the validation file.
+#pragma once
+
+#include "numeric/CandidateRegistry.h"
+#include "report/RunContext.h"
+#include "validation/ValidationDiagnosis.h"
+
+// The validation run of the candidate selected for Precision. Shows "Running" on the
+// precision's button and a blue lamp, takes the candidate's name (the selected item's text)
+// and alignment digit, runs the five sub-tests in order up to the first that fails, and
+// appends the line name, precision word, digit, "Passed" or "Failed" (tab-separated) to the
+// report; the lamp turns green or red and the button gets its idle caption back. Any
+// exception, a processor fault inside the candidate included, ends the run with a "Failed"
+// line; a fault leaves the x87 unit reinitialised under the standing control word.
+// Diagnosis, when given, learns which sub-test failed and why. Returns whether it passed.
+bool RunValidation(TPrecision Precision, TRunContext& Context,
+                   TValidationDiagnosis* Diagnosis = nullptr);
+
+void ValidateExtended(TRunContext& Context);
+void ValidateDouble(TRunContext& Context);
+void ValidateSingle(TRunContext& Context);
+
+// Chooses every item of the extended, then the double, then the single function selection
+// in turn, validating each with a repaint after each; then appends the section (the two
+// header lines of the "validation" job, every report line, an empty line) to
+// Context.ValidationFileName. A file error propagates to the caller; the caption of the
+// Validate All button is back on its idle text by then.
+void ValidateAll(TRunContext& Context);

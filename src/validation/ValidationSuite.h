@@ -1,0 +1,74 @@
+// The validation test suite: five sub-tests per precision that decide whether the candidate
+// currently selected for that precision behaves acceptably. Each calls the candidate only
+// through its selection variable (VemrixFuncE, VemrixFuncD, VemrixFuncS) and returns true
+// (passed) or false (failed). An exception raised by the candidate or by a comparison (a NaN,
+// a zero divisor) leaves the sub-test; only the overflow sub-test catches one, the one it
+// expects. Sub-tests 1 to 3 run under the precision and rounding the user has chosen.
+#pragma once
+
+#include "report/RunContext.h"
+#include "validation/ValidationArithmetic.h"
+#include "validation/ValidationDiagnosis.h"
+
+// The constants of one precision, each the value of its type nearest to the decimal.
+template <class P>
+struct TValidationConstants {
+  P Tolerance;          // T, a relative error
+  P SweepStart;         // the first value of every sweep field
+  P SweepLimit;         // L: a field runs while it is below L / F
+  P SweepFactor;        // F: the step from one sweep value to the next
+  P OverflowAmplitude;  // O: 2·O lies beyond the largest value of the type
+};
+
+inline constexpr TValidationConstants<long double> ExtendedConstants = {1e-18L, 1e-25L, 9e19L, 10,
+                                                                        1.1e4932L};
+inline constexpr TValidationConstants<double> DoubleConstants = {1e-13, 1e-25, 9e19, 10, 1.7e308};
+inline constexpr TValidationConstants<float> SingleConstants = {1e-4f, 1e-19f, 9e19f, 10, 3.4e38f};
+
+// A fixed-case field is accepted only when q < T; q = T fails.
+inline bool FixedCaseAccepts(long double Quotient, long double Tolerance)
+{
+  return X87Greater(Tolerance, Quotient);
+}
+
+// A sweep comparison fails only when q > T; q = T passes.
+inline bool SweepRejects(long double Quotient, long double Tolerance)
+{
+  return X87Greater(Quotient, Tolerance);
+}
+
+// Sub-test 1: (1, 1) + (1, 1) must give (2, 1) and (0, 1) + (2, 3) must give (2, 3), each
+// field within q = |Z - expected| / |Z| < T.
+bool CheckFixedCasesE(TValidationDiagnosis* Diagnosis = nullptr);
+bool CheckFixedCasesD(TValidationDiagnosis* Diagnosis = nullptr);
+bool CheckFixedCasesS(TValidationDiagnosis* Diagnosis = nullptr);
+
+// Sub-test 2: every combination of the four input fields over the sweep values (44 each for
+// extended and double, 38 for single) against the extended Vemrix_RUV_Pas_1, called directly:
+// a field fails when q = |Zref - Z| / |Zref| > T. Combinations whose reference amplitude or
+// phase is zero are skipped.
+bool CheckSweepE(TValidationDiagnosis* Diagnosis = nullptr);
+bool CheckSweepD(TValidationDiagnosis* Diagnosis = nullptr);
+bool CheckSweepS(TValidationDiagnosis* Diagnosis = nullptr);
+
+// Sub-test 3: (O, 0) + (O, 0) must raise an exception; returning normally fails. A caught
+// processor fault leaves the x87 unit reinitialised under the standing control word.
+bool CheckOverflowE(TValidationDiagnosis* Diagnosis = nullptr);
+bool CheckOverflowD(TValidationDiagnosis* Diagnosis = nullptr);
+bool CheckOverflowS(TValidationDiagnosis* Diagnosis = nullptr);
+
+// Sub-test 4: under each of the twelve precision and rounding combinations, chosen through
+// the two selections with a repaint of Context.View and a wait of one second each, a call
+// with zero inputs must leave the x87 control word as it was. Passing or failing, the user's
+// items are chosen again at the end; after an exception inside the candidate the selections
+// keep the combination it arose under.
+bool CheckControlWordE(TRunContext& Context, TValidationDiagnosis* Diagnosis = nullptr);
+bool CheckControlWordD(TRunContext& Context, TValidationDiagnosis* Diagnosis = nullptr);
+bool CheckControlWordS(TRunContext& Context, TValidationDiagnosis* Diagnosis = nullptr);
+
+// Sub-test 5, only when SseSupported: 65,536 calls with zero inputs, call i under MXCSR
+// i AND 0xFF80, must each leave MXCSR as it was. MXCSR is loaded with the value found at the
+// start on every way out, an SSE trap inside the candidate included.
+bool CheckMxcsrE(TValidationDiagnosis* Diagnosis = nullptr);
+bool CheckMxcsrD(TValidationDiagnosis* Diagnosis = nullptr);
+bool CheckMxcsrS(TValidationDiagnosis* Diagnosis = nullptr);
