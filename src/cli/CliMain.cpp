@@ -22,6 +22,7 @@ const TCliCommand* const Commands[] = {
     &ListCommand,
     &EvalCommand,
     &ValidateCommand,
+    &BenchCommand,
 };
 
 int PrintUsage(std::FILE* Stream)

@@ -43,8 +43,6 @@ std::string FormatReportHeader2(const std::string& OsDescription, const std::str
   return "OS: \"" + OsDescription + "\". CPU :\"" + CpuDescription + " / " + VendorFeatureText + "\".";
 }
 
-namespace {
-
 std::locale UserLocale()
 {
   try {
@@ -53,6 +51,8 @@ std::locale UserLocale()
     return std::locale::classic();  // the environment names a locale this system lacks
   }
 }
+
+namespace {
 
 std::string FormatNow(const char* Format)
 {

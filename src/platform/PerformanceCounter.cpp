@@ -1,0 +1,24 @@
+#include "platform/PerformanceCounter.h"
+
+#include <ctime>
+
+namespace {
+
+class TMonotonicCounter final : public TTickCounter {
+ public:
+  bool Read(int64_t& Ticks) override
+  {
+    timespec Now;
+    if (clock_gettime(CLOCK_MONOTONIC, &Now) != 0) return false;
+    Ticks = static_cast<int64_t>(Now.tv_sec) * MonotonicTicksPerSecond + Now.tv_nsec;
+    return true;
+  }
+};
+
+}  // namespace
+
+TTickCounter& MonotonicCounter()
+{
+  static TMonotonicCounter Counter;
+  return Counter;
+}
