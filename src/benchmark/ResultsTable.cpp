@@ -76,8 +76,6 @@ std::optional<double> ParseDecimal(const std::string& Text, char DecimalSeparato
   return Value;
 }
 
-char UserDecimalSeparator() { return std::use_facet<std::numpunct<char>>(UserLocale()).decimal_point(); }
-
 std::string FormatPercentage(double Value, char DecimalSeparator)
 {
   char Text[400];

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/RegionalSettings.h"
 #include "report/ReportModel.h"
 #include "report/RunView.h"
 
@@ -41,9 +42,6 @@ TReportLineFields ParseReportLine(const std::string& Line);
 // digits with at most one separator, optional exponent); nothing for any other text and for
 // values beyond the range of a double.
 std::optional<double> ParseDecimal(const std::string& Text, char DecimalSeparator);
-
-// The decimal separator of the user's regional settings.
-char UserDecimalSeparator();
 
 // Fixed-point with one digit after the decimal separator, for example "1.5" or "12.0".
 std::string FormatPercentage(double Value, char DecimalSeparator);

@@ -18,6 +18,7 @@ extern const TCliCommand ListCommand;
 extern const TCliCommand EvalCommand;
 extern const TCliCommand ValidateCommand;
 extern const TCliCommand BenchCommand;
+extern const TCliCommand SysinfoCommand;
 
 // Prints a wrong command line's message and the command's usage to standard error; returns 2.
 int CliUsageError(const TCliCommand& Command, const std::string& Message);

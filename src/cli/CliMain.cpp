@@ -5,6 +5,7 @@
 
 #include "cli/CliCommands.h"
 #include "numeric/FloatingPointControl.h"
+#include "sysinfo/QuorvaneCPUID.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ const TCliCommand* const Commands[] = {
     &EvalCommand,
     &ValidateCommand,
     &BenchCommand,
+    &SysinfoCommand,
 };
 
 int PrintUsage(std::FILE* Stream)
@@ -44,6 +46,7 @@ int CliUsageError(const TCliCommand& Command, const std::string& Message)
 int main(int argc, char** argv)
 {
   LoadStartControlWord();
+  InitialiseProcessorInfo();
   if (argc < 2) {
     std::fprintf(stderr, "vemrix-cli: no command given\n");
     return PrintUsage(stderr);

@@ -2,7 +2,11 @@
 
 #include <cpuid.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "platform/FaultGuard.h"
+#include "platform/ProcessorAffinity.h"
 
 namespace {
 
@@ -37,12 +41,7 @@ class TLiveProcessor final : public TProcessorProbe {
     return Status == 0 && (Control & 0x103F) == 0x003F;
   }
 
-  TCpuidResult Cpuid(uint32_t Leaf, uint32_t SubLeaf) override
-  {
-    TCpuidResult R;
-    __cpuid_count(Leaf, SubLeaf, R.Eax, R.Ebx, R.Ecx, R.Edx);
-    return R;
-  }
+  TCpuidResult Cpuid(uint32_t Leaf, uint32_t SubLeaf) override { return CpuidHere(Leaf, SubLeaf); }
 
   bool SseInstructionRuns() override
   {
@@ -52,6 +51,31 @@ class TLiveProcessor final : public TProcessorProbe {
     } catch (const TProcessorFault&) {
       return false;
     }
+  }
+
+  uint32_t ProcessorCount() override { return static_cast<uint32_t>(AllowedProcessors().size()); }
+
+  std::vector<TCpuidResult> CpuidOnEachProcessor(uint32_t Count, uint32_t Leaf) override
+  {
+    std::vector<int> Processors = AllowedProcessors();
+    if (Count > Processors.size())
+      throw std::runtime_error("Only " + std::to_string(Processors.size()) +
+                               " processors are available, not " + std::to_string(Count));
+    Processors.resize(Count);
+    const auto Pinned = RunPinnedProbes(
+        Processors, [Leaf] { return CpuidHere(Leaf, 0); },
+        std::chrono::milliseconds(LiveProbeTimeoutMs));
+    std::vector<TCpuidResult> Results;
+    for (const TPinnedProbeResult& Probe : Pinned) Results.push_back(Probe.Registers);
+    return Results;
+  }
+
+ private:
+  static TCpuidResult CpuidHere(uint32_t Leaf, uint32_t SubLeaf)
+  {
+    TCpuidResult R;
+    __cpuid_count(Leaf, SubLeaf, R.Eax, R.Ebx, R.Ecx, R.Edx);
+    return R;
   }
 };
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The four registers that one CPUID leaf returns.
 struct TCpuidResult {
   uint32_t Eax = 0, Ebx = 0, Ecx = 0, Edx = 0;
+  bool operator==(const TCpuidResult&) const = default;
 };
 
 class TProcessorProbe {
@@ -20,7 +22,16 @@ class TProcessorProbe {
   virtual TCpuidResult Cpuid(uint32_t Leaf, uint32_t SubLeaf = 0) = 0;
   // Whether one SSE instruction runs, that is whether the operating system saves SSE state.
   virtual bool SseInstructionRuns() = 0;
+  // The number of logical processors this process may run on.
+  virtual uint32_t ProcessorCount() = 0;
+  // CPUID Leaf (sub-leaf 0) on each of the first Count of those processors, element i from
+  // processor i. Raises an exception when a processor cannot be reached.
+  virtual std::vector<TCpuidResult> CpuidOnEachProcessor(uint32_t Count, uint32_t Leaf) = 0;
 };
 
-// The processor this program runs on.
+// The processor this program runs on. Its processors are those of the process's affinity
+// set; CpuidOnEachProcessor runs one thread pinned to each of them, all at once, and waits at
+// most LiveProbeTimeoutMs for them.
 TProcessorProbe& LiveProcessor();
+
+inline constexpr int LiveProbeTimeoutMs = 1000;

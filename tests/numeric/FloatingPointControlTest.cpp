@@ -74,6 +74,8 @@ class TFakeProcessor final : public TProcessorProbe {
     return R;
   }
   bool SseInstructionRuns() override { return true; }
+  uint32_t ProcessorCount() override { return 1; }
+  std::vector<TCpuidResult> CpuidOnEachProcessor(uint32_t, uint32_t Leaf) override { return {Cpuid(Leaf, 0)}; }
   uint32_t MaxLeaf, Leaf1Edx;
 };
 

@@ -1,0 +1,92 @@
+// vemrix-cli sysinfo: what the program knows about the machine, one labelled line each: the
+// identified processor, the benchmark target, the report file names and the system texts.
+// With --cpuid-dump a recorded dump stands in for this machine's processor (the clock is
+// still measured here).
+#include <cinttypes>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/CliCommands.h"
+#include "sysinfo/CpuDescription.h"
+#include "sysinfo/CpuidDump.h"
+#include "sysinfo/QuorvaneCPUID.h"
+#include "sysinfo/ReportFileNames.h"
+#include "sysinfo/SystemInfoUnit.h"
+
+namespace {
+
+using TLabelledLines = std::vector<std::pair<std::string, std::string>>;
+
+TLabelledLines SystemLines(TProcessorProbe& Processor, const TProcessorInfo& Info,
+                           TBenchTarget Target)
+{
+  char Signature[16];
+  std::snprintf(Signature, sizeof Signature, "0x%08" PRIX32, Info.Signature);
+  const std::string Tag = GetCpuFileTag(Target, Info);
+  const TReportFileNames Files = GetReportFileNames(Tag);
+  return {
+      {"Vendor", std::string(VendorNames[Info.Vendor]) + " (" + std::to_string(Info.Vendor) + ")"},
+      {"Signature", Signature},
+      {"Family", std::to_string(Info.Family)},
+      {"Model", std::to_string(Info.Model)},
+      {"BaseModel", std::to_string(Info.BaseModel)},
+      {"L1CodeCacheSize", std::to_string(Info.L1CodeCacheSize)},
+      {"L1DataCacheSize", std::to_string(Info.L1DataCacheSize)},
+      {"L2CacheSize", std::to_string(Info.L2CacheSize)},
+      {"L3CacheSize", std::to_string(Info.L3CacheSize)},
+      {"Features", FeatureMemberNames(Info.Features)},
+      {"BenchTarget", std::string(BenchTargetNames[Target]) + " (" + std::to_string(Target) + ")"},
+      {"CpuFileTag", Tag},
+      {"ValidationFileName", Files.Validation},
+      {"BenchmarkFileName", Files.Benchmark},
+      {"ResultsFileName", Files.Results},
+      {"GetVendorFeatureText", GetVendorFeatureText(Info)},
+      {"GetCompilerName", GetCompilerName()},
+      {"GetCompilerSettings", GetCompilerSettings()},
+      {"GetProgramVersion", GetProgramVersion()},
+      {"GetOsDescription", GetOsDescription()},
+      {"GetCpuDescription", GetCpuDescription(Processor)},
+  };
+}
+
+int RunSysinfo(const TCliArguments& Arguments)
+{
+  std::optional<std::string> DumpFile;
+  for (size_t I = 0; I < Arguments.size(); ++I) {
+    if (Arguments[I] == "--cpuid-dump" && I + 1 < Arguments.size() && !DumpFile)
+      DumpFile = Arguments[++I];
+    else
+      return CliUsageError(SysinfoCommand, "unexpected argument '" + Arguments[I] + "'");
+  }
+
+  std::optional<TCpuidDump> Dump;
+  if (DumpFile) {
+    try {
+      Dump = TCpuidDump::Load(*DumpFile);
+    } catch (const TCpuidDumpError& Error) {
+      std::fprintf(stderr, "vemrix-cli sysinfo: %s\n", Error.what());
+      return 2;
+    }
+  }
+
+  try {
+    TProcessorProbe& Processor = Dump ? *Dump : LiveProcessor();
+    const TProcessorInfo Info = Dump ? IdentifyProcessor(*Dump) : ProcessorInfo;
+    const TBenchTarget Target = Dump ? ChooseBenchTarget(Info) : BenchTarget;
+    const TLabelledLines Lines = SystemLines(Processor, Info, Target);
+    for (const auto& [Label, Text] : Lines) std::printf("%s: %s\n", Label.c_str(), Text.c_str());
+  } catch (const std::exception& Error) {
+    std::fprintf(stderr, "vemrix-cli sysinfo: %s\n", Error.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+const TCliCommand SysinfoCommand = {"sysinfo", "vemrix-cli sysinfo [--cpuid-dump FILE]",
+                                    RunSysinfo};

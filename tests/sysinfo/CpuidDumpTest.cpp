@@ -1,0 +1,101 @@
+#include "sysinfo/CpuidDump.h"
+
+#include <gtest/gtest.h>
+
+#include "DumpTestSupport.h"
+
+namespace {
+
+TEST(CpuidDumpTest, EachLogicalCpuSectionIsOneProcessorAndOtherSectionsAreSkipped)
+{
+  struct TCase {
+    const char* Dump;
+    uint32_t Processors;
+  } Cases[] = {
+      {"amd-870f10-matisse", 16},  // followed by "All CPUs" and "MSR Registers" sections
+      {"intel-406e3-skylake", 4},
+      {"intel-6d8-dothan", 1},     // "CPUID Manufacturer :" header lines are no register lines
+      {"intel-633-klamath", 1},    // three bare lines, no heading, no final newline
+  };
+  for (const TCase& Case : Cases) EXPECT_EQ(LoadTestDump(Case.Dump).ProcessorCount(), Case.Processors) << Case.Dump;
+
+  TCpuidDump P55c = LoadTestDump("intel-543-p55c");
+  const std::vector<TCpuidResult> Leaf1 = P55c.CpuidOnEachProcessor(2, 1);
+  ASSERT_EQ(Leaf1.size(), 2u);
+  EXPECT_EQ(Leaf1[0].Eax, 0x00000543u);
+  EXPECT_EQ(Leaf1[1].Eax, 0x00002544u) << "the second board processor reports type 2";
+  EXPECT_EQ(P55c.Cpuid(1).Eax, 0x00000543u) << "the first processor answers plain queries";
+  EXPECT_THROW(P55c.CpuidOnEachProcessor(3, 1), std::out_of_range);
+
+  TCpuidDump Klamath = LoadTestDump("intel-633-klamath");
+  EXPECT_EQ(Klamath.Cpuid(2), (TCpuidResult{0x03020101, 0, 0, 0x0C040843}));
+}
+
+TEST(CpuidDumpTest, SubLeavesComeFromRepetitionOrFromTheirAnnotation)
+{
+  TCpuidDump Yonah = LoadTestDump("intel-6e8-yonah");  // leaf 4 three times, no annotation
+  EXPECT_EQ(Yonah.Cpuid(4, 0).Eax, 0x00000121u);
+  EXPECT_EQ(Yonah.Cpuid(4, 2), (TCpuidResult{0x00000143, 0x0040003F, 0x00000FFF, 0x00000001}));
+
+  TCpuidDump Matisse = LoadTestDump("amd-870f10-matisse");  // leaf 0xD: [SL 00] [SL 01] [SL 02] [SL 09]
+  EXPECT_EQ(Matisse.Cpuid(0xD, 9), (TCpuidResult{0x00000040, 0x00000340, 0, 0}));
+  EXPECT_EQ(Matisse.Cpuid(0xD, 3), TCpuidResult{}) << "sub-leaf 3 is not recorded";
+  // Annotations other than a sub-leaf are ignored, even with stray brackets.
+  EXPECT_EQ(Matisse.Cpuid(0x80000006), (TCpuidResult{0x48006400, 0x68006400, 0x02006140, 0x01009140}));
+}
+
+TEST(CpuidDumpTest, AnUnrecordedLeafReadsAsZeros)
+{
+  TCpuidDump P55c = LoadTestDump("intel-543-p55c");
+  EXPECT_EQ(P55c.Cpuid(0x80000000), TCpuidResult{});
+  EXPECT_EQ(P55c.Cpuid(1, 1), TCpuidResult{});
+}
+
+TEST(CpuidDumpTest, WindowsLineEndingsAndIndentedLinesAreRead)
+{
+  TCpuidDump Dump = DumpFromText(
+      "------[ Logical CPU #0 ]------\r\n\r\n"
+      "  CPUID 00000000: 00000001-756E6547-6C65746E-49656E69\r\n"
+      "CPUID 00000001: 000006d8-00000816-00000180-afe9fbff\r\n");
+  EXPECT_EQ(Dump.Cpuid(1), (TCpuidResult{0x000006D8, 0x00000816, 0x00000180, 0xAFE9FBFF}));
+}
+
+TEST(CpuidDumpTest, AMalformedDumpIsRejectedNamingItsLine)
+{
+  const std::string Leaf0 = "CPUID 00000000: 00000001-756E6547-6C65746E-49656E69\n";
+  struct TCase {
+    std::string Text;
+    const char* Message;  // the start of the message
+  } Cases[] = {
+      {Leaf0 + "CPUID 00000001: 00000633-00000000-0080FBFF\n", "synthetic:2: not a CPUID register line"},
+      {Leaf0 + "CPUID 0000001: 00000633-00000000-00000000-0080FBFF\n", "synthetic:2: not a CPUID"},
+      {Leaf0 + "CPUID 00000001: 0000063G-00000000-00000000-0080FBFF\n", "synthetic:2: not a CPUID"},
+      {Leaf0 + "CPUID 00000001: 00000633-00000000-00000000-0080FBFF0\n", "synthetic:2: not a CPUID"},
+      {Leaf0 + "CPUID 00000001: 00000633-00000000-00000000-0080FBFF [SL xy]\n", "synthetic:2: not a CPUID"},
+      {"\n\n" + Leaf0 + "CPUID 00000000: 00000001-00000000-00000000-00000000 [SL 00]\n",
+       "synthetic:4: CPUID 00000000 sub-leaf 0 is recorded twice"},
+      {"------[ Logical CPU #0 ]------\n" + Leaf0 + "------[ Logical CPU #1 ]------\nallcpu: Valid\n",
+       "synthetic:3: a Logical CPU section without CPUID lines"},
+      {"------[ Versions ]------\nProgram Version : 1\n", "synthetic: no CPUID register lines"},
+  };
+  for (const TCase& Case : Cases) {
+    try {
+      DumpFromText(Case.Text);
+      ADD_FAILURE() << "accepted: " << Case.Text;
+    } catch (const TCpuidDumpError& Error) {
+      EXPECT_EQ(std::string(Error.what()).rfind(Case.Message, 0), 0u) << Error.what();
+    }
+  }
+}
+
+TEST(CpuidDumpTest, AMissingFileIsReportedByName)
+{
+  try {
+    TCpuidDump::Load("/nonexistent/dump.txt");
+    ADD_FAILURE() << "a missing file was accepted";
+  } catch (const TCpuidDumpError& Error) {
+    EXPECT_STREQ(Error.what(), "/nonexistent/dump.txt: cannot be opened: No such file or directory");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# vemrix-cli sysinfo: this machine's processor as the kernel sees it, a recorded dump, and
+# malformed dumps.   usage: SysinfoCommandTest.sh VEMRIX_CLI DUMP_DIR PROGRAM_VERSION
+set -uo pipefail
+cli=$1 dumps=$2 version=$3
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_line() {  # output, exact line
+  grep -qxF -- "$2" <<<"$1" || fail "missing line '$2'"
+}
+
+# --- this machine, checked against /proc/cpuinfo ------------------------------------------
+cpuinfo_field() { awk -F': *' -v key="$1" '$1 ~ "^"key"[ \t]*$" { print $2; exit }' /proc/cpuinfo; }
+vendor_id=$(cpuinfo_field vendor_id)
+family=$(cpuinfo_field "cpu family")
+model=$(cpuinfo_field model)
+case $vendor_id in
+  GenuineIntel) vendor=Intel; number=4 ;;
+  AuthenticAMD) vendor=AMD; number=1 ;;
+  CentaurHauls) vendor="Centaur (VIA)"; number=2 ;;
+  *) echo "SKIP: no expectation for vendor '$vendor_id'"; exit 77 ;;
+esac
+
+out=$("$cli" sysinfo) || fail "sysinfo exited with $?"
+echo "$out"
+expect_line "$out" "Vendor: $vendor ($number)"
+expect_line "$out" "Family: $family"
+expect_line "$out" "Model: $model"
+grep -q "^GetCpuDescription: .*($vendor_id, type [0-9A-F], family [0-9A-F]*, model [0-9A-F]*, stepping [0-9A-F]), [0-9]*[.,][0-9] MHz" <<<"$out" \
+  || fail "GetCpuDescription does not describe a $vendor_id processor"
+# Every x86-64 processor has SSE2, so unless it is one of the named cores its target is
+# the generic SSE2 one and the file names follow from vendor, family and model.
+if [[ ($vendor = Intel && (($family = 6 && ($model = 13 || $model = 14)) || ($family = 15 && ($model -lt 3 || $model = 6)))) ||
+      ($vendor = AMD && $family = 15) ]]; then
+  echo "note: a named core; target not checked"
+else
+  tag="Blended_SSE2_${vendor}_F${family}_M${model}"
+  expect_line "$out" "BenchTarget: Blended_SSE2 (4)"
+  expect_line "$out" "CpuFileTag: $tag"
+  expect_line "$out" "ValidationFileName: Vemrix_${version}_Validation_${tag}.txt"
+  expect_line "$out" "BenchmarkFileName: Vemrix_${version}_Benchmark_${tag}.txt"
+  expect_line "$out" "ResultsFileName: Vemrix_${version}_Results_${tag}.txt"
+fi
+
+# --- a recorded Skylake: family 6 with extended model 4 --------------------------------------
+out=$("$cli" sysinfo --cpuid-dump "$dumps/intel-406e3-skylake.txt") || fail "sysinfo with a dump exited with $?"
+echo "$out"
+expect_line "$out" "Vendor: Intel (4)"
+expect_line "$out" "Signature: 0x000406E3"
+expect_line "$out" "Family: 6"
+expect_line "$out" "Model: 78"
+expect_line "$out" "BaseModel: 14"
+expect_line "$out" "L2CacheSize: 256"
+expect_line "$out" "Features: pfFPU pfTSC pfCX8 pfSEP pfCMOV pfMMX pfFXSR pfSSE pfSSE2 pfSSE3 pfMONITOR pfCX16 pfX64"
+expect_line "$out" "BenchTarget: Blended_SSE2 (4)"
+expect_line "$out" "CpuFileTag: Blended_SSE2_Intel_F6_M78"
+expect_line "$out" "BenchmarkFileName: Vemrix_${version}_Benchmark_Blended_SSE2_Intel_F6_M78.txt"
+expect_line "$out" "GetVendorFeatureText: Intel MMX SSE SSE2 SSE3"
+expect_line "$out" "GetProgramVersion: $version"
+grep -qx "GetCpuDescription: Intel(R) Core(TM) i7-6500U CPU @ 2.50GHz (GenuineIntel, type 0, family 6, model 4E, stepping 3), [0-9]*[.,][0-9] MHz, 4 logical CPUs, 2 CPU cores, 0 physical CPUs" <<<"$out" \
+  || fail "GetCpuDescription of the Skylake dump"
+
+# --- wrong input: exit code 2 and a message naming the place -------------------------------
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+printf 'CPUID 00000000: 00000001-756E6547-6C65746E-49656E69\n\nCPUID 00000001: 00000633-00000000-0080FBFF\n' >"$scratch/bad.txt"
+expect_failure() {  # expected stderr fragment, arguments...
+  local fragment=$1; shift
+  err=$("$cli" sysinfo "$@" 2>&1 >/dev/null); rc=$?
+  [ $rc -eq 2 ] || fail "sysinfo $* exited with $rc, not 2"
+  grep -qF -- "$fragment" <<<"$err" || fail "sysinfo $*: message '$err' lacks '$fragment'"
+}
+expect_failure "$scratch/bad.txt:3: not a CPUID register line" --cpuid-dump "$scratch/bad.txt"
+expect_failure "$scratch/missing.txt: cannot be opened" --cpuid-dump "$scratch/missing.txt"
+expect_failure "unexpected argument '--cpuid-dump'" --cpuid-dump
+expect_failure "unexpected argument 'extra'" extra
+
+[ $failures -eq 0 ] && echo "all sysinfo command checks passed"
+exit $((failures > 0))
