@@ -202,6 +202,29 @@ TEST_F(MainFormTest, StartsWithEmptyFieldsFirstItemsAndTheNamesOfThisMachine)
   EXPECT_EQ(BatchEvents.Count, 0);
 }
 
+// A counter that cannot be read, as on a system without a monotonic clock.
+class TBrokenCounter : public TTickCounter {
+ public:
+  bool Read(int64_t&) override { return false; }
+};
+
+TEST_F(MainFormTest, StartUpStopsAtAnUnreadableCounter)
+{
+  TBrokenCounter Counter;
+  TMainFormSetup Setup = ProgramSetup({"-B"});
+  Setup.Counter = &Counter;
+  const TVemrixFuncE Before = VemrixFuncE;
+  VemrixFuncE = nullptr;
+  try {
+    TMainForm Window(std::move(Setup));
+    ADD_FAILURE() << "the window was created";
+  } catch (const std::runtime_error& Error) {
+    EXPECT_STREQ(Error.what(), "QueryPerformanceFrequency failed");
+  }
+  EXPECT_EQ(VemrixFuncE, nullptr);  // the later steps did not run
+  VemrixFuncE = Before;
+}
+
 TEST_F(MainFormTest, AnyParameterPostsTheBatchEvent)
 {
   TBatchEventCounter BatchEvents;
