@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <type_traits>
 
+#include "candidates/PortableScheme.h"
 #include "candidates/ruv/VemrixRUVUnit.h"
 #include "numeric/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
@@ -13,9 +15,6 @@
 // with a destructor while it calls the candidate or compares.
 
 namespace {
-
-template <class TPolar>
-using TFieldOf = decltype(TPolar::Amplitude);
 
 template <class TPolar>
 constexpr const TValidationConstants<TFieldOf<TPolar>>& ConstantsOf()
@@ -30,6 +29,12 @@ void CallSelectedCandidate(const TPolarComplexE& X, const TPolarComplexE& Y, TPo
 void CallSelectedCandidate(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z) { VemrixFuncD(X, Y, Z); }
 void CallSelectedCandidate(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z) { VemrixFuncS(X, Y, Z); }
 
+template <class TPolar>
+TPolarComplexE Widened(const TPolar& V)
+{
+  return {V.Amplitude, V.Phase};
+}
+
 // The extended Vemrix_RUV_Pas_1, called directly. For a narrower candidate the inputs are
 // widened exactly into XE and YE, and each field of the extended result ZE is stored into
 // Zref rounded to the candidate's type by the rounding control in force.
@@ -39,18 +44,12 @@ void CallReference(const TPolar& X, const TPolar& Y, TPolar& Zref)
   if constexpr (std::is_same_v<TPolar, TPolarComplexE>) {
     Vemrix_RUV_Pas_1E(X, Y, Zref);
   } else {
-    const TPolarComplexE XE = {X.Amplitude, X.Phase}, YE = {Y.Amplitude, Y.Phase};
+    const TPolarComplexE XE = Widened(X), YE = Widened(Y);
     TPolarComplexE ZE;
     Vemrix_RUV_Pas_1E(XE, YE, ZE);
     X87Store(Zref.Amplitude, ZE.Amplitude);
     X87Store(Zref.Phase, ZE.Phase);
   }
-}
-
-template <class TPolar>
-TPolarComplexE Widened(const TPolar& V)
-{
-  return {V.Amplitude, V.Phase};
 }
 
 // The notes a diagnosis takes, when the caller asked for one.
@@ -190,7 +189,7 @@ bool CheckOverflow(TValidationDiagnosis* Diagnosis)
   try {
     RunGuarded([&] { CallSelectedCandidate(X, Y, Z); });
   } catch (...) {
-    return true;
+    return true;  // any exception at all is the expected outcome
   }
   NoteResult(Diagnosis, Z);
   return false;

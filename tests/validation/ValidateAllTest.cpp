@@ -1,0 +1,97 @@
+// Validate All over the 38 candidates, twice: about two minutes.
+#include "validation/ValidationRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ValidationTestSupport.h"
+#include "report/ReportFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ValidateAllTest : public TValidationTest {
+ protected:
+  void SetUp() override
+  {
+    TValidationTest::SetUp();
+    Directory = fs::temp_directory_path() / ("vemrix-validate-all-" + std::to_string(::getpid()));
+    fs::remove_all(Directory);
+    fs::create_directories(Directory);
+    Context.ValidationFileName = (Directory / "Vemrix_2.0.0_Validation_Test.txt").string();
+    Context.HeaderLines = [this](const std::string& Job) {
+      ++Sections;
+      return THeaderLines{"header 1 of " + Job + " " + std::to_string(Sections), "header 2"};
+    };
+    SseSupported = true;
+  }
+  void TearDown() override
+  {
+    fs::remove_all(Directory);
+    TValidationTest::TearDown();
+  }
+
+  // The names in list order, extended list first, with their precision words.
+  static std::vector<std::string> CandidatesInListOrder()
+  {
+    std::vector<std::string> Names;
+    const auto Add = [&Names](TPrecision Precision, auto List) {
+      for (const auto& Candidate : List) Names.push_back(std::string(Candidate.Name) + '\t' + PrecisionWord(Precision));
+    };
+    Add(TPrecision::Extended, ExtendedCandidates());
+    Add(TPrecision::Double, DoubleCandidates());
+    Add(TPrecision::Single, SingleCandidates());
+    return Names;
+  }
+
+  // A validation line without its digit and verdict.
+  static std::string NameAndPrecision(const std::string& Line)
+  {
+    return Line.substr(0, Line.find('\t', Line.find('\t') + 1));
+  }
+
+  fs::path Directory;
+  int Sections = 0;
+};
+
+TEST_F(ValidateAllTest, ValidatesEveryCandidateInListOrderAndAppendsOneSectionPerRun)
+{
+  ReportFileLines = {"left over from a benchmark"};
+
+  ValidateAll(Context);
+
+  const std::vector<std::string> FirstLines = Report.AllLines();
+  ASSERT_EQ(FirstLines.size(), 38u);
+  const std::vector<std::string> Expected = CandidatesInListOrder();
+  for (size_t I = 0; I < FirstLines.size(); ++I) {
+    EXPECT_EQ(NameAndPrecision(FirstLines[I]), Expected[I]);
+    const std::string Verdict = FirstLines[I].substr(FirstLines[I].rfind('\t') + 1);
+    EXPECT_TRUE(Verdict == "Passed" || Verdict == "Failed") << FirstLines[I];
+  }
+  const bool LastPassed = FirstLines.back().ends_with("\tPassed");
+  EXPECT_EQ(View.Lamp(), LastPassed ? Green : Red) << "the lamp of the last single candidate";
+  EXPECT_EQ(View.CaptionHistory.front(), "Running");
+  EXPECT_EQ(View.Captions[TRunButton::ValidateAll], "Validate All");
+  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
+    EXPECT_EQ(FunctionSelection(Precision).SelectedText(), "Vemrix_BEX_PAS_1");
+  EXPECT_EQ(VemrixFuncS, SingleCandidates().back().Func);
+  const std::string FirstSection = "header 1 of validation 1\r\nheader 2\r\n" + JoinLinesCrLf(FirstLines) + "\r\n";
+  EXPECT_EQ(ReadWholeFile(Context.ValidationFileName), FirstSection) << "a new file with exactly one section";
+
+  ValidateAll(Context);
+
+  ASSERT_EQ(Report.Count(), 76);
+  const std::vector<std::string> SecondLines(Report.AllLines().begin() + 38, Report.AllLines().end());
+  EXPECT_EQ(SecondLines, FirstLines) << "the same candidates give the same lines";
+  EXPECT_EQ(ReadWholeFile(Context.ValidationFileName),
+            FirstSection + "header 1 of validation 2\r\nheader 2\r\n" + JoinLinesCrLf(Report.AllLines()) + "\r\n");
+}
+
+}  // namespace

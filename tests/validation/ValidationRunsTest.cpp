@@ -1,0 +1,111 @@
+#include "validation/ValidationRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ValidationTestSupport.h"
+
+namespace {
+
+template <class TPolar>
+class ValidationRunTest : public TValidationTest {};
+
+TYPED_TEST_SUITE(ValidationRunTest, TPrecisions);
+
+int Calls;
+
+// On its first call it moves its own selection to another item, which makes another routine
+// the current one, and then raises: the run must report the name and digit it had before.
+template <class TPolar>
+void SwitchesSelectionThenRaises(const TPolar&, const TPolar&, TPolar&)
+{
+  ++Calls;
+  FunctionSelection(TPrecisionUnderTest<TPolar>::Precision).Choose(5);
+  RaiseInvalidOperation();
+}
+
+template <class TPolar>
+void AnswersPhaseMinusOne(const TPolar&, const TPolar&, TPolar& Z)
+{
+  ++Calls;
+  Z = {2, -1};
+}
+
+std::string IdleCaptionOf(TPrecision Precision)
+{
+  return std::string("Validate ") + PrecisionWord(Precision);
+}
+
+TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdleCaptionBack)
+{
+  using TUnder = TPrecisionUnderTest<TypeParam>;
+  const TPrecision Precision = TUnder::Precision;
+  const TRunButton Button = Precision == TPrecision::Extended ? TRunButton::ValidateExtended
+                            : Precision == TPrecision::Double ? TRunButton::ValidateDouble
+                                                              : TRunButton::ValidateSingle;
+  struct TCase {
+    const char* What;
+    typename TUnder::TFunc Routine;
+    std::string Exception;
+  };
+  const TCase Cases[] = {
+      {"raises in its fixed cases", SwitchesSelectionThenRaises<TypeParam>, "Invalid floating point operation"},
+      {"returns the phase -1 for 1", AnswersPhaseMinusOne<TypeParam>, ""},
+  };
+  PrecisionSelection().Choose(0);
+  RoundingSelection().Choose(2);
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    FunctionSelection(Precision).Choose(2);
+    TUnder::Selected() = Case.Routine;
+    Calls = 0;
+    this->View = TRecordingRunView();
+    TValidationDiagnosis Diagnosis;
+
+    EXPECT_FALSE(RunValidation(Precision, this->Context, &Diagnosis));
+
+    EXPECT_EQ(this->Report.AllLines().back(),
+              "Vemrix_RUV_Pas_3\t" + std::string(PrecisionWord(Precision)) + '\t' +
+                  AlignmentDigit(reinterpret_cast<const void*>(Case.Routine)) + "\tFailed");
+    EXPECT_EQ(this->View.LampHistory, (std::vector<TColour>{Blue, Red}));
+    EXPECT_EQ(this->View.CaptionHistory, (std::vector<std::string>{"Running", IdleCaptionOf(Precision)}));
+    EXPECT_EQ(this->View.Captions[Button], IdleCaptionOf(Precision));
+    EXPECT_GE(this->View.Repaints, 1);
+    EXPECT_EQ(Calls, 1) << "the first fixed case ends the run; no later sub-test runs";
+    EXPECT_EQ(Diagnosis.SubTest, TSubTest::FixedCases);
+    EXPECT_EQ(Diagnosis.ExceptionMessage, Case.Exception);
+    // A fault leaves a clean unit under the user's ("Single", "rmUp").
+    EXPECT_EQ(X87GetControlWord(), 0x1872);
+    EXPECT_TRUE(X87AllRegistersEmpty());
+  }
+  EXPECT_EQ(this->Report.Count(), 2);
+}
+
+using ValidationRunOfTheReferenceTest = TValidationTest;
+
+TEST_F(ValidationRunOfTheReferenceTest, PassesEveryCheckAndLeavesTheUsersSettings)
+{
+  SseSupported = true;
+  RoundingSelection().Choose(1);
+  const uint16_t UsersWord = X87GetControlWord();
+  const uint32_t UsersMxcsr = GetMxcsr();
+  TValidationDiagnosis Diagnosis;
+
+  EXPECT_TRUE(RunValidation(TPrecision::Extended, Context, &Diagnosis));
+
+  EXPECT_EQ(Report.AllLines(),
+            std::vector<std::string>{std::string("Vemrix_RUV_Pas_1\tExtended\t") +
+                                     AlignmentDigit(reinterpret_cast<const void*>(Vemrix_RUV_Pas_1E)) + "\tPassed"});
+  EXPECT_EQ(View.LampHistory, (std::vector<TColour>{Blue, Green}));
+  EXPECT_EQ(View.Captions[TRunButton::ValidateExtended], "Validate Extended");
+  EXPECT_EQ(Waits.size(), 12u) << "all five sub-tests ran";
+  EXPECT_EQ(Diagnosis.SubTest, TSubTest::Mxcsr);
+  EXPECT_EQ(PrecisionSelection().Index(), 2);
+  EXPECT_EQ(RoundingSelection().Index(), 1);
+  EXPECT_EQ(X87GetControlWord(), UsersWord);
+  EXPECT_EQ(GetMxcsr(), UsersMxcsr);
+}
+
+}  // namespace

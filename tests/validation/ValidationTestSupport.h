@@ -1,0 +1,132 @@
+// What the validation tests share: the sub-tests and selection variable of each precision
+// behind one name, so that a test is written once for the three; a run context over a
+// recording view whose waits return at once; and the outcome of a sub-test that may raise.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RecordingRunView.h"
+#include "X87TestSupport.h"
+#include "candidates/PortableScheme.h"
+#include "candidates/ruv/VemrixRUVUnit.h"
+#include "numeric/CandidateRegistry.h"
+#include "platform/FaultGuard.h"
+#include "validation/ValidationSuite.h"
+
+template <class TPolar>
+struct TPrecisionUnderTest;
+
+template <>
+struct TPrecisionUnderTest<TPolarComplexE> {
+  using TFunc = TVemrixFuncE;
+  static constexpr TPrecision Precision = TPrecision::Extended;
+  static constexpr const TValidationConstants<long double>& Constants = ExtendedConstants;
+  static TFunc& Selected() { return VemrixFuncE; }
+  static constexpr TFunc ReferenceOfPrecision = Vemrix_RUV_Pas_1E;
+  static bool FixedCases(TValidationDiagnosis* D = nullptr) { return CheckFixedCasesE(D); }
+  static bool Sweep(TValidationDiagnosis* D = nullptr) { return CheckSweepE(D); }
+  static bool Overflow(TValidationDiagnosis* D = nullptr) { return CheckOverflowE(D); }
+  static bool ControlWord(TRunContext& C, TValidationDiagnosis* D = nullptr) { return CheckControlWordE(C, D); }
+  static bool Mxcsr(TValidationDiagnosis* D = nullptr) { return CheckMxcsrE(D); }
+};
+
+template <>
+struct TPrecisionUnderTest<TPolarComplexD> {
+  using TFunc = TVemrixFuncD;
+  static constexpr TPrecision Precision = TPrecision::Double;
+  static constexpr const TValidationConstants<double>& Constants = DoubleConstants;
+  static TFunc& Selected() { return VemrixFuncD; }
+  static constexpr TFunc ReferenceOfPrecision = Vemrix_RUV_Pas_1D;
+  static bool FixedCases(TValidationDiagnosis* D = nullptr) { return CheckFixedCasesD(D); }
+  static bool Sweep(TValidationDiagnosis* D = nullptr) { return CheckSweepD(D); }
+  static bool Overflow(TValidationDiagnosis* D = nullptr) { return CheckOverflowD(D); }
+  static bool ControlWord(TRunContext& C, TValidationDiagnosis* D = nullptr) { return CheckControlWordD(C, D); }
+  static bool Mxcsr(TValidationDiagnosis* D = nullptr) { return CheckMxcsrD(D); }
+};
+
+template <>
+struct TPrecisionUnderTest<TPolarComplexS> {
+  using TFunc = TVemrixFuncS;
+  static constexpr TPrecision Precision = TPrecision::Single;
+  static constexpr const TValidationConstants<float>& Constants = SingleConstants;
+  static TFunc& Selected() { return VemrixFuncS; }
+  static constexpr TFunc ReferenceOfPrecision = Vemrix_RUV_Pas_1S;
+  static bool FixedCases(TValidationDiagnosis* D = nullptr) { return CheckFixedCasesS(D); }
+  static bool Sweep(TValidationDiagnosis* D = nullptr) { return CheckSweepS(D); }
+  static bool Overflow(TValidationDiagnosis* D = nullptr) { return CheckOverflowS(D); }
+  static bool ControlWord(TRunContext& C, TValidationDiagnosis* D = nullptr) { return CheckControlWordS(C, D); }
+  static bool Mxcsr(TValidationDiagnosis* D = nullptr) { return CheckMxcsrS(D); }
+};
+
+using TPrecisions = testing::Types<TPolarComplexE, TPolarComplexD, TPolarComplexS>;
+
+// The reference result as the sweep forms it for a candidate of TPolar: the extended
+// Vemrix_RUV_Pas_1 on the widened inputs, each field rounded to TPolar's type.
+template <class TPolar>
+TPolar SweepReference(const TPolar& X, const TPolar& Y)
+{
+  const TPolarComplexE XE = {X.Amplitude, X.Phase}, YE = {Y.Amplitude, Y.Phase};
+  TPolarComplexE ZE;
+  Vemrix_RUV_Pas_1E(XE, YE, ZE);
+  TPolar Z;
+  X87Store(Z.Amplitude, ZE.Amplitude);
+  X87Store(Z.Phase, ZE.Phase);
+  return Z;
+}
+
+// "passed", "failed", or the message of the exception the sub-test raised. A processor fault
+// outside a guard would end the test program, so the sub-test runs inside one.
+template <class TSubTestCall>
+std::string Outcome(TSubTestCall&& SubTest)
+{
+  bool Passed = false;
+  try {
+    RunGuarded([&] { Passed = SubTest(); });
+  } catch (const std::exception& Error) {
+    return Error.what();
+  }
+  return Passed ? "passed" : "failed";
+}
+
+// Starts as the main window does, with the current candidate of every precision that of its
+// list's first item, and leaves the selections, the x87 unit and SseSupported as a test
+// program starts, whatever a test made of them.
+class TValidationTest : public TStartStateTest {
+ protected:
+  void SetUp() override { SelectFirstCandidates(); }
+  void TearDown() override
+  {
+    TStartStateTest::TearDown();
+    SelectFirstCandidates();
+    SseSupported = false;
+  }
+
+  static void SelectFirstCandidates()
+  {
+    for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+      FunctionSelection(Precision).Choose(0);
+      FunctionSelection(Precision).RunHandler();
+    }
+  }
+
+  // The waits of the control-word sub-test return at once; each records the selections'
+  // combination it was asked to wait under.
+  TRecordingRunView View;
+  TReportModel Report;
+  std::vector<std::string> ReportFileLines;
+  std::vector<std::pair<int, int>> WaitedUnder;
+  std::vector<std::chrono::milliseconds> Waits;
+  TRunContext Context{Report, View, ReportFileLines, "", "", {}, &SystemFileCalls(),
+                      [this](std::chrono::milliseconds Duration) {
+                        Waits.push_back(Duration);
+                        WaitedUnder.emplace_back(PrecisionSelection().Index(), RoundingSelection().Index());
+                      }};
+};
+
+// Raises the invalid-operation exception, as a candidate that computes √-1 would.
+inline void RaiseInvalidOperation() { asm volatile("fld1\n\tfchs\n\tfsqrt\n\tfstp %%st(0)\n\tfwait" : : : "st"); }
