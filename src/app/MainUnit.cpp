@@ -404,6 +404,9 @@ void TMainForm::SetReportTabStops()
     Stops.append(QTextOption::Tab(Points * ReportRichEdit->logicalDpiX() / 72.0, QTextOption::LeftTab));
   QTextOption Option = ReportRichEdit->document()->defaultTextOption();
   Option.setTabs(Stops);
+  // Past the fifth stop, tabs every half inch, as in a rich-edit control.
+  constexpr double DefaultTabPoints = 36;
+  Option.setTabStopDistance(DefaultTabPoints * ReportRichEdit->logicalDpiX() / 72.0);
   ReportRichEdit->document()->setDefaultTextOption(Option);
 }
 

@@ -5,6 +5,8 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -579,6 +581,33 @@ TEST_F(MainFormTest, SaveWritesExactlyTheReportLinesToTheChosenFile)
   Output->ChosenFile.reset();  // cancelled
   Child<QToolButton>("SaveReportSpeedButton")->click();
   EXPECT_EQ(Errors.size(), 1);
+}
+
+TEST(ReportOutputTest, SaveDialogOffersOneTextFilterTheDirectoryAndTheProposedName)
+{
+  const QString Folder = QString::fromStdString(fs::temp_directory_path().string());
+  QFileDialog* Shown = nullptr;
+  QStringList Filters, Selected;
+  QString Suffix;
+  bool ConfirmsOverwrite = false, Saves = false;
+  QTimer::singleShot(0, [&] {
+    Shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(Shown, nullptr);
+    Filters = Shown->nameFilters();
+    Selected = Shown->selectedFiles();
+    Suffix = Shown->defaultSuffix();
+    ConfirmsOverwrite = !Shown->testOption(QFileDialog::DontConfirmOverwrite);
+    Saves = Shown->acceptMode() == QFileDialog::AcceptSave;
+    Shown->reject();
+  });
+  TReportOutput Output;
+  EXPECT_EQ(Output.ChooseSaveFileName(nullptr, Folder, QStringLiteral("Vemrix_2.0.0_Results_Dothan.txt")), std::nullopt);
+  ASSERT_NE(Shown, nullptr);
+  EXPECT_EQ(Filters, QStringList{"Text files (*.txt)"});
+  EXPECT_EQ(Selected, QStringList{QDir(Folder).filePath("Vemrix_2.0.0_Results_Dothan.txt")});
+  EXPECT_TRUE(Suffix.isEmpty());
+  EXPECT_TRUE(ConfirmsOverwrite);
+  EXPECT_TRUE(Saves);
 }
 
 TEST_F(MainFormTest, PrintingToAPdfFileHoldsEveryReportLineUnderTheJobTitle)
