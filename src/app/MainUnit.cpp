@@ -21,16 +21,18 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTextOption>
 #include <QToolButton>
 
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
 
 #include "app/AboutUnit.h"
 #include "app/BatchMode.h"
+#include "app/ReportHeaderLines.h"
 #include "benchmark/BenchData.h"
 #include "benchmark/BenchmarkAll.h"
 #include "benchmark/BenchmarkRuns.h"
@@ -39,7 +41,6 @@
 #include "numeric/FloatingPointControl.h"
 #include "platform/Files.h"
 #include "report/ReportFile.h"
-#include "app/ReportHeaderLines.h"
 #include "sysinfo/QuorvaneCPUID.h"
 #include "sysinfo/ReportFileNames.h"
 #include "sysinfo/SystemInfoUnit.h"
@@ -104,7 +105,6 @@ TMainFormSetup ProgramSetup(const QStringList& Parameters)
   Setup.EndProgram = [](int ExitCode) { std::exit(ExitCode); };
   Setup.BenchmarkAll = BenchmarkAll;
   Setup.ValidateAll = ValidateAll;
-  Setup.Sleep = [](std::chrono::milliseconds Duration) { std::this_thread::sleep_for(Duration); };
   Setup.Output = std::make_shared<TReportOutput>();
   Setup.Counter = &MonotonicCounter();
   return Setup;
@@ -307,7 +307,7 @@ void TMainForm::CreateControls()
   ReportColours.setColor(QPalette::Base, ReportColours.color(QPalette::ToolTipBase));
   ReportColours.setColor(QPalette::Text, ReportColours.color(QPalette::ToolTipText));
   ReportRichEdit->setPalette(ReportColours);
-  ReportRichEdit->setPlainText(QStringLiteral("ReportRichEdit"));
+  ReportRichEdit->setPlainText(QStringLiteral("ReportRichEdit"));  // design text, emptied at start-up
 
   ClearButton = CreateButton("ClearButton", {320, 528, 75, 25}, QStringLiteral("Clear"));
   ValidateAllButton = CreateButton("ValidateAllButton", {448, 528, 97, 41}, QStringLiteral("Validate All"));
@@ -360,12 +360,15 @@ void TMainForm::ConnectHandlers()
 
 void TMainForm::FormCreate()
 {
+  // The monotonic counter has a fixed frequency; one that cannot be read leaves nothing to
+  // time runs with.
   int64_t Ticks;
   if (!Setup.Counter->Read(Ticks)) throw std::runtime_error("QueryPerformanceFrequency failed");
   CounterFrequency = MonotonicTicksPerSecond;
   BenchTimings = {};
   DetectSseSupport();
   ReportModel.Clear();
+  ShowReport();
   ClearAllEdits();
   SetReportTabStops();
   SelectExtendedFunction();
@@ -397,17 +400,26 @@ void TMainForm::ClearAllEdits()
 
 void TMainForm::SetReportTabStops()
 {
+  // Tab stops belong to the paragraphs: every paragraph the report shows gets them.
   constexpr double TabStopPoints[] = {100, 150, 175, 210, 245};
+  const double PixelsPerPoint = ReportRichEdit->logicalDpiX() / 72.0;
   QList<QTextOption::Tab> Stops;
   Stops.reserve(std::size(TabStopPoints));
-  for (double Points : TabStopPoints)
-    Stops.append(QTextOption::Tab(Points * ReportRichEdit->logicalDpiX() / 72.0, QTextOption::LeftTab));
-  QTextOption Option = ReportRichEdit->document()->defaultTextOption();
-  Option.setTabs(Stops);
+  for (double Points : TabStopPoints) Stops.append(QTextOption::Tab(Points * PixelsPerPoint, QTextOption::LeftTab));
+  ReportParagraphs.setTabPositions(Stops);
   // Past the fifth stop, tabs every half inch, as in a rich-edit control.
   constexpr double DefaultTabPoints = 36;
-  Option.setTabStopDistance(DefaultTabPoints * ReportRichEdit->logicalDpiX() / 72.0);
+  QTextOption Option = ReportRichEdit->document()->defaultTextOption();
+  Option.setTabStopDistance(DefaultTabPoints * PixelsPerPoint);
   ReportRichEdit->document()->setDefaultTextOption(Option);
+  ApplyReportParagraphs();
+}
+
+void TMainForm::ApplyReportParagraphs()
+{
+  QTextCursor All(ReportRichEdit->document());
+  All.select(QTextCursor::Document);
+  All.mergeBlockFormat(ReportParagraphs);
 }
 
 // ---- Run view -----------------------------------------------------------------------------
@@ -505,6 +517,7 @@ void TMainForm::ShowReport()
   Lines.reserve(ReportModel.Count());
   for (const std::string& Line : ReportModel.AllLines()) Lines << FromStd(Line);
   ReportRichEdit->setPlainText(Lines.join(u'\n'));
+  ApplyReportParagraphs();
   // The newest lines in sight, from their first column.
   ReportRichEdit->moveCursor(QTextCursor::End);
   ReportRichEdit->moveCursor(QTextCursor::StartOfLine);

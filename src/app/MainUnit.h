@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QStringList>
+#include <QTextBlockFormat>
 #include <QWidget>
 
 #include <chrono>
@@ -43,7 +44,7 @@ struct TMainFormSetup {
   // The two all-candidates jobs; the flag says whether the run writes its report file.
   std::function<void(TRunContext&, bool WriteFile)> BenchmarkAll;
   std::function<void(TRunContext&)> ValidateAll;
-  // The waits of the x87 control-word sub-test.
+  // The waits of the x87 control-word sub-test; empty: real waits.
   std::function<void(std::chrono::milliseconds)> Sleep;
   std::shared_ptr<TReportOutput> Output;
   // The counter the timing kernels read; start-up stops when it cannot be read.
@@ -51,7 +52,7 @@ struct TMainFormSetup {
 };
 
 // The setup of the real program: the parameters given, message boxes, std::exit, the real
-// jobs, real waits, the file dialog and the current printer.
+// jobs, real waits, the file dialog, the current printer and the monotonic counter.
 TMainFormSetup ProgramSetup(const QStringList& Parameters);
 
 class TMainForm : public QWidget, public TRunView {
@@ -87,6 +88,7 @@ class TMainForm : public QWidget, public TRunView {
   void FormCreate();
   void ClearAllEdits();
   void SetReportTabStops();
+  void ApplyReportParagraphs();
 
   QLabel* CreateLabel(const char* Name, int Left, int Top, const char* Caption);
   QPushButton* CreateButton(const char* Name, QRect Geometry, const QString& Caption);
@@ -131,6 +133,8 @@ class TMainForm : public QWidget, public TRunView {
   std::vector<std::string> FileLines;
   TRunContext Context;
   std::string ResultsName;
+  // The paragraph format of the report control's lines: the five tab stops.
+  QTextBlockFormat ReportParagraphs;
   bool ReportStale = false;
   int ErrorsShown = 0;
 

@@ -17,7 +17,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -318,15 +321,27 @@ TEST_F(MainFormTest, ReportControlIsReadOnlyPlainTextWithFiveTabStopsInPoints)
   const QTextEdit* Report = Child<QTextEdit>("ReportRichEdit");
   EXPECT_TRUE(Report->isReadOnly());
   EXPECT_FALSE(Report->acceptRichText());
-  const QList<QTextOption::Tab> Stops = Report->document()->defaultTextOption().tabs();
   const double PixelsPerPoint = Report->logicalDpiX() / 72.0;
-  ASSERT_EQ(Stops.size(), 5);
   const double Points[] = {100, 150, 175, 210, 245};
-  for (int I = 0; I < 5; ++I) EXPECT_DOUBLE_EQ(Stops[I].position, Points[I] * PixelsPerPoint);
 
-  Form->Report().Append("Vemrix_RUV_Pas_1\tExtended\t4\t120\t123\t243");
-  EXPECT_EQ(ReportControlLines(), QStringList{"Vemrix_RUV_Pas_1\tExtended\t4\t120\t123\t243"});
-  EXPECT_EQ(Report->document()->defaultTextOption().tabs().size(), 5);
+  const QStringList Lines = {QStringLiteral("Vemrix_RUV_Pas_1\tExtended\t4\t120\t123\t243"),
+                             QStringLiteral("Vemrix_MUN_IA32_3\tSingle\tC\tPassed")};
+  for (const QString& Line : Lines) Form->Report().Append(Line.toStdString());
+  ASSERT_EQ(ReportControlLines(), Lines);
+  // Each field after a tab starts at its stop, on every line, as laid out.
+  (void)Report->document()->documentLayout()->documentSize();
+  QTextBlock Block = Report->document()->firstBlock();
+  for (const QString& Line : Lines) {
+    const QTextLine Laid = Block.layout()->lineAt(0);
+    ASSERT_TRUE(Laid.isValid());
+    int Field = 0;
+    for (int Index = 0; Index < Line.size() && Field < 5; ++Index) {
+      if (Line[Index] != u'\t') continue;
+      EXPECT_NEAR(Laid.cursorToX(Index + 1), Points[Field] * PixelsPerPoint, 1.0) << "field " << Field + 2;
+      ++Field;
+    }
+    Block = Block.next();
+  }
 }
 
 // Kernels that return fixed scores at once, in place of a precision's timing kernels.
