@@ -1,0 +1,215 @@
+// vemrix-cli as a user runs it: the built program, its output and its exit code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "ProcessRunner.h"
+#include "X87TestSupport.h"
+#include "numeric/CandidateRegistry.h"
+#include "platform/FaultGuard.h"
+
+namespace {
+
+TProcessResult Cli(const std::vector<std::string>& Arguments) { return RunProgram(VEMRIX_CLI_PATH, Arguments); }
+
+std::vector<std::string> Split(const std::string& Text, char Separator)
+{
+  std::vector<std::string> Parts;
+  std::stringstream Stream(Text);
+  for (std::string Part; std::getline(Stream, Part, Separator);) Parts.push_back(Part);
+  return Parts;
+}
+
+TEST(CliListTest, PrintsEveryCandidateInRegistryOrderWithItsAlignmentDigit)
+{
+  const TProcessResult Result = Cli({"list"});
+  ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+  EXPECT_EQ(Result.Err, "");
+  std::vector<std::string> Expected;
+  const auto Add = [&](TPrecision Precision, const auto& Candidates) {
+    for (size_t Index = 0; Index < Candidates.size(); ++Index)
+      Expected.push_back(std::string(PrecisionWord(Precision)) + "\t" + std::to_string(Index) + "\t" + Candidates[Index].Name);
+  };
+  Add(TPrecision::Extended, ExtendedCandidates());
+  Add(TPrecision::Double, DoubleCandidates());
+  Add(TPrecision::Single, SingleCandidates());
+  const std::vector<std::string> Lines = Split(Result.Out, '\n');
+  ASSERT_EQ(Lines.size(), Expected.size());
+  for (size_t I = 0; I < Lines.size(); ++I) {
+    ASSERT_GT(Lines[I].size(), 2u);
+    EXPECT_EQ(Lines[I].substr(0, Lines[I].size() - 2), Expected[I]);
+    EXPECT_EQ(Lines[I][Lines[I].size() - 2], '\t');
+    EXPECT_NE(std::string("048C").find(Lines[I].back()), std::string::npos) << Lines[I];
+  }
+  EXPECT_TRUE(Lines[5].starts_with("Extended\t5\tVemrix_RUV_IA32_3\t")) << Lines[5];
+  EXPECT_TRUE(Lines[14 + 5].starts_with("Double\t5\tVemrix_TOV_IA32_1\t")) << Lines[14 + 5];
+}
+
+TEST(CliEvalTest, PrintsBothFieldsAsDecimalAndBitPatternInEachPrecision)
+{
+  struct TCase { std::vector<std::string> Arguments; std::string Out; };
+  const TCase Cases[] = {
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"},
+       "Amplitude\t2\t0x4000:8000000000000000\nPhase\t0\t0x0000:0000000000000000\n"},
+      {{"eval", "Double", "Vemrix_MUN_IA32_3", "-1", "0", "0", "0"},
+       "Amplitude\t1\t0x3FF0000000000000\nPhase\t3.1415926535897931\t0x400921FB54442D18\n"},
+      {{"eval", "Single", "Vemrix_BEX_IA32_1", "1", "0", "1", "0"},
+       "Amplitude\t2\t0x40000000\nPhase\t0\t0x00000000\n"},
+      {{"eval", "Extended", "Vemrix_RUV_Pas_1", "0", "0", "0", "0"},
+       "Amplitude\t0\t0x0000:0000000000000000\nPhase\t0\t0x0000:0000000000000000\n"},
+  };
+  for (const TCase& Case : Cases) {
+    const TProcessResult Result = Cli(Case.Arguments);
+    EXPECT_EQ(Result.ExitCode, 0) << Case.Arguments[2] << ": " << Result.Err;
+    EXPECT_EQ(Result.Out, Case.Out);
+    EXPECT_EQ(Result.Err, "");
+  }
+}
+
+// Reads the "Field<TAB>decimal<TAB>bits" lines of eval.
+struct TPrintedField {
+  std::string Decimal, Bits;
+};
+
+std::vector<TPrintedField> PrintedFields(const std::string& Out)
+{
+  std::vector<TPrintedField> Fields;
+  for (const std::string& Line : Split(Out, '\n')) {
+    const std::vector<std::string> Parts = Split(Line, '\t');
+    if (Parts.size() == 3) Fields.push_back({Parts[1], Parts[2]});
+  }
+  return Fields;
+}
+
+std::string BitText(long double V) { std::ostringstream Out; Out << BitsOf(V); return Out.str(); }
+std::string BitText(double V) { char T[24]; std::snprintf(T, sizeof T, "0x%016llX", static_cast<unsigned long long>(BitsOf(V))); return T; }
+std::string BitText(float V) { char T[16]; std::snprintf(T, sizeof T, "0x%08X", BitsOf(V)); return T; }
+
+template <class T>
+T ReadBack(const std::string& Text)
+{
+  if constexpr (std::is_same_v<T, long double>) return std::strtold(Text.c_str(), nullptr);
+  else if constexpr (std::is_same_v<T, double>) return std::strtod(Text.c_str(), nullptr);
+  else return std::strtof(Text.c_str(), nullptr);
+}
+
+using CliEvalInProcessTest = TStartStateTest;
+
+int ItemIndex(const TSelectionModel& Selection, const std::string& Text)
+{
+  const auto& Items = Selection.Items();
+  return static_cast<int>(std::find(Items.begin(), Items.end(), Text) - Items.begin());
+}
+
+// The program's result is the candidate's own under the chosen settings, and each printed
+// decimal reads back to the printed bits.
+template <class TPolar, class TFunc>
+void CheckAgainstInProcessRun(TPrecision Precision, std::span<const TCandidate<TFunc>> Candidates,
+                              const char* Name, const char* PrecisionControl, const char* Rounding)
+{
+  using T = decltype(TPolar::Amplitude);
+  SCOPED_TRACE(std::string(PrecisionWord(Precision)) + " " + Name + " " + PrecisionControl + " " + Rounding);
+  const char* const Inputs[] = {"1.25", "0.5", "3.5", "1.75"};
+  const TProcessResult Result = Cli({"eval", PrecisionWord(Precision), Name, Inputs[0], Inputs[1], Inputs[2],
+                                     Inputs[3], "--precision-control", PrecisionControl, "--rounding", Rounding});
+  ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+  const std::vector<TPrintedField> Fields = PrintedFields(Result.Out);
+  ASSERT_EQ(Fields.size(), 2u) << Result.Out;
+
+  PrecisionSelection().Choose(ItemIndex(PrecisionSelection(), PrecisionControl));
+  RoundingSelection().Choose(ItemIndex(RoundingSelection(), Rounding));
+  const TPolar X = {ReadBack<T>(Inputs[0]), ReadBack<T>(Inputs[1])}, Y = {ReadBack<T>(Inputs[2]), ReadBack<T>(Inputs[3])};
+  TPolar Z;
+  Candidates[FindCandidate(Precision, Name)].Func(X, Y, Z);
+  PrecisionSelection().Choose(2);
+  RoundingSelection().Choose(0);
+
+  EXPECT_EQ(Fields[0].Bits, BitText(Z.Amplitude));
+  EXPECT_EQ(Fields[1].Bits, BitText(Z.Phase));
+  EXPECT_EQ(BitText(ReadBack<T>(Fields[0].Decimal)), Fields[0].Bits);
+  EXPECT_EQ(BitText(ReadBack<T>(Fields[1].Decimal)), Fields[1].Bits);
+}
+
+TEST_F(CliEvalInProcessTest, RunsTheNamedCandidateUnderTheChosenSettingsAndPrintsWhatReadsBack)
+{
+  CheckAgainstInProcessRun<TPolarComplexE>(TPrecision::Extended, ExtendedCandidates(), "Vemrix_RUV_IA32_3", "Extended", "rmNearest");
+  CheckAgainstInProcessRun<TPolarComplexE>(TPrecision::Extended, ExtendedCandidates(), "Vemrix_MUN_IA32_1", "Single", "rmUp");
+  CheckAgainstInProcessRun<TPolarComplexD>(TPrecision::Double, DoubleCandidates(), "Vemrix_RUV_IA32_2", "Extended", "rmDown");
+  CheckAgainstInProcessRun<TPolarComplexD>(TPrecision::Double, DoubleCandidates(), "Vemrix_MUN_PAS_1", "Double", "rmTruncate");
+  CheckAgainstInProcessRun<TPolarComplexS>(TPrecision::Single, SingleCandidates(), "Vemrix_RUV_IA32_1", "Extended", "rmUp");
+}
+
+TEST(CliEvalTest, TheOptionsChangeTheResult)
+{
+  const std::vector<std::string> Call = {"eval", "Extended", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75"};
+  std::vector<std::string> WithOptions = Call;
+  WithOptions.insert(WithOptions.end(), {"--rounding", "rmUp", "--precision-control", "Single"});
+  const TProcessResult Plain = Cli(Call), Changed = Cli(WithOptions);
+  ASSERT_EQ(Plain.ExitCode, 0);
+  ASSERT_EQ(Changed.ExitCode, 0);
+  EXPECT_NE(Plain.Out, Changed.Out);
+  // Under precision control Single the significand keeps 24 bits: 6 hex digits, then zeros.
+  EXPECT_EQ(PrintedFields(Changed.Out)[0].Bits.substr(13), "0000000000");
+}
+
+TEST(CliEvalTest, AFaultPrintsItsMessageAndExits1)
+{
+  const std::vector<std::string> Cases[] = {
+      {"eval", "Double", "Vemrix_TOV_IA32_1", "1.7e308", "0", "1.7e308", "0"},
+      {"eval", "Extended", "Vemrix_MUN_IA32_1", "1.1e4932", "0", "1.1e4932", "0"},
+      {"eval", "Single", "Vemrix_RUV_IA32_2", "3.4e38", "0", "3.4e38", "0"},
+  };
+  for (const auto& Arguments : Cases) {
+    const TProcessResult Result = Cli(Arguments);
+    EXPECT_EQ(Result.ExitCode, 1) << Arguments[2];
+    EXPECT_NE(Result.Err.find("Floating point overflow"), std::string::npos) << Result.Err;
+    EXPECT_EQ(Result.Out, "");
+  }
+}
+
+TEST(CliEvalTest, TinyInputsAreTakenAsTheNearestValue)
+{
+  const TProcessResult Result = Cli({"eval", "Double", "Vemrix_TOV_IA32_1", "1e-320", "0", "0", "0"});
+  EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+  EXPECT_EQ(PrintedFields(Result.Out)[0].Bits, "0x00000000000007E8");  // 2024 × 2^-1074
+}
+
+TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
+{
+  const std::string Eval = "vemrix-cli eval PRECISION NAME";
+  struct TCase { std::vector<std::string> Arguments; std::string Reason; std::string Usage; };
+  const TCase Cases[] = {
+      {{"eval"}, "missing argument PRECISION", Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1"}, "missing argument YP", Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "9"}, "unexpected argument '9'", Eval},
+      {{"eval", "Quad", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"}, "unknown precision 'Quad'", Eval},
+      {{"eval", "extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"}, "unknown precision 'extended'", Eval},
+      {{"eval", "Extended", "Vemrix_XYZ_1", "1", "0", "1", "0"}, "no candidate 'Vemrix_XYZ_1' in Extended", Eval},
+      {{"eval", "Double", "Vemrix_RUV_IA32_3", "1", "0", "1", "0"}, "no candidate 'Vemrix_RUV_IA32_3' in Double", Eval},
+      {{"eval", "Single", "Vemrix_MUN_IA32_1", "1", "0", "1", "0"}, "no candidate 'Vemrix_MUN_IA32_1' in Single", Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "abc", "0", "1", "0"}, "XA 'abc' is not a number", Eval},
+      {{"eval", "Double", "Vemrix_TOV_IA32_1", "1", "1.5x", "1", "0"}, "XP '1.5x' is not a number", Eval},
+      {{"eval", "Single", "Vemrix_TOV_IA32_1", "1", "0", "", "0"}, "YA '' is not a number", Eval},
+      {{"eval", "Single", "Vemrix_TOV_IA32_1", "1", "0", "1", " 1"}, "YP ' 1' is not a number", Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1e5000", "0", "1", "0"}, "XA '1e5000' is not a number in Extended range", Eval},
+      {{"eval", "Double", "Vemrix_TOV_IA32_1", "1e400", "0", "1", "0"}, "XA '1e400' is not a number in Double range", Eval},
+      {{"eval", "Single", "Vemrix_TOV_IA32_1", "1", "0", "-1e39", "0"}, "YA '-1e39' is not a number in Single range", Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control"}, "--precision-control needs a value", Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control", "Half"}, "unknown --precision-control value 'Half'", Eval},
+      {{"eval", "--rounding", "rmSideways", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"}, "unknown --rounding value 'rmSideways'", Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--fast"}, "unknown option '--fast'", Eval},
+      {{"list", "Extended"}, "unexpected argument 'Extended'", "usage: vemrix-cli list"},
+  };
+  for (const TCase& Case : Cases) {
+    const TProcessResult Result = Cli(Case.Arguments);
+    SCOPED_TRACE(Case.Reason);
+    EXPECT_EQ(Result.ExitCode, 2);
+    EXPECT_NE(Result.Err.find(Case.Reason), std::string::npos) << Result.Err;
+    EXPECT_NE(Result.Err.find(Case.Usage), std::string::npos) << Result.Err;
+    EXPECT_EQ(Result.Out, "");
+  }
+}
+
+}  // namespace
