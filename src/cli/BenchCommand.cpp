@@ -1,6 +1,6 @@
 // vemrix-cli bench: one per-precision benchmark run of a candidate, as its button in the window
-// makes it, printing the report line it appends: the result line (exit 0) or the failure line
-// (exit 1).
+// makes it, printing what it appends to the report: the result line (exit 0) or the failure
+// line (exit 1).
 #include <cstdio>
 #include <string>
 
@@ -23,8 +23,8 @@ class TSilentRunView final : public TRunView {
 
 int RunBench(const TCliArguments& Arguments)
 {
-  if (Arguments.size() != 2)
-    return CliUsageError(BenchCommand, Arguments.size() < 2 ? "missing argument" : "unexpected argument '" + Arguments[2] + "'");
+  if (Arguments.size() < 2) return CliUsageError(BenchCommand, "missing argument");
+  if (Arguments.size() > 2) return CliUsageError(BenchCommand, "unexpected argument '" + Arguments[2] + "'");
   const std::string& Word = Arguments[0];
   const std::string& Name = Arguments[1];
   int Precision = 0;
@@ -46,9 +46,10 @@ int RunBench(const TCliArguments& Arguments)
   RunBenchmark(Chosen, Context);
   ReleaseBenchData();
 
-  const std::string& Line = Report.Line(0);
-  std::printf("%s\n", Line.c_str());
-  return Line == FailureLine(Name, Chosen, std::string(1, CurrentAlignmentDigit(Chosen))) ? 1 : 0;
+  // One line, or the result line and a failure line when the refresh after it failed.
+  for (const std::string& Line : Report.AllLines()) std::printf("%s\n", Line.c_str());
+  const std::string Failed = FailureLine(Name, Chosen, std::string(1, CurrentAlignmentDigit(Chosen)));
+  return Report.AllLines().back() == Failed ? 1 : 0;
 }
 
 }  // namespace

@@ -7,17 +7,31 @@
 
 #include <filesystem>
 #include <set>
-#include <regex>
+#include <sstream>
 
 #include "BenchTestSupport.h"
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
-#include "benchmark/ResultsTable.h"
 #include "report/ReportFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The tab-separated fields of a line.
+std::vector<std::string> FieldsOf(const std::string& Line)
+{
+  std::vector<std::string> Fields;
+  std::istringstream Stream(Line);
+  for (std::string Field; std::getline(Stream, Field, '\t');) Fields.push_back(Field);
+  return Fields;
+}
+
+// A score as the result line writes it: decimal, no sign, no leading zero, not 0.
+bool IsScore(const std::string& Text)
+{
+  return !Text.empty() && Text[0] != '0' && Text.find_first_not_of("0123456789") == std::string::npos;
+}
 
 template <class TFunc>
 void AddNames(std::set<std::pair<std::string, std::string>>& Names, TPrecision Precision,
@@ -52,22 +66,23 @@ TEST_F(BenchmarkAllEndToEndTest, AnEmptyReportAndNoFileGiveAFileOfFortyOneLines)
   EXPECT_EQ(Lines[0], "H1 benchmark");
   EXPECT_EQ(Lines[1], "H2");
   EXPECT_EQ(Lines[40], "");
-  const std::regex ResultLine("([A-Za-z0-9_]+)\t(Extended|Double|Single)\t([0-9A-F])\t([1-9][0-9]*)\t([1-9][0-9]*)\t([1-9][0-9]*)");
   std::set<std::pair<std::string, std::string>> Measured, Expected;
   AddNames(Expected, TPrecision::Extended, ExtendedCandidates());
   AddNames(Expected, TPrecision::Double, DoubleCandidates());
   AddNames(Expected, TPrecision::Single, SingleCandidates());
   for (int Index = 2; Index < 40; ++Index) {
-    std::smatch Fields;
-    ASSERT_TRUE(std::regex_match(Lines[Index], Fields, ResultLine)) << Lines[Index];
-    EXPECT_EQ(std::stoi(Fields[4]) + std::stoi(Fields[5]), std::stoi(Fields[6])) << Lines[Index];
+    SCOPED_TRACE(Lines[Index]);
+    const std::vector<std::string> Fields = FieldsOf(Lines[Index]);
+    ASSERT_EQ(Fields.size(), 6u);
     const char* InOrder = Index < 16 ? "Extended" : Index < 28 ? "Double" : "Single";
-    EXPECT_EQ(Fields[2], InOrder) << Lines[Index];
-    const TReportLineFields Previous = ParseReportLine(Lines[Index - 1]);
-    if (Index > 2 && Fields[2] == Previous.Precision) {
-      EXPECT_LE(std::stoi(Previous.LastField), std::stoi(Fields[6])) << "sorted by total";
+    EXPECT_EQ(Fields[1], InOrder);
+    EXPECT_TRUE(Fields[2].size() == 1 && std::string("0123456789ABCDEF").find(Fields[2]) != std::string::npos);
+    ASSERT_TRUE(IsScore(Fields[3]) && IsScore(Fields[4]) && IsScore(Fields[5]));
+    EXPECT_EQ(std::stoi(Fields[3]) + std::stoi(Fields[4]), std::stoi(Fields[5]));
+    if (Index > 2 && FieldsOf(Lines[Index - 1])[1] == Fields[1]) {
+      EXPECT_LE(std::stoi(FieldsOf(Lines[Index - 1])[5]), std::stoi(Fields[5])) << "sorted by total";
     }
-    Measured.emplace(Fields[2], Fields[1].str() + "\t" + Fields[3].str());
+    Measured.emplace(Fields[1], Fields[0] + "\t" + Fields[2]);
   }
   EXPECT_EQ(Measured, Expected);
 }
