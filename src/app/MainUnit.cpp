@@ -106,7 +106,6 @@ TMainFormSetup ProgramSetup(const QStringList& Parameters)
   Setup.BenchmarkAll = BenchmarkAll;
   Setup.ValidateAll = ValidateAll;
   Setup.Output = std::make_shared<TReportOutput>();
-  Setup.Counter = &MonotonicCounter();
   return Setup;
 }
 

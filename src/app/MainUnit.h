@@ -48,7 +48,7 @@ struct TMainFormSetup {
   std::function<void(std::chrono::milliseconds)> Sleep;
   std::shared_ptr<TReportOutput> Output;
   // The counter the timing kernels read; start-up stops when it cannot be read.
-  TTickCounter* Counter;
+  TTickCounter* Counter = &MonotonicCounter();
 };
 
 // The setup of the real program: the parameters given, message boxes, std::exit, the real
