@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 int TFileSystemCalls::Open(const char* Path, int Flags, mode_t Mode) { return ::open(Path, Flags, Mode); }
@@ -106,14 +107,21 @@ void DeleteFileIfExists(const std::string& Path)
   std::filesystem::remove(Path, Ignored);
 }
 
-std::string ExecutableFileName()
+namespace {
+
+// The path the program was started from. When the file has been replaced since (a rebuild
+// during a long run), the kernel marks the link " (deleted)"; the name is still the one the
+// user started.
+std::filesystem::path ExecutablePath()
 {
   std::error_code Error;
-  return std::filesystem::read_symlink("/proc/self/exe", Error).filename().string();
+  std::string Path = std::filesystem::read_symlink("/proc/self/exe", Error).string();
+  constexpr std::string_view Deleted = " (deleted)";
+  if (Path.ends_with(Deleted)) Path.resize(Path.size() - Deleted.size());
+  return Path;
 }
 
-std::string ExecutableDirectory()
-{
-  std::error_code Error;
-  return std::filesystem::read_symlink("/proc/self/exe", Error).parent_path().string();
-}
+}  // namespace
+
+std::string ExecutableFileName() { return ExecutablePath().filename().string(); }
+std::string ExecutableDirectory() { return ExecutablePath().parent_path().string(); }
