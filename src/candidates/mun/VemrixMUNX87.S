@@ -9,25 +9,9 @@
 // cannot overflow.
 #include "candidates/X87Routine.inc"
 
-// X and then Y: phase, FSINCOS, amplitude, two multiplications; then the sums, leaving re : im.
-        .macro MUN_CONVERT_AND_ADD width, second
-        fld     \width PTR [rdi + \second]      // pX
-        fsincos                                 // cX : sX
-        fld     \width PTR [rdi]                // aX : cX : sX
-        fmul    st(1), st(0)                    // aX : xRe : sX
-        fmulp   st(2), st(0)                    // xRe : xIm
-        fld     \width PTR [rsi + \second]      // pY : xRe : xIm
-        fsincos                                 // cY : sY : xRe : xIm
-        fld     \width PTR [rsi]                // aY : cY : sY : xRe : xIm
-        fmul    st(1), st(0)                    // aY : yRe : sY : xRe : xIm
-        fmulp   st(2), st(0)                    // yRe : yIm : xRe : xIm
-        faddp   st(2), st(0)                    // yIm : re : xIm
-        faddp   st(2), st(0)                    // re : im
-        .endm
-
 // Extended only; the Amplitude is written first, and the routine ends without FWAIT.
         X87_ROUTINE Vemrix_MUN_IA32_1E
-        MUN_CONVERT_AND_ADD EXTENDED_FIELDS     // re : im
+        CONVERT_X_THEN_Y_AND_ADD EXTENDED_FIELDS     // re : im
         fld     st(0)                           // re : re : im
         fmul    st(0), st(0)                    // re^2 : re : im
         fld     st(2)                           // im : re^2 : re : im
@@ -42,7 +26,7 @@
 
         .macro MUN_IA32_2 name, width, second
         X87_ROUTINE \name
-        MUN_CONVERT_AND_ADD \width, \second     // re : im
+        CONVERT_X_THEN_Y_AND_ADD \width, \second     // re : im
         PHASE_THEN_AMPLITUDE \width, \second    // empty
         fwait
         ret

@@ -72,18 +72,7 @@
 // Extended only. Every intermediate stays at register precision; nothing is stored before the
 // Amplitude.
         X87_ROUTINE Vemrix_RUV_IA32_3E
-        fld     TBYTE PTR [rdi + 16]            // pX
-        fsincos                                 // cX : sX
-        fld     TBYTE PTR [rdi]                 // aX : cX : sX
-        fmul    st(1), st(0)                    // aX : xRe : sX
-        fmulp   st(2), st(0)                    // xRe : xIm
-        fld     TBYTE PTR [rsi + 16]            // pY : xRe : xIm
-        fsincos                                 // cY : sY : xRe : xIm
-        fld     TBYTE PTR [rsi]                 // aY : cY : sY : xRe : xIm
-        fmul    st(1), st(0)                    // aY : yRe : sY : xRe : xIm
-        fmulp   st(2), st(0)                    // yRe : yIm : xRe : xIm
-        faddp   st(2), st(0)                    // yIm : re : xIm
-        faddp   st(2), st(0)                    // re : im
+        CONVERT_X_THEN_Y_AND_ADD EXTENDED_FIELDS // re : im
         fld     st(1)                           // im : re : im
         fld     st(1)                           // re : im : re : im
         fmul    st(0), st(0)                    // re^2 : im : re : im
