@@ -15,7 +15,13 @@ function(vemrix_add_test name)
   if(NOT labels)
     set(labels unit)
   endif()
+  # The slow end-to-end runs start first, so that on a small machine they overlap with the
+  # many short tests instead of running alone at the end.
+  set(cost 1)
+  if("slow" IN_LIST labels)
+    set(cost ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} COST ${cost})
 endfunction()
