@@ -57,7 +57,7 @@ expect_line "$out" "CpuFileTag: Blended_SSE2_Intel_F6_M78"
 expect_line "$out" "BenchmarkFileName: Vemrix_${version}_Benchmark_Blended_SSE2_Intel_F6_M78.txt"
 expect_line "$out" "GetVendorFeatureText: Intel MMX SSE SSE2 SSE3"
 expect_line "$out" "GetProgramVersion: $version"
-grep -qx "GetCpuDescription: Intel(R) Core(TM) i7-6500U CPU @ 2.50GHz (GenuineIntel, type 0, family 6, model 4E, stepping 3), [0-9]*[.,][0-9] MHz, 4 logical CPUs, 2 CPU cores, 0 physical CPUs" <<<"$out" \
+grep -qx "GetCpuDescription: Intel(R) Core(TM) i7-6500U CPU @ 2.50GHz (GenuineIntel, type 0, family 6, model 4E, stepping 3), [0-9]*[.,][0-9] MHz, 4 logical CPUs, 2 CPU cores, 1 physical CPUs" <<<"$out" \
   || fail "GetCpuDescription of the Skylake dump"
 
 # --- wrong input: exit code 2 and a message naming the place -------------------------------
