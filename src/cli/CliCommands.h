@@ -20,6 +20,7 @@ extern const TCliCommand AccuracyCommand;
 extern const TCliCommand ValidateCommand;
 // extern const TCliCommand ListCommand;   (for example)
 extern const TCliCommand SysinfoCommand;
+extern const TCliCommand BenchCommand;
 
 // Prints a wrong command line's message and the command's usage to standard error; returns 2.
 int CliUsageError(const TCliCommand& Command, const std::string& Message);

@@ -25,6 +25,7 @@ const TCliCommand* const Commands[] = {
     &AccuracyCommand,
     &ValidateCommand,
     &SysinfoCommand,
+    &BenchCommand,
 };
 
 int PrintUsage(std::FILE* Stream)

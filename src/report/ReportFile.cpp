@@ -5,6 +5,8 @@
 #include <locale>
 #include <sstream>
 
+#include "platform/UserLocale.h"
+
 std::vector<std::string> SplitLines(const std::string& Text)
 {
   std::vector<std::string> Lines;
@@ -44,15 +46,6 @@ std::string FormatReportHeader2(const std::string& OsDescription, const std::str
 }
 
 namespace {
-
-std::locale UserLocale()
-{
-  try {
-    return std::locale("");
-  } catch (const std::runtime_error&) {
-    return std::locale::classic();  // the environment names a locale this system lacks
-  }
-}
 
 std::string FormatNow(const char* Format)
 {

@@ -154,15 +154,6 @@ std::string FixedOneDecimal(double Value, char DecimalSeparator)
 
 }  // namespace
 
-char UserDecimalSeparator()
-{
-  try {
-    return std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
-  } catch (const std::runtime_error&) {
-    return '.';  // the environment names a locale this system does not have
-  }
-}
-
 uint64_t ReadTimeStampCounter() { return __rdtsc(); }
 
 TClockCounters LiveClockCounters()

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/ProcessorProbe.h"
+#include "platform/UserLocale.h"
 
 struct TProcessorCounts {
   uint32_t LogicalCount = 0;     // logical processors this process may run on
@@ -16,9 +17,6 @@ struct TProcessorCounts {
   uint32_t CoresPerPackage = 1;  // cores per physical processor package
   bool operator==(const TProcessorCounts&) const = default;
 };
-
-// The decimal separator of the user's locale (from the environment), '.' when it has none.
-char UserDecimalSeparator();
 
 // For instance "Intel(R) Pentium(R) M processor 1.73GHz (GenuineIntel, type 0, family 6,
 // model D, stepping 8), 1729.3 MHz, 2 CPU cores, 1 physical CPUs". The clock is measured on

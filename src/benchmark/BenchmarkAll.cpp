@@ -1,0 +1,31 @@
+#include "benchmark/BenchmarkAll.h"
+
+#include "benchmark/BenchmarkRuns.h"
+#include "report/ReportFile.h"
+
+void BenchmarkAll(TRunContext& Context, bool WriteFile)
+{
+  Context.View.SetButtonCaption(TRunButton::BenchmarkAll, "Running");
+  Context.View.RepaintNow();
+  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+    TSelectionModel& Selection = FunctionSelection(Precision);
+    for (int Index = 0; Index < Selection.Count(); ++Index) {
+      Selection.Choose(Index);
+      RunBenchmark(Precision, Context);
+      Context.View.RepaintNow();
+    }
+  }
+  Context.View.SetButtonCaption(TRunButton::BenchmarkAll, IdleCaption(TRunButton::BenchmarkAll));
+  if (!WriteFile) return;
+
+  const THeaderLines Header = Context.HeaderLines("benchmark");
+  AppendReportSection(Context.BenchmarkFileName, Header.first, Header.second, Context.Report,
+                      Context.ReportFileLines, *Context.FileCalls);
+}
+
+void BenchTest(TRunContext& Context)
+{
+  Context.View.SetButtonCaption(TRunButton::BenchTest, "Running");
+  for (int32_t Repeat = 0; Repeat <= BenchTestRepeats; ++Repeat) BenchmarkAll(Context, false);
+  Context.View.SetButtonCaption(TRunButton::BenchTest, IdleCaption(TRunButton::BenchTest));
+}

@@ -1,0 +1,83 @@
+#include "benchmark/BenchmarkRuns.h"
+
+#include "benchmark/ResultsTable.h"
+#include "benchmark/TimingKernel.h"
+
+namespace {
+
+std::string JoinFields(std::initializer_list<std::string> Fields)
+{
+  std::string Line;
+  for (const std::string& Field : Fields) Line += (Line.empty() ? "" : "\t") + Field;
+  return Line;
+}
+
+}  // namespace
+
+std::string ResultLine(const std::string& Name, TPrecision Precision, const std::string& Digit,
+                       int32_t Score1, int32_t Score2, int32_t Total)
+{
+  return JoinFields({Name, PrecisionWord(Precision), Digit, std::to_string(Score1),
+                     std::to_string(Score2), std::to_string(Total)});
+}
+
+std::string FailureLine(const std::string& Name, TPrecision Precision, const std::string& Digit)
+{
+  return JoinFields({Name, PrecisionWord(Precision), Digit, "Failed", "9999", "9999"});
+}
+
+TBenchKernelPair& BenchKernels(TPrecision Precision)
+{
+  static TBenchKernelPair Kernels[] = {
+      {Bench1Extended, Bench2Extended},
+      {Bench1Double, Bench2Double},
+      {Bench1Single, Bench2Single},
+  };
+  return Kernels[static_cast<int>(Precision)];
+}
+
+void RunBenchmark(TPrecision Precision, TRunContext& Context)
+{
+  std::string Name;
+  std::string Digit;
+  try {
+    Name = FunctionSelection(Precision).SelectedText();
+    Digit = std::string(1, CurrentAlignmentDigit(Precision));
+    const TBenchKernelPair& Kernels = BenchKernels(Precision);
+    const int32_t Score1 = Kernels.DataSet1(Context.View);
+    const int32_t Score2 = Kernels.DataSet2(Context.View);
+    // 32-bit addition that wraps as the processor's does.
+    const int32_t Total = static_cast<int32_t>(static_cast<uint32_t>(Score1) + static_cast<uint32_t>(Score2));
+    Context.View.SetRuntimeText(std::to_string(Total));
+    Context.Report.Append(ResultLine(Name, Precision, Digit, Score1, Score2, Total));
+    SortResultsByPrecision(Context.Report);
+    SortResultsByTotal(Context.Report);
+    UpdateMaxSpread(Context.Report, Context.View);
+  } catch (...) {
+    // A processor fault has already been cleaned up by the kernel's guard; whatever failed,
+    // the failure line is the whole record of it.
+    Context.Report.Append(FailureLine(Name, Precision, Digit));
+  }
+}
+
+void RunBenchmarkExtended(TRunContext& Context) { RunBenchmark(TPrecision::Extended, Context); }
+void RunBenchmarkDouble(TRunContext& Context) { RunBenchmark(TPrecision::Double, Context); }
+void RunBenchmarkSingle(TRunContext& Context) { RunBenchmark(TPrecision::Single, Context); }
+
+TRunButton BenchmarkButton(TPrecision Precision)
+{
+  switch (Precision) {
+    case TPrecision::Extended: return TRunButton::BenchmarkExtended;
+    case TPrecision::Double: return TRunButton::BenchmarkDouble;
+    case TPrecision::Single: break;
+  }
+  return TRunButton::BenchmarkSingle;
+}
+
+void BenchmarkButtonClick(TPrecision Precision, TRunContext& Context)
+{
+  const TRunButton Button = BenchmarkButton(Precision);
+  Context.View.SetButtonCaption(Button, "Running");
+  RunBenchmark(Precision, Context);
+  Context.View.SetButtonCaption(Button, IdleCaption(Button));
+}

@@ -1,0 +1,43 @@
+// The per-precision benchmark runs: the current candidate of one precision timed on both data
+// sets, recorded as one line of the report, followed by the refresh of the results summary.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "numeric/CandidateRegistry.h"
+#include "report/RunContext.h"
+
+// Result line: name, precision word, alignment digit, score 1, score 2, total, joined by tabs.
+std::string ResultLine(const std::string& Name, TPrecision Precision, const std::string& Digit,
+                       int32_t Score1, int32_t Score2, int32_t Total);
+// Failure line: name, precision word, alignment digit, "Failed", "9999", "9999".
+std::string FailureLine(const std::string& Name, TPrecision Precision, const std::string& Digit);
+
+using TBenchKernel = std::function<int32_t(TRunView& View)>;
+
+// The two kernels a run of one precision times with, data set 1 first.
+struct TBenchKernelPair {
+  TBenchKernel DataSet1;
+  TBenchKernel DataSet2;
+};
+
+// The kernels the runs use: the timing kernels of each precision, unless a test has put
+// faster stand-ins here.
+TBenchKernelPair& BenchKernels(TPrecision Precision);
+
+// Times the current candidate, shows the total in RuntimeEdit, appends the result line and
+// refreshes the summary (sort by precision, sort by total, largest spread). Never raises: any
+// failure ends in the failure line instead, after the result line if the refresh failed.
+void RunBenchmark(TPrecision Precision, TRunContext& Context);
+void RunBenchmarkExtended(TRunContext& Context);
+void RunBenchmarkDouble(TRunContext& Context);
+void RunBenchmarkSingle(TRunContext& Context);
+
+// The button of the precision's run.
+TRunButton BenchmarkButton(TPrecision Precision);
+
+// The click of "Benchmark Extended", "Benchmark Double" or "Benchmark Single": the caption
+// reads "Running" while the run goes on.
+void BenchmarkButtonClick(TPrecision Precision, TRunContext& Context);

@@ -1,0 +1,14 @@
+#include "platform/UserLocale.h"
+
+#include <stdexcept>
+
+std::locale UserLocale()
+{
+  try {
+    return std::locale("");
+  } catch (const std::runtime_error&) {
+    return std::locale::classic();
+  }
+}
+
+char UserDecimalSeparator() { return std::use_facet<std::numpunct<char>>(UserLocale()).decimal_point(); }

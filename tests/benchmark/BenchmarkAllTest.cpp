@@ -1,0 +1,146 @@
+#include "benchmark/BenchmarkAll.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+
+#include "BenchTestSupport.h"
+#include "RecordingRunView.h"
+#include "X87TestSupport.h"
+#include "report/ReportFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr TPrecision Precisions[] = {TPrecision::Extended, TPrecision::Double, TPrecision::Single};
+
+// With stand-in kernels that score each candidate by its item index, in place of the
+// twenty-second timings: what is tested here is the walk, the report and the file.
+class BenchmarkAllTest : public TStartStateTest {
+ protected:
+  void SetUp() override
+  {
+    SelectFirstCandidates();
+    for (TPrecision Precision : Precisions) {
+      TBenchKernel ByItem = [Precision](TRunView&) { return 100 + FunctionSelection(Precision).Index(); };
+      StandIns.push_back(std::make_unique<TKernelScope>(Precision, ByItem, ByItem));
+    }
+    Directory = fs::temp_directory_path() /
+                ("vemrix-benchall-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Directory);
+    fs::create_directories(Directory);
+    Context.BenchmarkFileName = (Directory / "Vemrix_2.0.0_Benchmark_Test.txt").string();
+    Context.HeaderLines = [this](const std::string& Job) {
+      Jobs.push_back(Job);
+      return THeaderLines{"[date time] Running \"benchmark_tests\" " + Job + " version 2.0.0", "OS: \"test\""};
+    };
+  }
+  void TearDown() override
+  {
+    fs::remove_all(Directory);
+    StandIns.clear();
+    TStartStateTest::TearDown();
+  }
+
+  std::string FileContent() const { return ReadWholeFile(Context.BenchmarkFileName).value_or("<no file>"); }
+  std::vector<std::string> FileLines() const { return SplitLines(FileContent()); }
+
+  void ExpectEveryListOnItsLastItem() const
+  {
+    for (TPrecision Precision : Precisions)
+      EXPECT_EQ(FunctionSelection(Precision).Index(), FunctionSelection(Precision).Count() - 1);
+    EXPECT_EQ(VemrixFuncE, ExtendedCandidates().back().Func);
+    EXPECT_EQ(VemrixFuncD, DoubleCandidates().back().Func);
+    EXPECT_EQ(VemrixFuncS, SingleCandidates().back().Func);
+  }
+
+  std::vector<std::unique_ptr<TKernelScope>> StandIns;
+  fs::path Directory;
+  std::vector<std::string> Jobs;
+  TReportModel Report;
+  TRecordingRunView View;
+  std::vector<std::string> ReportFileLines;
+  TRunContext Context{Report, View, ReportFileLines, "", "", {}};
+};
+
+TEST_F(BenchmarkAllTest, EachRunAppendsASectionOfHeaderLinesTheWholeReportAndAnEmptyLine)
+{
+  BenchmarkAll(Context, true);
+  ASSERT_EQ(Report.Count(), 38);
+  for (int Line = 0; Line < 38; ++Line) {
+    const char* Word = Line < 14 ? "Extended" : Line < 26 ? "Double" : "Single";
+    EXPECT_NE(Report.Line(Line).find(std::string("\t") + Word + "\t"), std::string::npos) << Report.Line(Line);
+  }
+  EXPECT_EQ(Report.Line(13), "Vemrix_BEX_PAS_1\tExtended\t" + std::string(1, CurrentAlignmentDigit(TPrecision::Extended)) +
+                                 "\t113\t113\t226");
+  std::vector<std::string> Expected = {"[date time] Running \"benchmark_tests\" benchmark version 2.0.0", "OS: \"test\""};
+  Expected.insert(Expected.end(), Report.AllLines().begin(), Report.AllLines().end());
+  Expected.push_back("");
+  EXPECT_EQ(FileLines(), Expected);
+  EXPECT_EQ(FileContent(), JoinLinesCrLf(Expected)) << "every line ends in CR LF";
+  EXPECT_EQ(Jobs, std::vector<std::string>{"benchmark"});
+  EXPECT_EQ(View.CaptionHistory, (std::vector<std::string>{"Running", "Benchmark All"}));
+  EXPECT_EQ(View.Captions.size(), 1u) << "the per-precision buttons keep their captions";
+  EXPECT_EQ(View.Repaints, 1 + 38);
+  ExpectEveryListOnItsLastItem();
+
+  const std::string FirstSection = FileContent();
+  BenchmarkAll(Context, true);
+  ASSERT_EQ(Report.Count(), 76);
+  const std::vector<std::string> Lines = FileLines();
+  ASSERT_EQ(Lines.size(), 41u + 2 + 76 + 1);
+  EXPECT_EQ(FileContent().substr(0, FirstSection.size()), FirstSection);
+  EXPECT_EQ(std::vector<std::string>(Lines.begin() + 43, Lines.end() - 1), Report.AllLines());
+  EXPECT_EQ(Lines.back(), "");
+  EXPECT_EQ(ReportFileLines, Lines);
+  EXPECT_EQ(View.Summary[TSummaryField::MaxSpreadBenchPercentage], "0.0") << "repeated results were compared";
+}
+
+TEST_F(BenchmarkAllTest, BenchTestAddsFiveRunsToTheReportAndLeavesTheFileAlone)
+{
+  BenchmarkAll(Context, true);
+  const std::string Before = FileContent();
+  View.CaptionHistory.clear();
+  BenchTest(Context);
+  EXPECT_EQ(FileContent(), Before);
+  EXPECT_EQ(Report.Count(), 38 + 190);
+  EXPECT_EQ(View.CaptionHistory.front(), "Running");
+  EXPECT_EQ(View.Captions[TRunButton::BenchTest], "Bench Test");
+  EXPECT_EQ(View.Captions[TRunButton::BenchmarkAll], "Benchmark All");
+  ExpectEveryListOnItsLastItem();
+}
+
+// Every write fails as on a full disk.
+class TFullDisk final : public TFileSystemCalls {
+ public:
+  ssize_t Write(int, const void*, size_t) override
+  {
+    errno = ENOSPC;
+    return -1;
+  }
+};
+
+TEST_F(BenchmarkAllTest, ASectionThatCannotBeWrittenRaisesAndLeavesTheFileByteForByte)
+{
+  BenchmarkAll(Context, true);
+  const std::string Before = FileContent();
+  TFullDisk FullDisk;
+  Context.FileCalls = &FullDisk;
+  try {
+    BenchmarkAll(Context, true);
+    ADD_FAILURE() << "no error raised";
+  } catch (const TFileError& Error) {
+    EXPECT_NE(std::string(Error.what()).find("No space left on device"), std::string::npos) << Error.what();
+  }
+  EXPECT_EQ(FileContent(), Before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Directory), fs::directory_iterator()), 1) << "no temporary file left";
+  EXPECT_EQ(View.Captions[TRunButton::BenchmarkAll], "Benchmark All");
+}
+
+}  // namespace
