@@ -2,6 +2,7 @@
 // may fault, hang or lose a line, the sorts only reorder, and the cleaning keeps one line of
 // every key.
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <set>
 
@@ -27,6 +28,14 @@ std::vector<std::string> Sorted(std::vector<std::string> Lines)
 }
 
 }  // namespace
+
+// The operations read the user's decimal separator each time; the classic locale keeps that
+// fast and every run alike.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  setenv("LC_ALL", "C", 1);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
