@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   g++ cmake make
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev libglx-dev libvulkan-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libglx-dev libvulkan-dev
+  fonts-dejavu-core fonts-dejavu-extra
   libmpfr-dev libgmp-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/UserLocale.h"
+#include "report/ReportFile.h"
 
 int CharPos(char Character, const std::string& Text)
 {

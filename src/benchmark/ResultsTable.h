@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/RegionalSettings.h"
 #include "report/ReportModel.h"
 #include "report/RunView.h"
 

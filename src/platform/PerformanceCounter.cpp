@@ -1,7 +1,8 @@
 #include "platform/PerformanceCounter.h"
 
+#include <time.h>
+
 #include <cerrno>
-#include <ctime>
 #include <system_error>
 
 namespace {
@@ -27,7 +28,8 @@ TTickCounter& MonotonicCounter()
 
 int64_t ReadPerformanceCounter()
 {
-  int64_t Ticks;
-  if (!MonotonicCounter().Read(Ticks)) throw std::system_error(errno, std::system_category(), "clock_gettime");
-  return Ticks;
+  timespec Now;
+  if (clock_gettime(CLOCK_MONOTONIC, &Now) != 0)
+    throw std::system_error(errno, std::system_category(), "clock_gettime");
+  return int64_t{Now.tv_sec} * PerformanceCounterFrequency + Now.tv_nsec;
 }

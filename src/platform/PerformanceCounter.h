@@ -1,5 +1,6 @@
-// The high-resolution counter that runs are timed against: the monotonic clock in
-// nanoseconds, also behind an interface so that tests can feed the timing kernels readings.
+// The high-resolution counter that runs are timed against: the monotonic clock in nanoseconds,
+// as a plain reading and as a tick counter behind an interface, so that tests can feed the
+// timing kernels readings.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +14,12 @@ class TTickCounter {
 
 // Ticks per second of MonotonicCounter.
 inline constexpr int64_t MonotonicTicksPerSecond = 1'000'000'000;
-// Counts per second of ReadPerformanceCounter.
-inline constexpr int64_t PerformanceCounterFrequency = MonotonicTicksPerSecond;
 
 // CLOCK_MONOTONIC in nanoseconds.
 TTickCounter& MonotonicCounter();
+
+// Counts per second of ReadPerformanceCounter.
+inline constexpr int64_t PerformanceCounterFrequency = 1'000'000'000;
 
 // Nanoseconds since an unspecified start, never decreasing. Raises std::system_error with the
 // system's message when the clock cannot be read.

@@ -5,8 +5,6 @@
 #include <locale>
 #include <sstream>
 
-#include "platform/UserLocale.h"
-
 std::vector<std::string> SplitLines(const std::string& Text)
 {
   std::vector<std::string> Lines;
@@ -43,6 +41,15 @@ std::string FormatReportHeader2(const std::string& OsDescription, const std::str
                                 const std::string& VendorFeatureText)
 {
   return "OS: \"" + OsDescription + "\". CPU :\"" + CpuDescription + " / " + VendorFeatureText + "\".";
+}
+
+std::locale UserLocale()
+{
+  try {
+    return std::locale("");
+  } catch (const std::runtime_error&) {
+    return std::locale::classic();  // the environment names a locale this system lacks
+  }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // report, and an empty line. Every line ends in CR LF.
 #pragma once
 
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ std::string FormatReportHeader1(const std::string& Job, const std::string& Date,
 // OS: "<os>". CPU :"<cpu> / <vendor and features>".
 std::string FormatReportHeader2(const std::string& OsDescription, const std::string& CpuDescription,
                                 const std::string& VendorFeatureText);
+
+// The user's regional settings; the classic locale when the environment names one that this
+// system lacks.
+std::locale UserLocale();
 
 // The current date in the user's short date form and the current time in the user's long
 // time form (with seconds); each call reads the clock anew.

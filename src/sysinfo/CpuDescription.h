@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/ProcessorProbe.h"
-#include "platform/UserLocale.h"
+#include "platform/RegionalSettings.h"
 
 struct TProcessorCounts {
   uint32_t LogicalCount = 0;     // logical processors this process may run on

@@ -1,0 +1,53 @@
+// vemrix: the program's entry. It only sets up: the x87 control word, the processor's
+// identification, the platform a batch run needs, the application and its main window.
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "app/BatchMode.h"
+#include "app/MainUnit.h"
+#include "benchmark/BenchData.h"
+#include "numeric/FloatingPointControl.h"
+#include "sysinfo/QuorvaneCPUID.h"
+
+int main(int argc, char** argv)
+{
+  LoadStartControlWord();
+  InitialiseProcessorInfo();
+  // The data sets outlive the window: a batch run ends the process from inside a handler.
+  std::atexit(ReleaseBenchData);
+
+  const QStringList Parameters = CommandLineParameters(argc, argv);
+  SelectPlatformForBatch(PlanBatch(Parameters));
+  QApplication Application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("vemrix"));
+  ApplyProgramLook();
+
+  TMainFormSetup Setup = ProgramSetup(Parameters);
+  // Nobody can close a message box on a server: the error goes to standard error and the
+  // process ends with a failure code, so a script or a scheduler never waits for it.
+  const bool Headless = IsHeadlessPlatform(QGuiApplication::platformName());
+  if (Headless) {
+    Setup.ShowError = [](const QString& Message) {
+      std::fprintf(stderr, "vemrix: %s\n", qUtf8Printable(Message));
+      std::exit(EXIT_FAILURE);
+    };
+  }
+  const auto ShowError = Setup.ShowError;
+
+  std::unique_ptr<TMainForm> MainForm;
+  try {
+    MainForm = std::make_unique<TMainForm>(std::move(Setup));
+  } catch (const std::exception& Error) {
+    // Without its counter or its data the window cannot run anything: the program ends.
+    ShowError(QString::fromLocal8Bit(Error.what()));
+    return EXIT_FAILURE;
+  }
+  std::optional<TBatchProgress> Progress;
+  if (Headless) Progress.emplace(MainForm->Report(), stderr);
+  MainForm->show();
+  return Application.exec();
+}

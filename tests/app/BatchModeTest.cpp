@@ -1,0 +1,84 @@
+#include "app/BatchMode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "numeric/CandidateRegistry.h"
+#include "report/ReportModel.h"
+
+namespace {
+
+struct TSwitchCase {
+  QStringList Parameters;
+  TBatchPlan Expected;
+};
+
+TEST(BatchModeTest, SwitchesAreWholeCaseInsensitiveRemaindersAfterMinusOrSlash)
+{
+  constexpr TBatchPlan Nothing{};
+  constexpr TBatchPlan Benchmark{false, TBatchRun::BenchmarkAll};
+  constexpr TBatchPlan Validate{false, TBatchRun::ValidateAll};
+  const TSwitchCase Cases[] = {
+      {{}, Nothing},
+      {{"-b"}, Benchmark},
+      {{"/B"}, Benchmark},
+      {{"-B"}, Benchmark},
+      {{"B"}, Nothing},
+      {{"-bench"}, Nothing},
+      {{"-"}, Nothing},
+      {{"--B"}, Nothing},
+      {{"-B "}, Nothing},
+      {{"/v"}, Validate},
+      {{"/V", "/B"}, Benchmark},
+      {{"-B", "-V"}, Benchmark},
+      {{"-C", "-V"}, {true, TBatchRun::ValidateAll}},
+      {{"-v", "x", "/c"}, {true, TBatchRun::ValidateAll}},
+      {{"-C"}, {true, TBatchRun::None}},
+      {{"-x"}, Nothing},
+  };
+  for (const TSwitchCase& Case : Cases)
+    EXPECT_EQ(PlanBatch(Case.Parameters), Case.Expected) << Case.Parameters.join(' ').toStdString();
+}
+
+TEST(BatchModeTest, ComparisonIgnoresCaseBeyondAscii)
+{
+  EXPECT_TRUE(IsSwitch(QStringLiteral("-\u00e9t\u00c9"), u"\u00c9T\u00e9"));
+  EXPECT_FALSE(IsSwitch(QStringLiteral("-\u00e9"), u"E"));
+}
+
+// Progress lines are read back from a temporary stream.
+std::string Printed(std::FILE* Stream)
+{
+  std::rewind(Stream);
+  std::string Text;
+  for (int Char; (Char = std::fgetc(Stream)) != EOF;) Text += char(Char);
+  return Text;
+}
+
+TEST(BatchModeTest, ProgressShowsEachAppendedLineWithItsPositionInTheWalk)
+{
+  std::FILE* Stream = std::tmpfile();
+  ASSERT_NE(Stream, nullptr);
+  TReportModel Report;
+  TBatchProgress Progress(Report, Stream);
+
+  ExtendedFunctionSelection().Choose(0);
+  Report.Append("Vemrix_RUV_Pas_1\tExtended\t4\t120\t123\t243");
+  DoubleFunctionSelection().Choose(11);
+  Report.Append("Vemrix_BEX_PAS_1\tDouble\t0\tFailed\t9999\t9999");
+  Report.Exchange(0, 1);  // a sort moves lines but adds none
+  SingleFunctionSelection().Choose(5);
+  Report.Append("Vemrix_TOV_IA32_1\tSingle\tC\tPassed");
+
+  EXPECT_EQ(Printed(Stream),
+            "[1/38] Vemrix_RUV_Pas_1 Extended: Vemrix_RUV_Pas_1\tExtended\t4\t120\t123\t243\n"
+            "[26/38] Vemrix_BEX_PAS_1 Double: Vemrix_BEX_PAS_1\tDouble\t0\tFailed\t9999\t9999\n"
+            "[32/38] Vemrix_TOV_IA32_1 Single: Vemrix_TOV_IA32_1\tSingle\tC\tPassed\n");
+  std::fclose(Stream);
+  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
+    FunctionSelection(Precision).Choose(0);
+}
+
+}  // namespace
