@@ -15,7 +15,9 @@ function(vemrix_add_test name)
   if(NOT labels)
     set(labels unit)
   endif()
+  # The cost makes a parallel ctest start the long runs first, so that they do not queue up
+  # at the end while the other processors are idle.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
 endfunction()
