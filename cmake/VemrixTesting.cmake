@@ -15,13 +15,9 @@ function(vemrix_add_test name)
   if(NOT labels)
     set(labels unit)
   endif()
-  # The slow end-to-end runs start first, so that on a small machine they overlap with the
-  # many short tests instead of running alone at the end.
-  set(cost 1)
-  if("slow" IN_LIST labels)
-    set(cost ${ARG_TIMEOUT})
-  endif()
+  # The cost makes a parallel ctest start the long runs first, so that they do not queue up
+  # at the end while the other processors are idle.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} COST ${cost})
+    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
 endfunction()

@@ -3,6 +3,8 @@
 #   scripts/test.sh [ctest arguments...]              e.g. scripts/test.sh -L unit
 #   scripts/test.sh --sanitize [ctest arguments...]   the same under AddressSanitizer and
 #                                                     UndefinedBehaviorSanitizer, in build-sanitize/
+#   scripts/test.sh --fuzz [ctest arguments...]       the libFuzzer targets, a few seconds each,
+#                                                     built with Clang in build-fuzz/
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -13,9 +15,15 @@ if [ "${1:-}" = "--sanitize" ]; then
   shift
   build="${VEMRIX_BUILD_DIR:-$root/build-sanitize}"
   config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMRIX_SANITIZE=ON)
-  # The fault guard turns SIGSEGV, SIGBUS, SIGILL and SIGFPE inside a candidate into
-  # exceptions, so the sanitizer runtime must let the program's own handlers stand.
-  export ASAN_OPTIONS="allow_user_segv_handler=1:handle_segv=1:handle_sigbus=1:handle_sigill=1:handle_sigfpe=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  # The signal settings the fault guard needs are compiled into every program
+  # (__asan_default_options in src/platform/FaultGuard.cpp), so that a program of this build
+  # run by hand behaves as it does here.
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+elif [ "${1:-}" = "--fuzz" ]; then
+  shift
+  build="${VEMRIX_BUILD_DIR:-$root/build-fuzz}"
+  config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMRIX_FUZZ=ON
+          -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 fi
 

@@ -12,7 +12,7 @@ TTickCounter* BenchCounter = &MonotonicCounter();
 // The records of data set 1's double arrays sit 4 bytes off their natural alignment on
 // purpose; the sanitizer is told so, and the candidates read them as the processor allows.
 template <class TPolar>
-[[gnu::noinline, gnu::no_sanitize("alignment")]]
+[[gnu::noinline]] __attribute__((no_sanitize("alignment")))
 void TimedPasses(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Data, int32_t Passes)
 {
   // Plain locals, so that the loop keeps them in registers across the calls.

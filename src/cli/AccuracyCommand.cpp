@@ -72,7 +72,7 @@ bool HasSubject(TPrecision Precision, const std::string& Name)
 }
 
 // Fills Options from the command line, or returns the message that says what is wrong.
-std::optional<std::string> ParseOptions(const TCliArguments& Arguments, TAccuracyOptions& Options)
+TArgumentsError ParseAccuracyArguments(const TCliArguments& Arguments, TAccuracyOptions& Options)
 {
   std::vector<std::string> Positional;
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
@@ -122,7 +122,8 @@ std::optional<std::string> ParseOptions(const TCliArguments& Arguments, TAccurac
 int RunAccuracyCommand(const TCliArguments& Arguments)
 {
   TAccuracyOptions Options;
-  if (const auto Message = ParseOptions(Arguments, Options)) return CliUsageError(AccuracyCommand, *Message);
+  if (const TArgumentsError Error = ParseAccuracyArguments(Arguments, Options))
+    return CliUsageError(AccuracyCommand, *Error);
 
   std::vector<TAccuracyRow> Rows;
   try {
@@ -152,4 +153,4 @@ const TCliCommand AccuracyCommand = {
     "accuracy",
     "vemrix-cli accuracy [PRECISION [NAME]] [--inputs N] [--seed S] "
     "[--set data|sweep|circle|all] [--csv]",
-    RunAccuracyCommand};
+    RunAccuracyCommand, CheckArgumentsWith<TAccuracyOptions, ParseAccuracyArguments>};

@@ -21,22 +21,36 @@ class TSilentRunView final : public TRunView {
   void SetMaxSpreadColour(std::optional<TColour>) override {}
 };
 
-int RunBench(const TCliArguments& Arguments)
+struct TBenchOptions {
+  TPrecision Precision = TPrecision::Extended;
+  std::string Name;
+  int Index = -1;
+};
+
+TArgumentsError ParseBenchArguments(const TCliArguments& Arguments, TBenchOptions& Options)
 {
-  if (Arguments.size() < 2) return CliUsageError(BenchCommand, "missing argument");
-  if (Arguments.size() > 2) return CliUsageError(BenchCommand, "unexpected argument '" + Arguments[2] + "'");
+  if (Arguments.size() < 2) return "missing argument";
+  if (Arguments.size() > 2) return "unexpected argument '" + Arguments[2] + "'";
   const std::string& Word = Arguments[0];
-  const std::string& Name = Arguments[1];
   int Precision = 0;
   while (Precision < 3 && Word != PrecisionWord(static_cast<TPrecision>(Precision))) ++Precision;
-  if (Precision == 3)
-    return CliUsageError(BenchCommand, "unknown precision '" + Word + "' (Extended, Double or Single)");
-  const TPrecision Chosen = static_cast<TPrecision>(Precision);
-  const int Index = FindCandidate(Chosen, Name);
-  if (Index < 0) return CliUsageError(BenchCommand, "no candidate '" + Name + "' in " + Word);
+  if (Precision == 3) return "unknown precision '" + Word + "' (Extended, Double or Single)";
+  Options.Precision = static_cast<TPrecision>(Precision);
+  Options.Name = Arguments[1];
+  Options.Index = FindCandidate(Options.Precision, Options.Name);
+  if (Options.Index < 0) return "no candidate '" + Options.Name + "' in " + Word;
+  return std::nullopt;
+}
+
+int RunBench(const TCliArguments& Arguments)
+{
+  TBenchOptions Options;
+  if (const TArgumentsError Error = ParseBenchArguments(Arguments, Options)) return CliUsageError(BenchCommand, *Error);
+  const TPrecision Chosen = Options.Precision;
+  const std::string& Name = Options.Name;
 
   TSelectionModel& Selection = FunctionSelection(Chosen);
-  Selection.Choose(Index);
+  Selection.Choose(Options.Index);
   Selection.RunHandler();  // the list starts on item 0 without its handler having run
   InitBenchData();
   TReportModel Report;
@@ -54,4 +68,5 @@ int RunBench(const TCliArguments& Arguments)
 
 }  // namespace
 
-const TCliCommand BenchCommand = {"bench", "vemrix-cli bench Extended|Double|Single NAME", RunBench};
+const TCliCommand BenchCommand = {"bench", "vemrix-cli bench Extended|Double|Single NAME", RunBench,
+                                  CheckArgumentsWith<TBenchOptions, ParseBenchArguments>};

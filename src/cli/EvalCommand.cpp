@@ -23,6 +23,9 @@ namespace {
 struct TEvalOptions {
   int PrecisionIndex = -1;  // items of PrecisionSelection(); -1 keeps the start setting
   int RoundingIndex = -1;   // items of RoundingSelection()
+  TPrecision Precision = TPrecision::Extended;
+  int Index = -1;                   // of the candidate in its precision's list
+  long double Inputs[4] = {};       // XA XP YA YP, each a value of the precision's type
 };
 
 const char* const PositionalNames[] = {"PRECISION", "NAME", "XA", "XP", "YA", "YP"};
@@ -95,28 +98,14 @@ std::string Describe(float Value)
 }
 
 template <class TPolar, class TFunc>
-int EvalCandidate(TPrecision Precision, std::span<const TCandidate<TFunc>> Candidates,
-                  const std::vector<std::string>& Positional, const TEvalOptions& Options)
+int EvalCandidate(std::span<const TCandidate<TFunc>> Candidates, const TEvalOptions& Options)
 {
   using T = decltype(TPolar::Amplitude);
-  const std::string& Name = Positional[1];
-  const int Index = FindCandidate(Precision, Name);
-  if (Index < 0)
-    return CliUsageError(EvalCommand, "no candidate '" + Name + "' in " + PrecisionWord(Precision));
-  T Inputs[4];
-  for (size_t I = 0; I < 4; ++I) {
-    const std::string& Text = Positional[2 + I];
-    const std::optional<T> Value = ParseNumber<T>(Text);
-    if (!Value)
-      return CliUsageError(EvalCommand, std::string(PositionalNames[2 + I]) + " '" + Text +
-                                            "' is not a number in " + PrecisionWord(Precision) + " range");
-    Inputs[I] = *Value;
-  }
-
   if (Options.PrecisionIndex >= 0) PrecisionSelection().Choose(Options.PrecisionIndex);
   if (Options.RoundingIndex >= 0) RoundingSelection().Choose(Options.RoundingIndex);
-  const TFunc Func = Candidates[Index].Func;
-  const TPolar X = {Inputs[0], Inputs[1]}, Y = {Inputs[2], Inputs[3]};
+  const TFunc Func = Candidates[Options.Index].Func;
+  // Each input is a value of T, so these conversions are exact.
+  const TPolar X = {T(Options.Inputs[0]), T(Options.Inputs[1])}, Y = {T(Options.Inputs[2]), T(Options.Inputs[3])};
   TPolar Z = {};
   try {
     RunGuarded([&] { Func(X, Y, Z); });
@@ -128,38 +117,68 @@ int EvalCandidate(TPrecision Precision, std::span<const TCandidate<TFunc>> Candi
   return 0;
 }
 
-int RunEval(const TCliArguments& Arguments)
+// The four inputs as values of the precision's type T, widened exactly.
+template <class T>
+TArgumentsError ParseInputs(const std::vector<std::string>& Positional, TEvalOptions& Options)
+{
+  for (size_t I = 0; I < 4; ++I) {
+    const std::string& Text = Positional[2 + I];
+    const std::optional<T> Value = ParseNumber<T>(Text);
+    if (!Value)
+      return std::string(PositionalNames[2 + I]) + " '" + Text + "' is not a number in " +
+             PrecisionWord(Options.Precision) + " range";
+    Options.Inputs[I] = *Value;
+  }
+  return std::nullopt;
+}
+
+TArgumentsError ParseEvalArguments(const TCliArguments& Arguments, TEvalOptions& Options)
 {
   std::vector<std::string> Positional;
-  TEvalOptions Options;
   for (size_t I = 0; I < Arguments.size(); ++I) {
     const std::string& Argument = Arguments[I];
     const bool IsPrecision = Argument == "--precision-control";
     if (IsPrecision || Argument == "--rounding") {
-      if (I + 1 == Arguments.size()) return CliUsageError(EvalCommand, Argument + " needs a value");
+      if (I + 1 == Arguments.size()) return Argument + " needs a value";
       const std::string& Value = Arguments[++I];
       int& Index = IsPrecision ? Options.PrecisionIndex : Options.RoundingIndex;
       Index = ItemIndex(IsPrecision ? PrecisionSelection() : RoundingSelection(), Value);
-      if (Index < 0) return CliUsageError(EvalCommand, "unknown " + Argument + " value '" + Value + "'");
+      if (Index < 0) return "unknown " + Argument + " value '" + Value + "'";
     } else if (Argument.starts_with("--")) {
-      return CliUsageError(EvalCommand, "unknown option '" + Argument + "'");
+      return "unknown option '" + Argument + "'";
     } else {
       Positional.push_back(Argument);
     }
   }
-  if (Positional.size() < PositionalCount)
-    return CliUsageError(EvalCommand, std::string("missing argument ") + PositionalNames[Positional.size()]);
-  if (Positional.size() > PositionalCount)
-    return CliUsageError(EvalCommand, "unexpected argument '" + Positional[PositionalCount] + "'");
+  if (Positional.size() < PositionalCount) return std::string("missing argument ") + PositionalNames[Positional.size()];
+  if (Positional.size() > PositionalCount) return "unexpected argument '" + Positional[PositionalCount] + "'";
 
   const std::string& Word = Positional[0];
-  if (Word == PrecisionWord(TPrecision::Extended))
-    return EvalCandidate<TPolarComplexE>(TPrecision::Extended, ExtendedCandidates(), Positional, Options);
-  if (Word == PrecisionWord(TPrecision::Double))
-    return EvalCandidate<TPolarComplexD>(TPrecision::Double, DoubleCandidates(), Positional, Options);
-  if (Word == PrecisionWord(TPrecision::Single))
-    return EvalCandidate<TPolarComplexS>(TPrecision::Single, SingleCandidates(), Positional, Options);
-  return CliUsageError(EvalCommand, "unknown precision '" + Word + "' (Extended, Double or Single)");
+  int Precision = 0;
+  while (Precision < 3 && Word != PrecisionWord(static_cast<TPrecision>(Precision))) ++Precision;
+  if (Precision == 3) return "unknown precision '" + Word + "' (Extended, Double or Single)";
+  Options.Precision = static_cast<TPrecision>(Precision);
+  const std::string& Name = Positional[1];
+  Options.Index = FindCandidate(Options.Precision, Name);
+  if (Options.Index < 0) return "no candidate '" + Name + "' in " + PrecisionWord(Options.Precision);
+  switch (Options.Precision) {
+    case TPrecision::Extended: return ParseInputs<long double>(Positional, Options);
+    case TPrecision::Double: return ParseInputs<double>(Positional, Options);
+    case TPrecision::Single: break;
+  }
+  return ParseInputs<float>(Positional, Options);
+}
+
+int RunEval(const TCliArguments& Arguments)
+{
+  TEvalOptions Options;
+  if (const TArgumentsError Error = ParseEvalArguments(Arguments, Options)) return CliUsageError(EvalCommand, *Error);
+  switch (Options.Precision) {
+    case TPrecision::Extended: return EvalCandidate<TPolarComplexE>(ExtendedCandidates(), Options);
+    case TPrecision::Double: return EvalCandidate<TPolarComplexD>(DoubleCandidates(), Options);
+    case TPrecision::Single: break;
+  }
+  return EvalCandidate<TPolarComplexS>(SingleCandidates(), Options);
 }
 
 }  // namespace
@@ -168,4 +187,4 @@ const TCliCommand EvalCommand = {
     "eval",
     "vemrix-cli eval PRECISION NAME XA XP YA YP [--precision-control Single|Double|Extended] "
     "[--rounding rmNearest|rmDown|rmUp|rmTruncate]",
-    RunEval};
+    RunEval, CheckArgumentsWith<TEvalOptions, ParseEvalArguments>};

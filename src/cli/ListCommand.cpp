@@ -17,9 +17,18 @@ void PrintCandidates(TPrecision Precision, std::span<const TCandidate<TFunc>> Ca
                 AlignmentDigit(reinterpret_cast<const void*>(Candidate.Func)));
 }
 
+struct TListOptions {};
+
+TArgumentsError ParseListArguments(const TCliArguments& Arguments, TListOptions&)
+{
+  if (!Arguments.empty()) return "unexpected argument '" + Arguments[0] + "'";
+  return std::nullopt;
+}
+
 int RunList(const TCliArguments& Arguments)
 {
-  if (!Arguments.empty()) return CliUsageError(ListCommand, "unexpected argument '" + Arguments[0] + "'");
+  TListOptions Options;
+  if (const TArgumentsError Error = ParseListArguments(Arguments, Options)) return CliUsageError(ListCommand, *Error);
   PrintCandidates(TPrecision::Extended, ExtendedCandidates());
   PrintCandidates(TPrecision::Double, DoubleCandidates());
   PrintCandidates(TPrecision::Single, SingleCandidates());
@@ -28,4 +37,5 @@ int RunList(const TCliArguments& Arguments)
 
 }  // namespace
 
-const TCliCommand ListCommand = {"list", "vemrix-cli list", RunList};
+const TCliCommand ListCommand = {"list", "vemrix-cli list", RunList,
+                                 CheckArgumentsWith<TListOptions, ParseListArguments>};

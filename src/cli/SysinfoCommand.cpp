@@ -53,15 +53,27 @@ TLabelledLines SystemLines(TProcessorProbe& Processor, const TProcessorInfo& Inf
   };
 }
 
+struct TSysinfoOptions {
+  std::optional<std::string> DumpFile;
+};
+
+TArgumentsError ParseSysinfoArguments(const TCliArguments& Arguments, TSysinfoOptions& Options)
+{
+  for (size_t I = 0; I < Arguments.size(); ++I) {
+    if (Arguments[I] == "--cpuid-dump" && I + 1 < Arguments.size() && !Options.DumpFile)
+      Options.DumpFile = Arguments[++I];
+    else
+      return "unexpected argument '" + Arguments[I] + "'";
+  }
+  return std::nullopt;
+}
+
 int RunSysinfo(const TCliArguments& Arguments)
 {
-  std::optional<std::string> DumpFile;
-  for (size_t I = 0; I < Arguments.size(); ++I) {
-    if (Arguments[I] == "--cpuid-dump" && I + 1 < Arguments.size() && !DumpFile)
-      DumpFile = Arguments[++I];
-    else
-      return CliUsageError(SysinfoCommand, "unexpected argument '" + Arguments[I] + "'");
-  }
+  TSysinfoOptions Options;
+  if (const TArgumentsError Error = ParseSysinfoArguments(Arguments, Options))
+    return CliUsageError(SysinfoCommand, *Error);
+  const std::optional<std::string>& DumpFile = Options.DumpFile;
 
   std::optional<TCpuidDump> Dump;
   if (DumpFile) {
@@ -89,4 +101,4 @@ int RunSysinfo(const TCliArguments& Arguments)
 }  // namespace
 
 const TCliCommand SysinfoCommand = {"sysinfo", "vemrix-cli sysinfo [--cpuid-dump FILE]",
-                                    RunSysinfo};
+                                    RunSysinfo, CheckArgumentsWith<TSysinfoOptions, ParseSysinfoArguments>};

@@ -32,48 +32,60 @@ std::optional<TPrecision> PrecisionNamed(const std::string& Word)
   return std::nullopt;
 }
 
-int RunValidate(const TCliArguments& Arguments)
+struct TValidateOptions {
+  TPrecision Precision = TPrecision::Extended;
+  std::string Name;
+  int Index = -1;
+  bool NoWait = false;
+};
+
+TArgumentsError ParseValidateArguments(const TCliArguments& Arguments, TValidateOptions& Options)
 {
   std::vector<std::string> Positional;
-  bool NoWait = false;
   for (const std::string& Argument : Arguments) {
-    if (Argument == "--no-wait") NoWait = true;
-    else if (Argument.starts_with("--")) return CliUsageError(ValidateCommand, "unknown option '" + Argument + "'");
+    if (Argument == "--no-wait") Options.NoWait = true;
+    else if (Argument.starts_with("--")) return "unknown option '" + Argument + "'";
     else Positional.push_back(Argument);
   }
-  if (Positional.size() < 2)
-    return CliUsageError(ValidateCommand, Positional.empty() ? "missing argument PRECISION" : "missing argument NAME");
-  if (Positional.size() > 2) return CliUsageError(ValidateCommand, "unexpected argument '" + Positional[2] + "'");
+  if (Positional.size() < 2) return Positional.empty() ? "missing argument PRECISION" : "missing argument NAME";
+  if (Positional.size() > 2) return "unexpected argument '" + Positional[2] + "'";
   const std::optional<TPrecision> Precision = PrecisionNamed(Positional[0]);
-  if (!Precision)
-    return CliUsageError(ValidateCommand, "unknown precision '" + Positional[0] + "' (Extended, Double or Single)");
-  const std::string& Name = Positional[1];
-  const int Index = FindCandidate(*Precision, Name);
-  if (Index < 0)
-    return CliUsageError(ValidateCommand, "no candidate '" + Name + "' in " + PrecisionWord(*Precision));
+  if (!Precision) return "unknown precision '" + Positional[0] + "' (Extended, Double or Single)";
+  Options.Precision = *Precision;
+  Options.Name = Positional[1];
+  Options.Index = FindCandidate(*Precision, Options.Name);
+  if (Options.Index < 0) return "no candidate '" + Options.Name + "' in " + PrecisionWord(*Precision);
+  return std::nullopt;
+}
+
+int RunValidate(const TCliArguments& Arguments)
+{
+  TValidateOptions Options;
+  if (const TArgumentsError Error = ParseValidateArguments(Arguments, Options))
+    return CliUsageError(ValidateCommand, *Error);
 
   // What the window's creation does before any run: SSE detection and the three selections.
   DetectSseSupport();
   SelectExtendedFunction();
   SelectDoubleFunction();
   SelectSingleFunction();
-  FunctionSelection(*Precision).Choose(Index);
+  FunctionSelection(Options.Precision).Choose(Options.Index);
 
   TReportModel Report;
   TSilentRunView View;
   std::vector<std::string> ReportFileLines;
   TRunContext Context{Report, View, ReportFileLines, "", "", {}};
   // The waits of the control-word sub-test only let a watching user follow it.
-  if (NoWait) Context.Sleep = [](std::chrono::milliseconds) {};
+  if (Options.NoWait) Context.Sleep = [](std::chrono::milliseconds) {};
 
   TValidationDiagnosis Diagnosis;
-  const bool Passed = RunValidation(*Precision, Context, &Diagnosis);
+  const bool Passed = RunValidation(Options.Precision, Context, &Diagnosis);
   std::printf("%s\n", Report.Line(Report.Count() - 1).c_str());
-  if (!Passed) std::fprintf(stderr, "%s: %s\n", Name.c_str(), DescribeFailure(Diagnosis).c_str());
+  if (!Passed) std::fprintf(stderr, "%s: %s\n", Options.Name.c_str(), DescribeFailure(Diagnosis).c_str());
   return Passed ? 0 : 1;
 }
 
 }  // namespace
 
 const TCliCommand ValidateCommand = {"validate", "vemrix-cli validate PRECISION NAME [--no-wait]",
-                                     RunValidate};
+                                     RunValidate, CheckArgumentsWith<TValidateOptions, ParseValidateArguments>};

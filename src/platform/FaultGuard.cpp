@@ -1,6 +1,7 @@
 #include "platform/FaultGuard.h"
 
 #include <csignal>
+#include <iterator>
 
 #include "numeric/FloatingPointControl.h"
 
@@ -13,13 +14,18 @@ thread_local int FaultCode = 0;
 
 constexpr int GuardedSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 
+// What each signal did before the guard's handler took it over: the default, fatal action,
+// or a sanitizer's or fuzzer's handler that reports the fault.
+struct sigaction PreviousActions[std::size(GuardedSignals)];
+
 void HandleFault(int Signal, siginfo_t* Info, void*)
 {
   TGuardFrame* Frame = ActiveFrame;
   if (Frame == nullptr) {
-    // Not ours to catch: return with the default action in place, so that the faulting
-    // instruction runs again and the fault takes its usual, fatal course.
-    signal(Signal, SIG_DFL);
+    // Not ours to catch: hand the signal back to whoever had it and return, so that the
+    // faulting instruction runs again and the fault takes its usual course.
+    for (size_t I = 0; I < std::size(GuardedSignals); ++I)
+      if (GuardedSignals[I] == Signal) sigaction(Signal, &PreviousActions[I], nullptr);
     return;
   }
   FaultSignal = Signal;
@@ -35,7 +41,8 @@ bool InstallFaultHandlers()
   // signal must not be blocked while it runs.
   Action.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&Action.sa_mask);
-  for (int Signal : GuardedSignals) sigaction(Signal, &Action, nullptr);
+  for (size_t I = 0; I < std::size(GuardedSignals); ++I)
+    sigaction(GuardedSignals[I], &Action, &PreviousActions[I]);
   return true;
 }
 
@@ -82,3 +89,23 @@ void RecoverAndThrow(TGuardFrame& Frame)
   if (Frame.RestoreMxcsr) SetMxcsr(Frame.Mxcsr);
   throw TProcessorFault(FaultSignal, FaultCode, FaultMessage(FaultSignal, FaultCode));
 }
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)  // Clang's way of telling
+#define VEMRIX_ADDRESS_SANITIZER
+#endif
+#elif defined(__SANITIZE_ADDRESS__)  // GCC's
+#define VEMRIX_ADDRESS_SANITIZER
+#endif
+
+#ifdef VEMRIX_ADDRESS_SANITIZER
+// Built with AddressSanitizer, the guard needs the sanitizer to let it install its own
+// handlers for the four signals (allow_user_segv_handler); the sanitizer's handlers stay
+// registered underneath (handle_*) and report, with a stack trace, every fault that happens
+// outside a guard, because the guard hands such a fault back to them. The sanitizer reads
+// these defaults before main; ASAN_OPTIONS in the environment still overrides them.
+extern "C" const char* __asan_default_options()
+{
+  return "allow_user_segv_handler=1:handle_segv=1:handle_sigbus=1:handle_sigill=1:handle_sigfpe=1";
+}
+#endif

@@ -4,8 +4,9 @@
 //
 // A fault jumps back (siglongjmp) from the signal handler to the guard, so the guarded work
 // must hold no object with a non-trivial destructor: its frames are abandoned, not unwound.
-// Entering a guard costs no system call; a fault outside every guard keeps its default,
-// fatal action.
+// Entering a guard costs no system call. A fault outside every guard goes to the handler
+// the signal had before the guard's was installed: the default, fatal action, or a
+// sanitizer's report.
 #pragma once
 
 #include <csetjmp>

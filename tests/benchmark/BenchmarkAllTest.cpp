@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "BenchTestSupport.h"
+#include "FaultyFileCalls.h"
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
 #include "report/ReportFile.h"
@@ -140,6 +141,23 @@ TEST_F(BenchmarkAllTest, ASectionThatCannotBeWrittenRaisesAndLeavesTheFileByteFo
   }
   EXPECT_EQ(FileContent(), Before);
   EXPECT_EQ(std::distance(fs::directory_iterator(Directory), fs::directory_iterator()), 1) << "no temporary file left";
+  EXPECT_EQ(View.Captions[TRunButton::BenchmarkAll], "Benchmark All");
+}
+
+// The whole table of failed system calls through the button's own file step.
+TEST_F(BenchmarkAllTest, AFailureOfAnyFileCallLeavesTheOldBytesOrTheWholeSection)
+{
+  BenchmarkAll(Context, true);
+  const std::string Old = FileContent();
+  ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(
+      Context.BenchmarkFileName, Old,
+      [&](TFileSystemCalls& Calls) {
+        Context.FileCalls = &Calls;
+        Report.Clear();
+        BenchmarkAll(Context, true);
+      },
+      [&] { return "[date time] Running \"benchmark_tests\" benchmark version 2.0.0\r\nOS: \"test\"\r\n" +
+                   JoinLinesCrLf(Report.AllLines()) + "\r\n"; });
   EXPECT_EQ(View.Captions[TRunButton::BenchmarkAll], "Benchmark All");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "BenchTestSupport.h"
@@ -186,6 +187,28 @@ TEST_F(TimingKernelTest, EachKernelTimesItsPrecisionOnItsDataSet)
   EXPECT_TRUE(HoldsResults(Bench1ZD, Bench1XD, Bench1YD));
   Bench2Extended(View);
   EXPECT_TRUE(HoldsResults(Bench2ZE, Bench2XE, Bench2YE));
+}
+
+// Both data sets place some records off their natural alignment on purpose; every
+// candidate must read them as the processor allows, a sanitizer build included.
+TEST_F(TimingKernelTest, EveryCandidateMakesOnePassOverTheMisplacedRecordsOfBothDataSets)
+{
+  const auto PassOverBothDataSets = [](auto Candidates, auto Record) {
+    using TPolar = decltype(Record);
+    for (const auto& Candidate : Candidates) {
+      SCOPED_TRACE(Candidate.Name);
+      for (int DataSet : {1, 2}) {
+        const TBenchOperands<TPolar> Data = BenchOperands<TPolar>(DataSet);
+        EXPECT_NO_THROW(RunGuarded([&] { TimedPasses<TPolar>(Candidate.Func, Data, 1); }));
+        TPolar Last;
+        std::memcpy(&Last, Data.Z.RecordAddress(BenchElements - 1), sizeof Last);
+        EXPECT_NEAR(static_cast<double>(Last.Amplitude), 2000, 1e-3) << "(1000, 1000) + (1000, 1000)";
+      }
+    }
+  };
+  PassOverBothDataSets(ExtendedCandidates(), TPolarComplexE{});
+  PassOverBothDataSets(DoubleCandidates(), TPolarComplexD{});
+  PassOverBothDataSets(SingleCandidates(), TPolarComplexS{});
 }
 
 }  // namespace

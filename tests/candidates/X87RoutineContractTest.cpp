@@ -100,6 +100,10 @@ TTrapOutcome RunAndLocateTrap(const TRoutine& R, const TRecord& A, const TRecord
 {
   static volatile bool Returned;
   Returned = false;
+  // A flag the records' own conversions raised (a denormal Phase made in x87 code) would
+  // become a pending trap under the unmasked word and go off at the routine's first x87
+  // instruction, for a reason that is not the routine's.
+  X87ClearExceptions();
   X87LoadControlWord(ControlWord);
   try {
     RunGuarded([&] {

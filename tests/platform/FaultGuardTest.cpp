@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 
 #include "X87TestSupport.h"
@@ -95,15 +97,37 @@ TEST_F(FaultGuardTest, NestedGuardsCatchInTheInnermostAndTheOuterGoesOn)
   EXPECT_EQ(FaultOf(IllegalInstruction), "Illegal instruction") << "the guard still works";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizerReports = true;
+#else
+constexpr bool AddressSanitizerReports = false;
+#endif
+
 TEST(FaultGuardDeathTest, AFaultOutsideEveryGuardKeepsItsFatalDefault)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto FaultAfterAGuard = [] {
+    RunGuarded([] {});  // the handlers are installed
+    StoreThroughNull();
+  };
+  if (AddressSanitizerReports)
+    EXPECT_DEATH(FaultAfterAGuard(), "SEGV on unknown address");
+  else
+    EXPECT_EXIT(FaultAfterAGuard(), testing::KilledBySignal(SIGSEGV), "");
+}
+
+TEST(FaultGuardDeathTest, AFaultOutsideEveryGuardGoesToTheHandlerTheSignalHadBefore)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        RunGuarded([] {});  // the handlers are installed
-        StoreThroughNull();
+        struct sigaction Earlier = {};
+        Earlier.sa_handler = [](int) { _exit(3); };
+        sigaction(SIGILL, &Earlier, nullptr);
+        EXPECT_EQ(FaultOf(IllegalInstruction), "Illegal instruction") << "the guard holds the signal now";
+        IllegalInstruction();
       },
-      testing::KilledBySignal(SIGSEGV), "");
+      testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

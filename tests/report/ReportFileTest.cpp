@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include "FaultyFileCalls.h"
 
 namespace {
 
@@ -79,62 +83,88 @@ TEST_F(ReportFileTest, ForeignOldBytesAreKeptExactly)
   EXPECT_EQ(Content(), "old\nlast line without end\r\nH1\r\nH2\r\n\r\n");
 }
 
-// Fails the N-th call of one kind with the given error.
-class TFailingCalls final : public TFileSystemCalls {
- public:
-  enum TKind { OpenCall, WriteCall, FsyncCall, CloseCall, RenameCall };
-  TFailingCalls(TKind Kind, int Nth, int Error) : FailingKind(Kind), CallsLeft(Nth), FailingError(Error) {}
-  int Open(const char* P, int F, mode_t M) override { return Fails(TKind::OpenCall) ? -1 : TFileSystemCalls::Open(P, F, M); }
-  ssize_t Write(int D, const void* B, size_t S) override { return Fails(TKind::WriteCall) ? -1 : TFileSystemCalls::Write(D, B, S); }
-  int Fsync(int D) override { return Fails(TKind::FsyncCall) ? -1 : TFileSystemCalls::Fsync(D); }
-  int Close(int D) override
-  {
-    const int Result = TFileSystemCalls::Close(D);
-    return Fails(TKind::CloseCall) ? -1 : Result;
-  }
-  int Rename(const char* F, const char* T) override { return Fails(TKind::RenameCall) ? -1 : TFileSystemCalls::Rename(F, T); }
-
- private:
-  bool Fails(TKind Kind)
-  {
-    if (Kind != FailingKind || --CallsLeft != 0) return false;
-    errno = FailingError;
-    return true;
-  }
-  TKind FailingKind;
-  int CallsLeft;
-  int FailingError;
-};
-
-TEST_F(ReportFileTest, AFailedWriteLeavesTheOldBytesAndNoTemporaryAndSaysWhy)
+// Every system call of a section's append, in turn, fails: on a new file, on a file of
+// several reads' length, and on one whose last line has no line end.
+TEST_F(ReportFileTest, AFailureOfAnyCallLeavesTheOldBytesOrTheWholeSectionAndNoTemporary)
 {
   TReportModel Report;
   Report.Append("A\tDouble\t4\t1\t2\t3");
-  const std::string Old = "H0\r\nold line\r\n\r\n";
-  // The first open and close belong to the read of the old file, the second to the new one.
-  const struct {
-    TFailingCalls::TKind Kind;
-    int Nth;
-    bool ReadOpenFails;
-  } Cases[] = {{TFailingCalls::OpenCall, 1, true},   {TFailingCalls::OpenCall, 2, false},
-               {TFailingCalls::WriteCall, 1, false}, {TFailingCalls::FsyncCall, 1, false},
-               {TFailingCalls::CloseCall, 2, false}, {TFailingCalls::RenameCall, 1, false}};
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(testing::Message() << "call kind " << Case.Kind << " number " << Case.Nth);
-    ReplaceFile(FileName, Old);
-    TFailingCalls Calls(Case.Kind, Case.Nth, ENOSPC);
+  Report.Append("B\tSingle\t8\tFailed\t9999\t9999");
+  std::string Sections;
+  for (int Section = 0; Section < 5; ++Section) Sections += "H0\r\nH0\r\nold line " + std::to_string(Section) + "\r\n\r\n";
+  for (const std::string& Old : {std::string(), Sections, std::string("foreign\nlast line without end")}) {
+    SCOPED_TRACE(testing::Message() << Old.size() << " old bytes");
     std::vector<std::string> ReportFileLines;
-    try {
-      AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines, Calls);
-      ADD_FAILURE() << "no error raised";
-    } catch (const TFileError& Error) {
-      EXPECT_NE(std::string(Error.what()).find(FileName), std::string::npos);
-      EXPECT_NE(std::string(Error.what()).find(Case.ReadOpenFails ? "read" : "No space left on device"),
-                std::string::npos);
-    }
-    EXPECT_EQ(Content(), Old);
-    EXPECT_TRUE(OnlyTheReportFileIsThere());
+    ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(
+        FileName, Old,
+        [&](TFileSystemCalls& Calls) { AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines, Calls); },
+        [&] {
+          const std::string LineEnd = Old.empty() || Old.ends_with('\n') ? "" : "\r\n";
+          return LineEnd + "H1\r\nH2\r\nA\tDouble\t4\t1\t2\t3\r\nB\tSingle\t8\tFailed\t9999\t9999\r\n\r\n";
+        });
   }
+}
+
+TEST_F(ReportFileTest, InterruptedReadsAndWritesAreRepeated)
+{
+  ReplaceFile(FileName, "H0\r\nold line\r\n\r\n");
+  TReportModel Report;
+  Report.Append("A\tDouble\t4\t1\t2\t3");
+  for (const TFileCall Call : {TFileCall::Read, TFileCall::Write}) {
+    SCOPED_TRACE(FileCallName(Call));
+    const std::string Old = Content();
+    TFaultyFileCalls Calls(FileName, Call, 1, EINTR);
+    std::vector<std::string> ReportFileLines;
+    AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines, Calls);
+    EXPECT_EQ(Content(), Old + "H1\r\nH2\r\nA\tDouble\t4\t1\t2\t3\r\n\r\n");
+  }
+}
+
+// A real file system that fills up: a tmpfs of 64 KiB, which only root may mount.
+class FullFileSystemTest : public ReportFileTest {
+ protected:
+  void SetUp() override
+  {
+    ReportFileTest::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root; not run";
+    if (::mount("vemrix-test", Directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno) << "; not run";
+    Mounted = true;
+  }
+  void TearDown() override
+  {
+    if (Mounted) ::umount2(Directory.c_str(), MNT_DETACH);
+    ReportFileTest::TearDown();
+  }
+  bool Mounted = false;
+};
+
+TEST_F(FullFileSystemTest, ASectionThatDoesNotFitLeavesTheOldBytesAndNoTemporary)
+{
+  // The replacement is a whole copy beside the old file: 40 KiB of old lines leave no room.
+  TReportModel Report;
+  for (int Line = 0; Line < 1000; ++Line) Report.Append("Vemrix_RUV_Pas_" + std::to_string(Line) + "\tDouble\t4\t1\t2\t3");
+  std::vector<std::string> ReportFileLines;
+  AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines);
+  const std::string Old = Content();
+  ASSERT_GT(Old.size(), 32u * 1024);
+
+  try {
+    AppendReportSection(FileName, "H3", "H4", Report, ReportFileLines);
+    ADD_FAILURE() << "no error raised";
+  } catch (const TFileError& Error) {
+    EXPECT_NE(std::string(Error.what()).find("No space left on device"), std::string::npos) << Error.what();
+    EXPECT_NE(std::string(Error.what()).find(FileName), std::string::npos) << Error.what();
+  }
+  EXPECT_EQ(Content(), Old);
+  EXPECT_TRUE(OnlyTheReportFileIsThere());
+
+  // Once there is room again, the next section goes in whole.
+  Report.Clear();
+  Report.Append("small\tDouble\t4\t1\t2\t3");
+  ReplaceFile(FileName, "H0\r\n\r\n");
+  AppendReportSection(FileName, "H5", "H6", Report, ReportFileLines);
+  EXPECT_EQ(Content(), "H0\r\n\r\nH5\r\nH6\r\nsmall\tDouble\t4\t1\t2\t3\r\n\r\n");
 }
 
 }  // namespace

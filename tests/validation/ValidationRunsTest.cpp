@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
+#include "FaultyFileCalls.h"
 #include "ValidationTestSupport.h"
+#include "report/ReportFile.h"
 
 namespace {
 
@@ -106,6 +112,50 @@ TEST_F(ValidationRunOfTheReferenceTest, PassesEveryCheckAndLeavesTheUsersSetting
   EXPECT_EQ(RoundingSelection().Index(), 1);
   EXPECT_EQ(X87GetControlWord(), UsersWord);
   EXPECT_EQ(GetMxcsr(), UsersMxcsr);
+}
+
+// Validate All's file step under every failed system call. The selection handlers put a
+// routine in place that fails the first fixed case, so that the 38 runs take no time.
+class ValidateAllFileTest : public TValidationTest {
+ protected:
+  void SetUp() override
+  {
+    TValidationTest::SetUp();
+    ExtendedFunctionSelection().SetHandler([] { VemrixFuncE = AnswersPhaseMinusOne<TPolarComplexE>; });
+    DoubleFunctionSelection().SetHandler([] { VemrixFuncD = AnswersPhaseMinusOne<TPolarComplexD>; });
+    SingleFunctionSelection().SetHandler([] { VemrixFuncS = AnswersPhaseMinusOne<TPolarComplexS>; });
+    Directory = std::filesystem::temp_directory_path() / ("vemrix-validate-all-file-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(Directory);
+    std::filesystem::create_directories(Directory);
+    Context.ValidationFileName = (Directory / "Vemrix_2.0.0_Validation_Test.txt").string();
+    Context.HeaderLines = [](const std::string& Job) { return THeaderLines{"header of " + Job, "header 2"}; };
+  }
+  void TearDown() override
+  {
+    ExtendedFunctionSelection().SetHandler(SelectExtendedFunction);
+    DoubleFunctionSelection().SetHandler(SelectDoubleFunction);
+    SingleFunctionSelection().SetHandler(SelectSingleFunction);
+    std::filesystem::remove_all(Directory);
+    TValidationTest::TearDown();
+  }
+  std::filesystem::path Directory;
+};
+
+TEST_F(ValidateAllFileTest, AFailureOfAnyFileCallLeavesTheOldBytesOrTheWholeSection)
+{
+  ValidateAll(Context);
+  ASSERT_EQ(Report.Count(), 38);
+  EXPECT_TRUE(Report.Line(37).ends_with("\tFailed"));
+  const std::string Old = ReadWholeFile(Context.ValidationFileName).value_or("");
+  ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(
+      Context.ValidationFileName, Old,
+      [&](TFileSystemCalls& Calls) {
+        Context.FileCalls = &Calls;
+        Report.Clear();
+        ValidateAll(Context);
+      },
+      [&] { return "header of validation\r\nheader 2\r\n" + JoinLinesCrLf(Report.AllLines()) + "\r\n"; });
+  EXPECT_EQ(View.Captions[TRunButton::ValidateAll], "Validate All");
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// The file layer's system calls with a fault put in on purpose: the N-th call of one kind
+// fails with a chosen error, as the disk or the kernel could make it fail. Reads and writes
+// move at most a few bytes per call, so that a small file takes many of them and every one
+// can be the one that fails. Each call is recorded with the file it concerns.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+
+enum class TFileCall { Open, Read, Write, Fsync, Close, Rename };
+
+// What a call concerns: the report file itself, the temporary file that replaces it, or the
+// directory whose entry the rename changed.
+enum class TFileRole { ReportFile, Temporary, Directory };
+
+struct TFileCallRecord {
+  TFileCall Call;
+  TFileRole Role;
+};
+
+class TFaultyFileCalls final : public TFileSystemCalls {
+ public:
+  static constexpr size_t ChunkBytes = 64;
+
+  TFaultyFileCalls(std::string ReportFile, TFileCall FailingCall = TFileCall::Open, int FailingNumber = 0,
+                   int Error = EIO)
+      : ReportFile(std::move(ReportFile)), FailingCall(FailingCall), CallsLeft(FailingNumber), Error(Error) {}
+
+  int Open(const char* Path, int Flags, mode_t Mode) override
+  {
+    const TFileRole Role = Path == ReportFile ? TFileRole::ReportFile
+                           : std::string(Path).ends_with(".tmp") ? TFileRole::Temporary
+                                                                 : TFileRole::Directory;
+    if (Fails(TFileCall::Open, Role)) return -1;
+    const int Descriptor = TFileSystemCalls::Open(Path, Flags, Mode);
+    if (Descriptor >= 0) Roles[Descriptor] = Role;
+    return Descriptor;
+  }
+  ssize_t Read(int Descriptor, void* Buffer, size_t Size) override
+  {
+    if (Fails(TFileCall::Read, Roles[Descriptor])) return -1;
+    return TFileSystemCalls::Read(Descriptor, Buffer, std::min(Size, ChunkBytes));
+  }
+  ssize_t Write(int Descriptor, const void* Data, size_t Size) override
+  {
+    if (Fails(TFileCall::Write, Roles[Descriptor])) return -1;
+    return TFileSystemCalls::Write(Descriptor, Data, std::min(Size, ChunkBytes));
+  }
+  int Fsync(int Descriptor) override
+  {
+    return Fails(TFileCall::Fsync, Roles[Descriptor]) ? -1 : TFileSystemCalls::Fsync(Descriptor);
+  }
+  int Close(int Descriptor) override
+  {
+    // A close that fails has released the descriptor all the same, as on Linux.
+    const TFileRole Role = Roles[Descriptor];
+    const int Result = TFileSystemCalls::Close(Descriptor);
+    return Fails(TFileCall::Close, Role) ? -1 : Result;
+  }
+  int Rename(const char* From, const char* To) override
+  {
+    return Fails(TFileCall::Rename, TFileRole::Temporary) ? -1 : TFileSystemCalls::Rename(From, To);
+  }
+
+  std::vector<TFileCallRecord> Record;
+
+ private:
+  bool Fails(TFileCall Call, TFileRole Role)
+  {
+    Record.push_back({Call, Role});
+    if (Call != FailingCall || CallsLeft == 0 || --CallsLeft != 0) return false;
+    errno = Error;
+    return true;
+  }
+
+  std::string ReportFile;
+  TFileCall FailingCall;
+  int CallsLeft;
+  int Error;
+  std::map<int, TFileRole> Roles;
+};
+
+inline const char* FileCallName(TFileCall Call)
+{
+  const char* const Names[] = {"open", "read", "write", "fsync", "close", "rename"};
+  return Names[static_cast<int>(Call)];
+}
+
+// A failure the user must hear of: any but the close of the report file after it was read
+// (its content is in hand) and the calls that make the rename durable (the new content is in
+// place already).
+inline bool FailureMustReachTheUser(const TFileCallRecord& Failing)
+{
+  if (Failing.Role == TFileRole::Directory) return false;
+  return !(Failing.Role == TFileRole::ReportFile && Failing.Call == TFileCall::Close);
+}
+
+// Runs FileStep, the step that appends a section to FileName, once for every system call it
+// makes, with that call failing, each time on a file holding OldBytes. After each the file
+// holds either exactly OldBytes (no file at all for none), and the step raised TFileError
+// naming the file and the reason, or OldBytes and then the whole section (ExpectedSection,
+// asked after the step); no temporary file is left.
+inline void ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(
+    const std::string& FileName, const std::string& OldBytes,
+    const std::function<void(TFileSystemCalls&)>& FileStep, const std::function<std::string()>& ExpectedSection)
+{
+  const auto WriteOldBytes = [&] {
+    std::filesystem::remove(FileName);
+    if (!OldBytes.empty()) ReplaceFile(FileName, OldBytes);
+  };
+  WriteOldBytes();
+  TFaultyFileCalls Counting(FileName);
+  FileStep(Counting);
+  ASSERT_EQ(ReadWholeFile(FileName), OldBytes + ExpectedSection()) << "the step without a fault";
+  const std::optional<std::string> OldFile =
+      OldBytes.empty() ? std::nullopt : std::optional<std::string>(OldBytes);
+
+  std::map<TFileCall, int> Numbers;
+  for (const TFileCallRecord& Failing : Counting.Record) {
+    const int Number = ++Numbers[Failing.Call];
+    const int Error = Number % 2 ? ENOSPC : EIO;
+    SCOPED_TRACE(testing::Message() << FileCallName(Failing.Call) << " number " << Number << " fails with "
+                                    << std::strerror(Error));
+    WriteOldBytes();
+    TFaultyFileCalls Calls(FileName, Failing.Call, Number, Error);
+    bool Raised = false;
+    try {
+      FileStep(Calls);
+    } catch (const TFileError& Failure) {
+      Raised = true;
+      const std::string Message = Failure.what();
+      EXPECT_NE(Message.find("\"" + FileName + "\""), std::string::npos) << Message;
+      EXPECT_NE(Message.find(std::strerror(Error)), std::string::npos) << Message;
+    }
+    const std::optional<std::string> Content = ReadWholeFile(FileName);
+    if (Raised)
+      EXPECT_EQ(Content, OldFile);
+    else
+      EXPECT_EQ(Content, OldBytes + ExpectedSection());
+    EXPECT_EQ(Raised, FailureMustReachTheUser(Failing));
+    int Entries = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(std::filesystem::path(FileName).parent_path()))
+      Entries += Entry.path() == FileName ? 1 : 100;
+    EXPECT_LE(Entries, 1) << "a temporary file is left";
+  }
+}
