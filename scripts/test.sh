@@ -14,7 +14,9 @@ config=(-DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = "--sanitize" ]; then
   shift
   build="${VEMRIX_BUILD_DIR:-$root/build-sanitize}"
-  config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMRIX_SANITIZE=ON)
+  # Optimised without debug information: the sanitizers' reports name the functions, and
+  # the build stays quick enough to run on every CI pass.
+  config=(-DCMAKE_BUILD_TYPE=Release -DVEMRIX_SANITIZE=ON)
   # The signal settings the fault guard needs are compiled into every program
   # (__asan_default_options in src/platform/FaultGuard.cpp), so that a program of this build
   # run by hand behaves as it does here.
@@ -30,4 +32,6 @@ fi
 cmake -S "$root" -B "$build" "${config[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# Two more test processes than processors: the end-to-end validation spends most of its
+# time in the control-word checks' waits, which need no processor.
+ctest --output-on-failure -j"$(( $(nproc) + 2 ))" "$@"
