@@ -8,18 +8,9 @@
 
 #include "FuzzSupport.h"
 #include "benchmark/ResultsTable.h"
+#include "report/RunView.h"
 
 namespace {
-
-class TNullRunView final : public TRunView {
- public:
-  void RepaintNow() override {}
-  void SetButtonCaption(TRunButton, const std::string&) override {}
-  void SetLampColour(TColour) override {}
-  void SetRuntimeText(const std::string&) override {}
-  void SetSummaryText(TSummaryField, const std::string&) override {}
-  void SetMaxSpreadColour(std::optional<TColour>) override {}
-};
 
 std::vector<std::string> Sorted(std::vector<std::string> Lines)
 {
@@ -42,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   TReportModel Report;
   for (std::string& Line : LinesOf(TextOf(Data, Size))) Report.Append(std::move(Line));
   const std::vector<std::string> Before = Sorted(Report.AllLines());
-  TNullRunView View;
+  TSilentRunView View;
 
   SortResultsByPrecision(Report);
   FUZZ_CHECK(Sorted(Report.AllLines()) == Before);

@@ -10,17 +10,6 @@
 
 namespace {
 
-// Nothing to show without a window.
-class TSilentRunView final : public TRunView {
- public:
-  void RepaintNow() override {}
-  void SetButtonCaption(TRunButton, const std::string&) override {}
-  void SetLampColour(TColour) override {}
-  void SetRuntimeText(const std::string&) override {}
-  void SetSummaryText(TSummaryField, const std::string&) override {}
-  void SetMaxSpreadColour(std::optional<TColour>) override {}
-};
-
 struct TBenchOptions {
   TPrecision Precision = TPrecision::Extended;
   std::string Name;

@@ -14,17 +14,6 @@
 
 namespace {
 
-// There is no window to show the run's progress.
-class TSilentRunView : public TRunView {
- public:
-  void RepaintNow() override {}
-  void SetButtonCaption(TRunButton, const std::string&) override {}
-  void SetLampColour(TColour) override {}
-  void SetRuntimeText(const std::string&) override {}
-  void SetSummaryText(TSummaryField, const std::string&) override {}
-  void SetMaxSpreadColour(std::optional<TColour>) override {}
-};
-
 std::optional<TPrecision> PrecisionNamed(const std::string& Word)
 {
   for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})

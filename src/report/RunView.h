@@ -44,3 +44,14 @@ class TRunView {
   // The background of MaxSpreadBenchPercentageEdit; no colour: its design colour.
   virtual void SetMaxSpreadColour(std::optional<TColour> Colour) = 0;
 };
+
+// A view that shows nothing, for runs without a window (the command line, fuzzing, soaks).
+class TSilentRunView final : public TRunView {
+ public:
+  void RepaintNow() override {}
+  void SetButtonCaption(TRunButton, const std::string&) override {}
+  void SetLampColour(TColour) override {}
+  void SetRuntimeText(const std::string&) override {}
+  void SetSummaryText(TSummaryField, const std::string&) override {}
+  void SetMaxSpreadColour(std::optional<TColour>) override {}
+};

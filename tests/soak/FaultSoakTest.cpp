@@ -94,16 +94,6 @@ void SelectFaultingRoutine(TPrecision Precision)
   }
 }
 
-class TSilentRunView final : public TRunView {
- public:
-  void RepaintNow() override {}
-  void SetButtonCaption(TRunButton, const std::string&) override {}
-  void SetLampColour(TColour) override {}
-  void SetRuntimeText(const std::string&) override {}
-  void SetSummaryText(TSummaryField, const std::string&) override {}
-  void SetMaxSpreadColour(std::optional<TColour>) override {}
-};
-
 // What a leak would make grow: the heap in use and the open file descriptors.
 struct TResources {
   size_t HeapInUse;
