@@ -4,9 +4,11 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "numeric/CandidateRegistry.h"
+#include "report/ReportLine.h"
 #include "report/ReportModel.h"
 
 bool IsSwitch(const QString& Parameter, QStringView Name)
@@ -76,17 +78,6 @@ int WalkLength()
   return Length;
 }
 
-std::string Field(const std::string& Line, int Index)
-{
-  size_t Start = 0;
-  for (int I = 0; I < Index; ++I) {
-    Start = Line.find('\t', Start);
-    if (Start == std::string::npos) return {};
-    ++Start;
-  }
-  return Line.substr(Start, Line.find('\t', Start) - Start);
-}
-
 }  // namespace
 
 TBatchProgress::TBatchProgress(TReportModel& Report, std::FILE* Stream)
@@ -103,14 +94,10 @@ void TBatchProgress::ReportChanged()
   KnownLines = Report.Count();
   if (!Appended) return;
 
-  const std::string& Line = Report.Line(Report.Count() - 1);
-  const std::string Name = Field(Line, 0);
-  const std::string Precision = Field(Line, 1);
-  for (TPrecision Candidate : AllPrecisions) {
-    if (Precision != PrecisionWord(Candidate)) continue;
-    std::fprintf(Stream, "[%d/%d] %s %s: %s\n", WalkPosition(Candidate), WalkLength(),
-                 Name.c_str(), Precision.c_str(), Line.c_str());
-    std::fflush(Stream);
-    return;
-  }
+  const std::string& Text = Report.Line(Report.Count() - 1);
+  const std::optional<TReportLine> Line = TReportLine::Parse(Text);
+  if (!Line) return;
+  std::fprintf(Stream, "[%d/%d] %s %s: %s\n", WalkPosition(Line->Precision), WalkLength(),
+               Line->Name.c_str(), PrecisionWord(Line->Precision), Text.c_str());
+  std::fflush(Stream);
 }

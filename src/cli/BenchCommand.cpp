@@ -36,7 +36,6 @@ int RunBench(const TCliArguments& Arguments)
   TBenchOptions Options;
   if (const TArgumentsError Error = ParseBenchArguments(Arguments, Options)) return CliUsageError(BenchCommand, *Error);
   const TPrecision Chosen = Options.Precision;
-  const std::string& Name = Options.Name;
 
   TSelectionModel& Selection = FunctionSelection(Chosen);
   Selection.Choose(Options.Index);
@@ -46,13 +45,12 @@ int RunBench(const TCliArguments& Arguments)
   TSilentRunView View;
   std::vector<std::string> ReportFileLines;
   TRunContext Context{Report, View, ReportFileLines, "", "", {}};
-  RunBenchmark(Chosen, Context);
+  const TReportLine Last = RunBenchmark(Chosen, Context);
   ReleaseBenchData();
 
   // One line, or the result line and a failure line when the refresh after it failed.
   for (const std::string& Line : Report.AllLines()) std::printf("%s\n", Line.c_str());
-  const std::string Failed = FailureLine(Name, Chosen, std::string(1, CurrentAlignmentDigit(Chosen)));
-  return Report.AllLines().back() == Failed ? 1 : 0;
+  return Last.Kind == TReportLine::TKind::Failure ? 1 : 0;
 }
 
 }  // namespace

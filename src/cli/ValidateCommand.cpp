@@ -68,10 +68,10 @@ int RunValidate(const TCliArguments& Arguments)
   if (Options.NoWait) Context.Sleep = [](std::chrono::milliseconds) {};
 
   TValidationDiagnosis Diagnosis;
-  const bool Passed = RunValidation(Options.Precision, Context, &Diagnosis);
-  std::printf("%s\n", Report.Line(Report.Count() - 1).c_str());
-  if (!Passed) std::fprintf(stderr, "%s: %s\n", Options.Name.c_str(), DescribeFailure(Diagnosis).c_str());
-  return Passed ? 0 : 1;
+  const TReportLine Verdict = RunValidation(Options.Precision, Context, &Diagnosis);
+  std::printf("%s\n", Verdict.Format().c_str());
+  if (!Verdict.Passed) std::fprintf(stderr, "%s: %s\n", Options.Name.c_str(), DescribeFailure(Diagnosis).c_str());
+  return Verdict.Passed ? 0 : 1;
 }
 
 }  // namespace

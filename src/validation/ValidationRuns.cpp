@@ -87,7 +87,7 @@ void ValidateEveryItem(TPrecision Precision, TRunContext& Context)
 
 }  // namespace
 
-bool RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis)
+TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis)
 {
   const TRunButton Button = ValidateButtonOf(Precision);
   std::string Name, Digit;
@@ -109,10 +109,10 @@ bool RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagno
     NoteException(Diagnosis, "unknown exception");
   }
   Context.View.SetLampColour(Passed ? Green : Red);
-  Context.Report.Append(Name + '\t' + PrecisionWord(Precision) + '\t' + Digit + '\t' +
-                        (Passed ? "Passed" : "Failed"));
+  const TReportLine Verdict = TReportLine::Validation(Name, Precision, Digit, Passed);
+  Context.Report.Append(Verdict.Format());
   Context.View.SetButtonCaption(Button, IdleCaption(Button));
-  return Passed;
+  return Verdict;
 }
 
 void ValidateExtended(TRunContext& Context) { RunValidation(TPrecision::Extended, Context); }

@@ -89,7 +89,8 @@ TEST_F(BenchmarkRunsTest, AFailedRefreshAddsTheFailureLineAfterTheResultLine)
   const int32_t Score = 7;
   TKernelScope StandIns(TPrecision::Double, Returns(Score), Returns(Score));
   Report.Append("Other\tDouble\t0\t1\t1\t2");
-  RunBenchmarkDouble(FailingContext);
+  const TReportLine Returned = RunBenchmark(TPrecision::Double, FailingContext);
+  EXPECT_EQ(Returned, TReportLine::Failure("Vemrix_RUV_Pas_1", TPrecision::Double, "A")) << "the line appended last";
   EXPECT_EQ(Report.AllLines(), (std::vector<std::string>{"Other\tDouble\t0\t1\t1\t2", Pas1Double + "7\t7\t14",
                                                           Pas1Double + "Failed\t9999\t9999"}));
   EXPECT_EQ(FailingView.RuntimeText, "14");
