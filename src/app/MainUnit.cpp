@@ -31,9 +31,6 @@
 #include <stdexcept>
 
 #include "app/AboutUnit.h"
-#include "app/BatchMode.h"
-#include "app/ReportHeaderLines.h"
-#include "benchmark/BenchData.h"
 #include "benchmark/BenchmarkAll.h"
 #include "benchmark/BenchmarkRuns.h"
 #include "benchmark/ResultsTable.h"
@@ -42,7 +39,6 @@
 #include "platform/Files.h"
 #include "report/ReportFile.h"
 #include "sysinfo/QuorvaneCPUID.h"
-#include "sysinfo/ReportFileNames.h"
 #include "sysinfo/SystemInfoUnit.h"
 #include "validation/ValidationRuns.h"
 
@@ -95,7 +91,7 @@ class TCompactRadioItem : public QRadioButton {
 
 }  // namespace
 
-TMainFormSetup ProgramSetup(const QStringList& Parameters)
+TMainFormSetup ProgramSetup(const TParameters& Parameters)
 {
   TMainFormSetup Setup;
   Setup.Parameters = Parameters;
@@ -120,7 +116,7 @@ void ApplyProgramLook()
 TMainForm::TMainForm(TMainFormSetup GivenSetup, QWidget* Parent)
     : QWidget(Parent),
       Setup(std::move(GivenSetup)),
-      Context{ReportModel, *this, FileLines, {}, {}, {}}
+      Session(*this, {Setup.Counter, Setup.Sleep, {}})
 {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(DesignCaption);
@@ -352,44 +348,23 @@ void TMainForm::ConnectHandlers()
   connect(PrintReportSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintReportSpeedButtonClick);
   connect(AboutSpeedButton, &QToolButton::clicked, this, &TMainForm::AboutSpeedButtonClick);
   MaxSpreadBenchPercentageEdit->installEventFilter(this);
-  ReportModel.AddObserver([this] { ReportChanged(); });
+  Session.Report().AddObserver([this] { ReportChanged(); });
 }
 
 // ---- Start-up -----------------------------------------------------------------------------
 
 void TMainForm::FormCreate()
 {
-  // The monotonic counter has a fixed frequency; one that cannot be read leaves nothing to
-  // time runs with.
-  int64_t Ticks;
-  if (!Setup.Counter->Read(Ticks)) throw std::runtime_error("QueryPerformanceFrequency failed");
-  CounterFrequency = PerformanceCounterFrequency;
-  BenchTimings = {};
-  DetectSseSupport();
-  ReportModel.Clear();
+  // The session's steps touch no control, so the window's own follow them.
+  Session.Start();
   ShowReport();
   ClearAllEdits();
   SetReportTabStops();
-  SelectExtendedFunction();
-  SelectDoubleFunction();
-  SelectSingleFunction();
-  InitBenchData();
-
   setWindowTitle(QStringLiteral("%1   (%2 with %3) (%4 : %5)")
                      .arg(windowTitle(), FromStd(GetCompilerName()), FromStd(GetCompilerSettings()),
                           FromStd(std::string(BenchTargetNames[BenchTarget])),
                           FromStd(GetVendorFeatureText())));
-
-  const std::string CpuFileTag = GetCpuFileTag();
-  const TReportFileNames FileNames = GetReportFileNames(CpuFileTag);
-  Context.ValidationFileName = FileNames.Validation;
-  Context.BenchmarkFileName = FileNames.Benchmark;
-  ResultsName = FileNames.Results;
-  Context.HeaderLines = ReportHeaderLines;
-  if (Setup.Sleep) Context.Sleep = Setup.Sleep;
-  FileLines.clear();
-
-  if (!Setup.Parameters.isEmpty()) QCoreApplication::postEvent(this, new QEvent(WM_RUN_BATCH));
+  if (!Setup.Parameters.empty()) QCoreApplication::postEvent(this, new QEvent(WM_RUN_BATCH));
 }
 
 void TMainForm::ClearAllEdits()
@@ -513,8 +488,8 @@ void TMainForm::ShowReport()
   if (!ReportStale) return;
   ReportStale = false;
   QStringList Lines;
-  Lines.reserve(ReportModel.Count());
-  for (const std::string& Line : ReportModel.AllLines()) Lines << FromStd(Line);
+  Lines.reserve(Session.Report().Count());
+  for (const std::string& Line : Session.Report().AllLines()) Lines << FromStd(Line);
   ReportRichEdit->setPlainText(Lines.join(u'\n'));
   ApplyReportParagraphs();
   // The newest lines in sight, from their first column.
@@ -542,37 +517,37 @@ void TMainForm::Guarded(const std::function<void()>& Work)
   }
 }
 
-void TMainForm::ValidateExtendedButtonClick() { Guarded([this] { ValidateExtended(Context); }); }
-void TMainForm::ValidateDoubleButtonClick() { Guarded([this] { ValidateDouble(Context); }); }
-void TMainForm::ValidateSingleButtonClick() { Guarded([this] { ValidateSingle(Context); }); }
-void TMainForm::ValidateAllButtonClick() { Guarded([this] { Setup.ValidateAll(Context); }); }
+void TMainForm::ValidateExtendedButtonClick() { Guarded([this] { ValidateExtended(Session.Context()); }); }
+void TMainForm::ValidateDoubleButtonClick() { Guarded([this] { ValidateDouble(Session.Context()); }); }
+void TMainForm::ValidateSingleButtonClick() { Guarded([this] { ValidateSingle(Session.Context()); }); }
+void TMainForm::ValidateAllButtonClick() { Guarded([this] { Setup.ValidateAll(Session.Context()); }); }
 
 void TMainForm::BenchmarkExtendedButtonClick()
 {
-  Guarded([this] { BenchmarkButtonClick(TPrecision::Extended, Context); });
+  Guarded([this] { BenchmarkButtonClick(TPrecision::Extended, Session.Context()); });
 }
 void TMainForm::BenchmarkDoubleButtonClick()
 {
-  Guarded([this] { BenchmarkButtonClick(TPrecision::Double, Context); });
+  Guarded([this] { BenchmarkButtonClick(TPrecision::Double, Session.Context()); });
 }
 void TMainForm::BenchmarkSingleButtonClick()
 {
-  Guarded([this] { BenchmarkButtonClick(TPrecision::Single, Context); });
+  Guarded([this] { BenchmarkButtonClick(TPrecision::Single, Session.Context()); });
 }
 
 void TMainForm::BenchmarkAllButtonClick()
 {
   // Started by its button (a user's click or batch mode's) the run writes its file section.
   const bool ByButton = sender() != nullptr;
-  Guarded([this, ByButton] { Setup.BenchmarkAll(Context, ByButton); });
+  Guarded([this, ByButton] { Setup.BenchmarkAll(Session.Context(), ByButton); });
 }
 
-void TMainForm::BenchTestButtonClick() { Guarded([this] { BenchTest(Context); }); }
-void TMainForm::CleanResultsButtonClick() { Guarded([this] { CleanResults(ReportModel, *this); }); }
+void TMainForm::BenchTestButtonClick() { Guarded([this] { BenchTest(Session.Context()); }); }
+void TMainForm::CleanResultsButtonClick() { Guarded([this] { CleanResults(Session.Report(), *this); }); }
 
 void TMainForm::ClearButtonClick()
 {
-  ReportModel.Clear();
+  Session.Report().Clear();
   Bench1Edit->clear();
   Bench2Edit->clear();
   MaxSpreadBenchPercentageEdit->clear();
@@ -591,9 +566,9 @@ void TMainForm::SaveReportSpeedButtonClick()
 {
   Guarded([this] {
     const std::optional<QString> FileName = Setup.Output->ChooseSaveFileName(
-        this, QString::fromLocal8Bit(ExecutableDirectory()), QString::fromLocal8Bit(ResultsName));
+        this, QString::fromLocal8Bit(ExecutableDirectory()), QString::fromLocal8Bit(ResultsFileName()));
     if (!FileName) return;
-    ReplaceFile(QFile::encodeName(*FileName).toStdString(), JoinLinesCrLf(ReportModel.AllLines()));
+    ReplaceFile(QFile::encodeName(*FileName).toStdString(), JoinLinesCrLf(Session.Report().AllLines()));
   });
 }
 
@@ -611,14 +586,14 @@ void TMainForm::PrintReportSpeedButtonClick()
 
 void TMainForm::AboutSpeedButtonClick() { AboutForm->exec(); }
 
-void TMainForm::FormClose() { RestoreBenchData(); }
+void TMainForm::FormClose() { Session.Close(); }
 
 void TMainForm::WMRunBatch()
 {
   const TBatchPlan Plan = PlanBatch(Setup.Parameters);
   if (Plan.DeleteReportFiles) {
-    DeleteFileIfExists(Context.ValidationFileName);
-    DeleteFileIfExists(Context.BenchmarkFileName);
+    DeleteFileIfExists(ValidationFileName());
+    DeleteFileIfExists(BenchmarkFileName());
   }
   QPushButton* Run = Plan.Run == TBatchRun::BenchmarkAll  ? BenchmarkAllButton
                      : Plan.Run == TBatchRun::ValidateAll ? ValidateAllButton

@@ -19,6 +19,8 @@
 #include "report/ReportModel.h"
 #include "report/RunContext.h"
 #include "report/RunView.h"
+#include "session/BatchPlan.h"
+#include "session/Session.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -36,7 +38,7 @@ inline constexpr QEvent::Type WM_RUN_BATCH = static_cast<QEvent::Type>(QEvent::U
 // What the window needs from its surroundings; tests replace the parts they must control.
 struct TMainFormSetup {
   // The command line's parameters, without the program name.
-  QStringList Parameters;
+  TParameters Parameters;
   // Shows an error that a handler did not turn into a report line; a message box by default.
   std::function<void(const QString& Message)> ShowError;
   // Ends the process at once from inside a batch run.
@@ -53,7 +55,7 @@ struct TMainFormSetup {
 
 // The setup of the real program: the parameters given, message boxes, std::exit, the real
 // jobs, real waits, the file dialog, the current printer and the monotonic counter.
-TMainFormSetup ProgramSetup(const QStringList& Parameters);
+TMainFormSetup ProgramSetup(const TParameters& Parameters);
 
 class TMainForm : public QWidget, public TRunView {
   Q_OBJECT
@@ -62,11 +64,11 @@ class TMainForm : public QWidget, public TRunView {
   // Runs the start-up steps; raises the error that stopped them.
   explicit TMainForm(TMainFormSetup Setup, QWidget* Parent = nullptr);
 
-  TReportModel& Report() { return ReportModel; }
-  const std::string& ValidationFileName() const { return Context.ValidationFileName; }
-  const std::string& BenchmarkFileName() const { return Context.BenchmarkFileName; }
-  const std::string& ResultsFileName() const { return ResultsName; }
-  const std::vector<std::string>& ReportFileLines() const { return FileLines; }
+  TReportModel& Report() { return Session.Report(); }
+  const std::string& ValidationFileName() const { return Session.FileNames().Validation; }
+  const std::string& BenchmarkFileName() const { return Session.FileNames().Benchmark; }
+  const std::string& ResultsFileName() const { return Session.FileNames().Results; }
+  const std::vector<std::string>& ReportFileLines() const { return Session.ReportFileLines(); }
 
   // TRunView
   void RepaintNow() override;
@@ -128,11 +130,7 @@ class TMainForm : public QWidget, public TRunView {
   void WMRunBatch();
 
   TMainFormSetup Setup;
-  TReportModel ReportModel;
-  // The one string list through which the report files are read, extended and written.
-  std::vector<std::string> FileLines;
-  TRunContext Context;
-  std::string ResultsName;
+  TSession Session;
   // The paragraph format of the report control's lines: the five tab stops.
   QTextBlockFormat ReportParagraphs;
   bool ReportStale = false;

@@ -105,7 +105,7 @@ class MainFormTest : public TStartStateTest {
 
   // The window as the program makes it, with errors, the end of the program and the waits
   // recorded instead of shown, done and waited for.
-  TMainForm& MakeForm(const QStringList& Parameters = {})
+  TMainForm& MakeForm(const TParameters& Parameters = {})
   {
     TMainFormSetup Setup = ProgramSetup(Parameters);
     Setup.ShowError = [this](const QString& Message) { Errors << Message; };
@@ -510,7 +510,7 @@ TEST_F(MainFormTest, TheProgramShowsErrorsInAMessageBox)
 // ---- Batch mode ---------------------------------------------------------------------------
 
 struct TBatchCase {
-  QStringList Parameters;
+  TParameters Parameters;
   std::vector<std::string> Runs;  // the stand-in runs started, in order
   bool Ends;                      // with exit code 0
   bool ValidationFileKept, BenchmarkFileKept;
@@ -532,7 +532,7 @@ TEST_F(MainFormTest, BatchSwitchesDecideWhatRunsWhatIsDeletedAndWhetherTheProgra
   };
   const std::string OldSection = "[old] section\r\n\r\n";
   for (const TBatchCase& Case : Cases) {
-    SCOPED_TRACE(Case.Parameters.join(' ').toStdString());
+    SCOPED_TRACE(testing::PrintToString(Case.Parameters));
     StandInRuns.clear();
     ExitCodes.clear();
     TMainForm& Window = MakeForm(Case.Parameters);

@@ -13,6 +13,7 @@
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
 #include "report/ReportFile.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -46,16 +47,16 @@ using BenchmarkAllEndToEndTest = TStartStateTest;
 
 TEST_F(BenchmarkAllEndToEndTest, AnEmptyReportAndNoFileGiveAFileOfFortyOneLines)
 {
-  InitBenchData();
-  SelectFirstCandidates();
   const fs::path Directory = fs::temp_directory_path() / ("vemrix-benchall-real-" + std::to_string(::getpid()));
   fs::remove_all(Directory);
   fs::create_directories(Directory);
-  TReportModel Report;
   TRecordingRunView View;
-  std::vector<std::string> ReportFileLines;
-  TRunContext Context{Report, View, ReportFileLines, "", (Directory / "Benchmark.txt").string(),
-                      [](const std::string& Job) { return THeaderLines{"H1 " + Job, "H2"}; }};
+  TSessionSetup Setup;
+  Setup.HeaderLines = [](const std::string& Job) { return THeaderLines{"H1 " + Job, "H2"}; };
+  TSession Session(View, Setup);
+  Session.Start();
+  TRunContext& Context = Session.Context();
+  Context.BenchmarkFileName = (Directory / "Benchmark.txt").string();
 
   BenchmarkAll(Context, true);
   const std::vector<std::string> Lines = SplitLines(ReadWholeFile(Context.BenchmarkFileName).value_or(""));
