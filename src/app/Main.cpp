@@ -9,6 +9,7 @@
 
 #include "app/BatchMode.h"
 #include "app/MainUnit.h"
+#include "app/ProgramLook.h"
 #include "benchmark/BenchData.h"
 #include "numeric/FloatingPointControl.h"
 #include "session/BatchProgress.h"

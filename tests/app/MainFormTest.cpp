@@ -428,13 +428,13 @@ TEST_F(MainFormTest, ClearEmptiesTheReportAndTheSpreadSummaryOnly)
   const std::vector<std::string> FileLines = Window.ReportFileLines();
   ASSERT_FALSE(FileLines.empty());
   ClickItem("DoubleFunctionSelectionRadioGroup", 4);
-  Window.SetRuntimeText("243");
-  Window.SetLampColour(Red);
+  Window.RunView().SetRuntimeText("243");
+  Window.RunView().SetLampColour(Red);
   for (TSummaryField Field : {TSummaryField::Bench1, TSummaryField::Bench2, TSummaryField::MaxSpreadBenchPercentage,
                               TSummaryField::FunctionName, TSummaryField::AlignMaxSpreadBenchPercentage,
                               TSummaryField::AlignFunctionName1, TSummaryField::AlignFunctionName2})
-    Window.SetSummaryText(Field, "shown");
-  Window.SetMaxSpreadColour(Yellow);
+    Window.RunView().SetSummaryText(Field, "shown");
+  Window.RunView().SetMaxSpreadColour(Yellow);
 
   Child<QPushButton>("ClearButton")->click();
 
@@ -474,7 +474,7 @@ TEST_F(MainFormTest, FloatingPointGroupsChangeTheControlWordAndShowChoicesMadeBy
 
 TEST_F(MainFormTest, MaxSpreadClickCopiesTheSpreadToTheClipboard)
 {
-  MakeForm().SetSummaryText(TSummaryField::MaxSpreadBenchPercentage, "2.9");
+  MakeForm().RunView().SetSummaryText(TSummaryField::MaxSpreadBenchPercentage, "2.9");
   QApplication::clipboard()->setText(QStringLiteral("before"));
   QTest::mouseClick(Child<QLineEdit>("MaxSpreadBenchPercentageEdit"), Qt::LeftButton);
   EXPECT_EQ(QApplication::clipboard()->text(), "2.9");
