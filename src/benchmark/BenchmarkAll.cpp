@@ -5,7 +5,7 @@
 
 void BenchmarkAll(TRunContext& Context, bool WriteFile)
 {
-  Context.View.SetButtonCaption(TRunButton::BenchmarkAll, "Running");
+  Context.View.SetButtonCaption(TRunButton::BenchmarkAll, RunningCaption);
   Context.View.RepaintNow();
   for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
     TSelectionModel& Selection = FunctionSelection(Precision);
@@ -25,7 +25,7 @@ void BenchmarkAll(TRunContext& Context, bool WriteFile)
 
 void BenchTest(TRunContext& Context)
 {
-  Context.View.SetButtonCaption(TRunButton::BenchTest, "Running");
+  Context.View.SetButtonCaption(TRunButton::BenchTest, RunningCaption);
   for (int32_t Repeat = 0; Repeat <= BenchTestRepeats; ++Repeat) BenchmarkAll(Context, false);
   Context.View.SetButtonCaption(TRunButton::BenchTest, IdleCaption(TRunButton::BenchTest));
 }

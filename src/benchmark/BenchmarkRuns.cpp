@@ -58,7 +58,7 @@ TRunButton BenchmarkButton(TPrecision Precision)
 void BenchmarkButtonClick(TPrecision Precision, TRunContext& Context)
 {
   const TRunButton Button = BenchmarkButton(Precision);
-  Context.View.SetButtonCaption(Button, "Running");
+  Context.View.SetButtonCaption(Button, RunningCaption);
   RunBenchmark(Precision, Context);
   Context.View.SetButtonCaption(Button, IdleCaption(Button));
 }

@@ -93,7 +93,7 @@ TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidatio
   std::string Name, Digit;
   bool Passed = false;
   try {
-    Context.View.SetButtonCaption(Button, "Running");
+    Context.View.SetButtonCaption(Button, RunningCaption);
     Context.View.SetLampColour(Blue);
     Context.View.RepaintNow();
     Name = FunctionSelection(Precision).SelectedText();
@@ -121,7 +121,7 @@ void ValidateSingle(TRunContext& Context) { RunValidation(TPrecision::Single, Co
 
 void ValidateAll(TRunContext& Context)
 {
-  Context.View.SetButtonCaption(TRunButton::ValidateAll, "Running");
+  Context.View.SetButtonCaption(TRunButton::ValidateAll, RunningCaption);
   Context.View.RepaintNow();
   ValidateEveryItem(TPrecision::Extended, Context);
   ValidateEveryItem(TPrecision::Double, Context);
