@@ -23,7 +23,7 @@ TArgumentsError ParseBenchArguments(const TCliArguments& Arguments, TBenchOption
   if (Arguments.size() < 2) return "missing argument";
   if (Arguments.size() > 2) return "unexpected argument '" + Arguments[2] + "'";
   const std::string& Word = Arguments[0];
-  const std::optional<TPrecision> Precision = PrecisionNamed(Word);
+  const std::optional<TPrecision> Precision = PrecisionOfWord(Word);
   if (!Precision) return "unknown precision '" + Word + "' (Extended, Double or Single)";
   Options.Precision = *Precision;
   Options.Name = Arguments[1];

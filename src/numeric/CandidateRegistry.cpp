@@ -108,7 +108,7 @@ const char* PrecisionWord(TPrecision Precision)
   return "";
 }
 
-std::optional<TPrecision> PrecisionNamed(std::string_view Word)
+std::optional<TPrecision> PrecisionOfWord(std::string_view Word)
 {
   for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
     if (Word == PrecisionWord(Precision)) return Precision;

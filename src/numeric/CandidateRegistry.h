@@ -15,8 +15,8 @@ enum class TPrecision { Extended, Double, Single };
 
 // "Extended", "Double" or "Single".
 const char* PrecisionWord(TPrecision Precision);
-// The precision whose word this is, exactly as PrecisionWord writes it; nothing for any other.
-std::optional<TPrecision> PrecisionNamed(std::string_view Word);
+// The precision of one of those words; nothing for any other text.
+std::optional<TPrecision> PrecisionOfWord(std::string_view Word);
 
 template <class TFunc>
 struct TCandidate {

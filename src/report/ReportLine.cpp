@@ -43,11 +43,7 @@ std::optional<int32_t> ParseScore(const std::string& Text)
 
 TReportLine TReportLine::Validation(std::string Name, TPrecision Precision, std::string Digit, bool Passed)
 {
-  TReportLine Line;
-  Line.Kind = TKind::Validation;
-  Line.Name = std::move(Name);
-  Line.Precision = Precision;
-  Line.AlignmentDigit = std::move(Digit);
+  TReportLine Line = Of(TKind::Validation, std::move(Name), Precision, std::move(Digit));
   Line.Passed = Passed;
   return Line;
 }
@@ -55,11 +51,7 @@ TReportLine TReportLine::Validation(std::string Name, TPrecision Precision, std:
 TReportLine TReportLine::Result(std::string Name, TPrecision Precision, std::string Digit, int32_t Score1,
                                 int32_t Score2, int32_t Total)
 {
-  TReportLine Line;
-  Line.Kind = TKind::Result;
-  Line.Name = std::move(Name);
-  Line.Precision = Precision;
-  Line.AlignmentDigit = std::move(Digit);
+  TReportLine Line = Of(TKind::Result, std::move(Name), Precision, std::move(Digit));
   Line.Score1 = Score1;
   Line.Score2 = Score2;
   Line.Total = Total;
@@ -68,8 +60,13 @@ TReportLine TReportLine::Result(std::string Name, TPrecision Precision, std::str
 
 TReportLine TReportLine::Failure(std::string Name, TPrecision Precision, std::string Digit)
 {
+  return Of(TKind::Failure, std::move(Name), Precision, std::move(Digit));
+}
+
+TReportLine TReportLine::Of(TKind Kind, std::string Name, TPrecision Precision, std::string Digit)
+{
   TReportLine Line;
-  Line.Kind = TKind::Failure;
+  Line.Kind = Kind;
   Line.Name = std::move(Name);
   Line.Precision = Precision;
   Line.AlignmentDigit = std::move(Digit);
@@ -93,7 +90,7 @@ std::optional<TReportLine> TReportLine::Parse(const std::string& Text)
 {
   const std::vector<std::string> Fields = SplitAtTabs(Text);
   if (Fields.size() != 4 && Fields.size() != 6) return std::nullopt;
-  const std::optional<TPrecision> Precision = PrecisionNamed(Fields[1]);
+  const std::optional<TPrecision> Precision = PrecisionOfWord(Fields[1]);
   if (!Precision) return std::nullopt;
   const std::string& Name = Fields[0];
   const std::string& Digit = Fields[2];

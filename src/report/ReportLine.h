@@ -35,4 +35,7 @@ struct TReportLine {
   static std::optional<TReportLine> Parse(const std::string& Text);
 
   bool operator==(const TReportLine&) const = default;
+
+ private:
+  static TReportLine Of(TKind Kind, std::string Name, TPrecision Precision, std::string Digit);
 };
