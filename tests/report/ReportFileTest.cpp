@@ -4,7 +4,10 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstring>
@@ -165,6 +168,54 @@ TEST_F(FullFileSystemTest, ASectionThatDoesNotFitLeavesTheOldBytesAndNoTemporary
   ReplaceFile(FileName, "H0\r\n\r\n");
   AppendReportSection(FileName, "H5", "H6", Report, ReportFileLines);
   EXPECT_EQ(Content(), "H0\r\n\r\nH5\r\nH6\r\nsmall\tDouble\t4\t1\t2\t3\r\n\r\n");
+}
+
+// A file that cannot be written whole, for any user, root included: the file size limit of
+// the process stops the write of the replacement part-way, as a full disk would.
+class FileSizeLimitTest : public ReportFileTest {
+ protected:
+  void SetUp() override
+  {
+    ReportFileTest::SetUp();
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &SavedLimit), 0);
+    // Past the limit the kernel sends SIGXFSZ, whose default ends the process; ignored, the
+    // write fails with EFBIG instead.
+    SavedHandler = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  void TearDown() override
+  {
+    ::setrlimit(RLIMIT_FSIZE, &SavedLimit);
+    std::signal(SIGXFSZ, SavedHandler);
+    ReportFileTest::TearDown();
+  }
+  void LimitFileSize(rlim_t Bytes)
+  {
+    rlimit Limit = SavedLimit;
+    Limit.rlim_cur = Bytes;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Limit), 0) << std::strerror(errno);
+  }
+  rlimit SavedLimit{};
+  void (*SavedHandler)(int) = SIG_DFL;
+};
+
+TEST_F(FileSizeLimitTest, ASectionThatCannotBeWrittenWholeLeavesTheOldBytesAndNoTemporary)
+{
+  ReplaceFile(FileName, "H0\r\nold line\r\n\r\n");
+  const std::string Old = Content();
+  TReportModel Report;
+  for (int Line = 0; Line < 20; ++Line) Report.Append("Vemrix_RUV_Pas_" + std::to_string(Line) + "\tDouble\t4\t1\t2\t3");
+  std::vector<std::string> ReportFileLines;
+  LimitFileSize(Old.size() + 100);  // room for the old bytes and a part of the section
+
+  try {
+    AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines);
+    ADD_FAILURE() << "no error raised";
+  } catch (const TFileError& Error) {
+    EXPECT_NE(std::string(Error.what()).find(std::strerror(EFBIG)), std::string::npos) << Error.what();
+    EXPECT_NE(std::string(Error.what()).find(FileName), std::string::npos) << Error.what();
+  }
+  EXPECT_EQ(Content(), Old);
+  EXPECT_TRUE(OnlyTheReportFileIsThere());
 }
 
 }  // namespace
