@@ -140,7 +140,7 @@ TEST_F(BenchmarkAllTest, ASectionThatCannotBeWrittenRaisesAndLeavesTheFileByteFo
     EXPECT_NE(std::string(Error.what()).find("No space left on device"), std::string::npos) << Error.what();
   }
   EXPECT_EQ(FileContent(), Before);
-  EXPECT_EQ(std::distance(fs::directory_iterator(Directory), fs::directory_iterator()), 1) << "no temporary file left";
+  EXPECT_EQ(StrayEntriesBeside(Context.BenchmarkFileName), std::vector<std::string>{}) << "no temporary file left";
   EXPECT_EQ(View.Captions[TRunButton::BenchmarkAll], "Benchmark All");
 }
 

@@ -29,12 +29,6 @@ class ReportFileTest : public testing::Test {
   void TearDown() override { fs::remove_all(Directory); }
 
   std::string Content() const { return ReadWholeFile(FileName).value_or("<no file>"); }
-  bool OnlyTheReportFileIsThere() const
-  {
-    int Entries = 0;
-    for (const auto& Entry : fs::directory_iterator(Directory)) Entries += Entry.path() == FileName ? 1 : 100;
-    return Entries <= 1;
-  }
 
   fs::path Directory;
   std::string FileName;
@@ -71,7 +65,7 @@ TEST_F(ReportFileTest, SectionsAreAppendedAndReportFileLinesHoldsTheWholeFile)
   EXPECT_EQ(Content(), "H1\r\nH2\r\nA\tDouble\t4\t1\t2\t3\r\n\r\n"
                        "H3\r\nH4\r\nA\tDouble\t4\t1\t2\t3\r\nB\tSingle\t8\tPassed\r\n\r\n");
   EXPECT_EQ(ReportFileLines.size(), 9u);
-  EXPECT_TRUE(OnlyTheReportFileIsThere());
+  EXPECT_EQ(StrayEntriesBeside(FileName), std::vector<std::string>{});
 }
 
 TEST_F(ReportFileTest, ForeignOldBytesAreKeptExactly)
@@ -157,7 +151,7 @@ TEST_F(FullFileSystemTest, ASectionThatDoesNotFitLeavesTheOldBytesAndNoTemporary
     EXPECT_NE(std::string(Error.what()).find(FileName), std::string::npos) << Error.what();
   }
   EXPECT_EQ(Content(), Old);
-  EXPECT_TRUE(OnlyTheReportFileIsThere());
+  EXPECT_EQ(StrayEntriesBeside(FileName), std::vector<std::string>{});
 
   // Once there is room again, the next section goes in whole.
   Report.Clear();
