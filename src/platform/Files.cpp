@@ -291,11 +291,13 @@ void SyncDirectoryOf(TFileSystemCalls& Calls, const std::string& Target)
   if (Directory.Get() >= 0) Calls.Fsync(Directory.Get());
 }
 
-// The steps that UpdateFile and ReplaceFile share; the old content is read only for ReadOld.
-void ReplaceUnderLock(const std::string& Path, bool ReadOld, const TUpdate& Update, TFileSystemCalls& Calls)
+// The steps that UpdateFile and ReplaceFile share. Only a content made from the old one
+// needs the lock; a plain replacement is whole whichever of two writers renames last.
+void ReplaceTarget(const std::string& Path, bool ReadOld, const TUpdate& Update, TFileSystemCalls& Calls)
 {
   const std::string Target = FollowLinks(Path);
-  const TCompanionLock Lock(Calls, Target, Path);
+  std::optional<TCompanionLock> Lock;
+  if (ReadOld) Lock.emplace(Calls, Target, Path);
   const std::optional<TExistingFile> Existing = OpenExistingTarget(Calls, Target, Path, ReadOld);
   // An existing file's content is private to its owner until its own mode is given to it.
   TTemporaryFile Temporary(Calls, Target, Path, Existing ? 0600 : 0666);
@@ -324,12 +326,12 @@ std::optional<std::string> ReadWholeFile(const std::string& Path, TFileSystemCal
 
 void UpdateFile(const std::string& Path, const TUpdate& Update, TFileSystemCalls& Calls)
 {
-  ReplaceUnderLock(Path, true, Update, Calls);
+  ReplaceTarget(Path, true, Update, Calls);
 }
 
 void ReplaceFile(const std::string& Path, const std::string& Content, TFileSystemCalls& Calls)
 {
-  ReplaceUnderLock(Path, false, [&Content](const std::optional<std::string>&) { return Content; }, Calls);
+  ReplaceTarget(Path, false, [&Content](const std::optional<std::string>&) { return Content; }, Calls);
 }
 
 void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls)

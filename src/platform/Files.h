@@ -59,7 +59,8 @@ void UpdateFile(const std::string& Path,
                 const std::function<std::string(const std::optional<std::string>& Old)>& Update,
                 TFileSystemCalls& Calls = SystemFileCalls());
 
-// UpdateFile with a content that does not depend on the old one, which is not read.
+// UpdateFile with a content that does not depend on the old one, which is not read; no lock
+// is taken, since of two such writers the later simply wins.
 void ReplaceFile(const std::string& Path, const std::string& Content,
                  TFileSystemCalls& Calls = SystemFileCalls());
 
