@@ -35,13 +35,21 @@ class TFaultyFileCalls final : public TFileSystemCalls {
  public:
   static constexpr size_t ChunkBytes = 64;
 
+  // Without UnnamedFiles the calls act as a file system that has no O_TMPFILE.
   TFaultyFileCalls(std::string ReportFile, TFileCall FailingCall = TFileCall::Open, int FailingNumber = 0,
-                   int Error = EIO)
-      : ReportFile(std::move(ReportFile)), FailingCall(FailingCall), CallsLeft(FailingNumber), Error(Error) {}
+                   int Error = EIO, bool UnnamedFiles = true)
+      : ReportFile(std::move(ReportFile)), FailingCall(FailingCall), CallsLeft(FailingNumber), Error(Error),
+        UnnamedFiles(UnnamedFiles)
+  {
+  }
 
   int Open(const char* Path, int Flags, mode_t Mode) override
   {
     const bool Unnamed = (Flags & O_TMPFILE) == O_TMPFILE;
+    if (Unnamed && !UnnamedFiles) {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
     const TFileRole Role = Path == ReportFile                                  ? TFileRole::ReportFile
                            : Unnamed || std::string(Path).ends_with(".tmp")  ? TFileRole::Temporary
                            : std::string(Path).ends_with(".lock")            ? TFileRole::Lock
@@ -104,6 +112,7 @@ class TFaultyFileCalls final : public TFileSystemCalls {
   TFileCall FailingCall;
   int CallsLeft;
   int Error;
+  bool UnnamedFiles;
   std::map<int, TFileRole> Roles;
 };
 
@@ -134,20 +143,22 @@ inline std::vector<std::string> StrayEntriesBeside(const std::string& FileName)
 }
 
 // Runs FileStep, the step that appends a section to FileName, once for every system call it
-// makes, with that call failing, each time on a file holding OldBytes. After each the file
+// makes, with that call failing, each time on a file holding OldBytes (on a file system
+// without O_TMPFILE unless UnnamedFiles). After each the file
 // holds either exactly OldBytes (no file at all for none), and the step raised TFileError
 // naming the file and the reason, or OldBytes and then the whole section (ExpectedSection,
 // asked after the step); no temporary file is left.
 inline void ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(
     const std::string& FileName, const std::string& OldBytes,
-    const std::function<void(TFileSystemCalls&)>& FileStep, const std::function<std::string()>& ExpectedSection)
+    const std::function<void(TFileSystemCalls&)>& FileStep, const std::function<std::string()>& ExpectedSection,
+    bool UnnamedFiles = true)
 {
   const auto WriteOldBytes = [&] {
     std::filesystem::remove(FileName);
     if (!OldBytes.empty()) ReplaceFile(FileName, OldBytes);
   };
   WriteOldBytes();
-  TFaultyFileCalls Counting(FileName);
+  TFaultyFileCalls Counting(FileName, TFileCall::Open, 0, EIO, UnnamedFiles);
   FileStep(Counting);
   ASSERT_EQ(ReadWholeFile(FileName), OldBytes + ExpectedSection()) << "the step without a fault";
   const std::optional<std::string> OldFile =
@@ -160,7 +171,7 @@ inline void ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(
     SCOPED_TRACE(testing::Message() << FileCallName(Failing.Call) << " number " << Number << " fails with "
                                     << std::strerror(Error));
     WriteOldBytes();
-    TFaultyFileCalls Calls(FileName, Failing.Call, Number, Error);
+    TFaultyFileCalls Calls(FileName, Failing.Call, Number, Error, UnnamedFiles);
     bool Raised = false;
     try {
       FileStep(Calls);

@@ -83,7 +83,8 @@ TEST_F(ReportFileTest, ForeignOldBytesAreKeptExactly)
 }
 
 // Every system call of a section's append, in turn, fails: on a new file, on a file of
-// several reads' length, and on one whose last line has no line end.
+// several reads' length, and on one whose last line has no line end; with an unnamed and with
+// a named temporary file.
 TEST_F(ReportFileTest, AFailureOfAnyCallLeavesTheOldBytesOrTheWholeSectionAndNoTemporary)
 {
   TReportModel Report;
@@ -91,16 +92,20 @@ TEST_F(ReportFileTest, AFailureOfAnyCallLeavesTheOldBytesOrTheWholeSectionAndNoT
   Report.Append("B\tSingle\t8\tFailed\t9999\t9999");
   std::string Sections;
   for (int Section = 0; Section < 5; ++Section) Sections += "H0\r\nH0\r\nold line " + std::to_string(Section) + "\r\n\r\n";
-  for (const std::string& Old : {std::string(), Sections, std::string("foreign\nlast line without end")}) {
-    SCOPED_TRACE(testing::Message() << Old.size() << " old bytes");
-    std::vector<std::string> ReportFileLines;
-    ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(
-        FileName, Old,
-        [&](TFileSystemCalls& Calls) { AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines, Calls); },
-        [&] {
-          const std::string LineEnd = Old.empty() || Old.ends_with('\n') ? "" : "\r\n";
-          return LineEnd + "H1\r\nH2\r\nA\tDouble\t4\t1\t2\t3\r\nB\tSingle\t8\tFailed\t9999\t9999\r\n\r\n";
-        });
+  for (const bool UnnamedFiles : {true, false}) {
+    for (const std::string& Old : {std::string(), Sections, std::string("foreign\nlast line without end")}) {
+      SCOPED_TRACE(testing::Message() << Old.size() << " old bytes, " << (UnnamedFiles ? "unnamed" : "named")
+                                      << " temporary file");
+      std::vector<std::string> ReportFileLines;
+      ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(
+          FileName, Old,
+          [&](TFileSystemCalls& Calls) { AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines, Calls); },
+          [&] {
+            const std::string LineEnd = Old.empty() || Old.ends_with('\n') ? "" : "\r\n";
+            return LineEnd + "H1\r\nH2\r\nA\tDouble\t4\t1\t2\t3\r\nB\tSingle\t8\tFailed\t9999\t9999\r\n\r\n";
+          },
+          UnnamedFiles);
+    }
   }
 }
 
