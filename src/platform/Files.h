@@ -50,11 +50,12 @@ std::optional<std::string> ReadWholeFile(const std::string& Path,
 // Replaces the file's content with what Update makes of the current content (nothing when
 // there is no file). A symbolic link at Path is followed and its target replaced; the link
 // stays. The whole step holds the exclusive lock of the companion "<target>.lock", so that
-// runs that update one file at the same time each see the other's content. The new content
-// goes to a file in the target's directory that nobody else can have opened, is flushed to
-// disk, gets the old file's mode and, where the process may set it, its owner, and is renamed
-// over the target. On any failure the file keeps exactly its bytes, no temporary file is
-// left and TFileError is raised; a file the process may not write is such a failure.
+// of two runs that update one file at the same time the later starts from what the earlier
+// wrote. The new content goes to a file in the target's directory that nobody else can have
+// opened, is flushed to disk, gets the old file's mode and, where the process may set it, its
+// owner, and is renamed over the target. On any failure the file keeps exactly its bytes, no
+// temporary file is left and TFileError is raised; a file the process may not write is such
+// a failure.
 void UpdateFile(const std::string& Path,
                 const std::function<std::string(const std::optional<std::string>& Old)>& Update,
                 TFileSystemCalls& Calls = SystemFileCalls());
