@@ -8,12 +8,12 @@ namespace {
 
 // One set of SLEEF's functions on a scalar or a vector type. Wrapped in a struct's functions
 // because the library's function attributes do not survive as template arguments.
-#define VEMRIX_SLEEF_SET(Set, Vector, SinCosFunc, Atan2Func, HypotFunc)    \
-  struct Set {                                                                   \
-    using TVector = Vector;                                                      \
-    static auto SinCos(Vector V) { return SinCosFunc(V); }                       \
-    static Vector Atan2(Vector Y, Vector X) { return Atan2Func(Y, X); }          \
-    static Vector Hypot(Vector X, Vector Y) { return HypotFunc(X, Y); }          \
+#define VEMRIX_SLEEF_SET(Set, Vector, SinCosFunc, Atan2Func, HypotFunc)        \
+  struct Set {                                                                 \
+    using TVector = Vector;                                                    \
+    static auto SinCos(Vector V) { return SinCosFunc(V); }                     \
+    static Vector Atan2(Vector Y, Vector X) { return Atan2Func(Y, X); }        \
+    static Vector Hypot(Vector X, Vector Y) { return HypotFunc(X, Y); }        \
   };
 VEMRIX_SLEEF_SET(TDU10, double, Sleef_sincos_u10, Sleef_atan2_u10, Sleef_hypot_u05)
 VEMRIX_SLEEF_SET(TDU35, double, Sleef_sincos_u35, Sleef_atan2_u35, Sleef_hypot_u35)
