@@ -106,16 +106,26 @@ struct TSummaryRow {
   TSpread Ns;
 };
 
+// Ratios are taken at the best repetition, as the kernel's own score is: load on the machine
+// only ever adds time, so the best is the closest to what the work costs.
 const TSummaryRow* Fastest(const std::vector<TSummaryRow>& Rows, TBenchKind Kind)
 {
   const TSummaryRow* Best = nullptr;
   for (const TSummaryRow& Row : Rows)
-    if (Row.Entry->Kind == Kind && (Best == nullptr || Row.Ns.Median < Best->Ns.Median)) Best = &Row;
+    if (Row.Entry->Kind == Kind && (Best == nullptr || Row.Ns.Min < Best->Ns.Min)) Best = &Row;
   return Best;
 }
 
-// One precision and data set; returns the loop's overhead on the fastest candidate's work
-// (through the kernel ÷ inline, less one), or a negative value when it cannot be told.
+const TSummaryRow* InlinedSequenceOf(const std::vector<TSummaryRow>& Rows, const TSummaryRow& Candidate)
+{
+  for (const TSummaryRow& Row : Rows)
+    if (Row.Entry->Kind == TBenchKind::Inline && Row.Entry->Name == Candidate.Entry->Name) return &Row;
+  return nullptr;
+}
+
+// One precision and data set. Returns the loop's overhead on real work, the median over the
+// candidates with an inlined sequence of (through the kernel's loop ÷ inline) − 1: the same
+// loop around each, so the median is steadier than any one pair; negative when there is none.
 double PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
 {
   std::vector<TSummaryRow> Rows;
@@ -125,30 +135,35 @@ double PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
     if (Ns.Count > 0) Rows.push_back({&Entry, Ns});
   }
   if (Rows.empty()) return -1;
-  std::sort(Rows.begin(), Rows.end(), [](const TSummaryRow& A, const TSummaryRow& B) { return A.Ns.Median < B.Ns.Median; });
+  std::sort(Rows.begin(), Rows.end(), [](const TSummaryRow& A, const TSummaryRow& B) { return A.Ns.Min < B.Ns.Min; });
 
-  std::fprintf(Out, "\n%s, data set %d: ns per call, min / median / max of the repetitions; ratios at the median\n",
+  std::fprintf(Out, "\n%s, data set %d: ns per call, min / median / max of the repetitions; ratios at the min\n",
                PrecisionWord(Precision), DataSet);
   const TSummaryRow* FastestCandidate = Fastest(Rows, TBenchKind::Candidate);
-  const TSummaryRow* Floor = nullptr;
-  if (FastestCandidate != nullptr)
-    for (const TSummaryRow& Row : Rows)
-      if (Row.Entry->Kind == TBenchKind::Inline && Row.Entry->Name == FastestCandidate->Entry->Name) Floor = &Row;
-  double Overhead = -1;
-  if (Floor != nullptr) {
-    Overhead = FastestCandidate->Ns.Median / Floor->Ns.Median - 1;
+  const TSummaryRow* Floor = FastestCandidate != nullptr ? InlinedSequenceOf(Rows, *FastestCandidate) : nullptr;
+  if (Floor != nullptr)
     std::fprintf(Out, "  floor: the fastest candidate's own sequence inline, %s, %.2f ns\n",
-                 Floor->Entry->Name.c_str(), Floor->Ns.Median);
-    std::fprintf(Out, "  loop overhead on real work: %s through the kernel's loop / inline = %.4f (%+.2f %%)\n",
-                 FastestCandidate->Entry->Name.c_str(), Overhead + 1, Overhead * 100);
-  } else if ((Floor = Fastest(Rows, TBenchKind::Inline)) != nullptr) {
+                 Floor->Entry->Name.c_str(), Floor->Ns.Min);
+  else if ((Floor = Fastest(Rows, TBenchKind::Inline)) != nullptr)
     std::fprintf(Out, "  floor: the fastest candidate has no sequence to inline; the fastest inline one, %s, %.2f ns\n",
-                 Floor->Entry->Name.c_str(), Floor->Ns.Median);
+                 Floor->Entry->Name.c_str(), Floor->Ns.Min);
+
+  std::vector<double> Overheads;
+  for (const TSummaryRow& Row : Rows)
+    if (const TSummaryRow* Inline = Row.Entry->Kind == TBenchKind::Candidate ? InlinedSequenceOf(Rows, Row) : nullptr)
+      Overheads.push_back(Row.Ns.Min / Inline->Ns.Min - 1);
+  double Overhead = -1;
+  if (!Overheads.empty()) {
+    std::sort(Overheads.begin(), Overheads.end());
+    Overhead = Overheads[Overheads.size() / 2];
+    std::fprintf(Out, "  loop overhead on real work, candidate through the kernel's loop / its sequence inline - 1, "
+                 "over %zu candidates: min %+.2f %%, median %+.2f %%, max %+.2f %%\n",
+                 Overheads.size(), Overheads.front() * 100, Overhead * 100, Overheads.back() * 100);
   }
   if (const TSummaryRow* Empty = Fastest(Rows, TBenchKind::EmptyRoutine); Empty != nullptr && FastestCandidate != nullptr)
     std::fprintf(Out, "  empty routine through the loop: %.2f ns, %.2f %% of the fastest candidate (the loop's own cost, "
                  "which real work mostly hides)\n",
-                 Empty->Ns.Median, Empty->Ns.Median / FastestCandidate->Ns.Median * 100);
+                 Empty->Ns.Min, Empty->Ns.Min / FastestCandidate->Ns.Min * 100);
 
   std::fprintf(Out, "  %-26s %-9s %8s %8s %8s %8s %9s\n", "Name", "Kind", "min", "median", "max", "x floor",
                "x fastest");
@@ -156,9 +171,9 @@ double PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
     if (Row.Entry->Kind == TBenchKind::EmptyRoutine) continue;
     std::fprintf(Out, "  %-26s %-9s %8.2f %8.2f %8.2f", Row.Entry->Name.c_str(), KindWord(Row.Entry->Kind),
                  Row.Ns.Min, Row.Ns.Median, Row.Ns.Max);
-    if (Floor != nullptr) std::fprintf(Out, " %8.3f", Row.Ns.Median / Floor->Ns.Median);
+    if (Floor != nullptr) std::fprintf(Out, " %8.3f", Row.Ns.Min / Floor->Ns.Min);
     else std::fprintf(Out, " %8s", "-");
-    if (FastestCandidate != nullptr) std::fprintf(Out, " %9.3f", Row.Ns.Median / FastestCandidate->Ns.Median);
+    if (FastestCandidate != nullptr) std::fprintf(Out, " %9.3f", Row.Ns.Min / FastestCandidate->Ns.Min);
     std::fprintf(Out, "\n");
   }
   return Overhead;
@@ -170,7 +185,7 @@ void PrintSummary(std::FILE* Out)
   for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
     for (int DataSet : {1, 2}) Largest = std::max(Largest, PrintGroup(Out, Precision, DataSet));
   if (Largest >= 0)
-    std::fprintf(Out, "\nlargest loop overhead on real work: %.2f %% (goal: below 1 %%) -> %s\n", Largest * 100,
+    std::fprintf(Out, "\nlargest loop overhead on real work (the median of a precision and data set): %.2f %% (goal: below 1 %%) -> %s\n", Largest * 100,
                  Largest < 0.01 ? "met" : "NOT met");
 }
 
