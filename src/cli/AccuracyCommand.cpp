@@ -1,5 +1,5 @@
-// vemrix-cli accuracy: every selected candidate, and the standard library's peer of its
-// precision, against the correctly rounded polar sum on the chosen input sets.
+// vemrix-cli accuracy: every selected candidate, and the peers of its precision (the standard
+// library's and SLEEF's), against the correctly rounded polar sum on the chosen input sets.
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accuracy/AccuracyReport.h"
+#include "accuracy/SleefPeers.h"
 #include "accuracy/StdComplexPeers.h"
 #include "cli/CliCommands.h"
 
@@ -18,7 +19,7 @@ constexpr std::size_t MostInputs = 10'000'000;
 
 struct TAccuracyOptions {
   std::optional<TPrecision> Precision;  // every precision when absent
-  std::string Name;                     // every candidate and the peer when empty
+  std::string Name;                     // every candidate and peer when empty
   std::size_t Inputs = DefaultAccuracyInputs;
   std::uint64_t Seed = DefaultAccuracySeed;
   std::vector<TInputSet> Sets{std::begin(AllInputSets), std::end(AllInputSets)};
@@ -49,6 +50,7 @@ std::vector<TAccuracySubject<P>> SubjectsOf(const std::string& Name)
   for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
     Subjects.push_back({Candidate.Name, Candidate.Func, false});
   Subjects.push_back(StdComplexPeer<P>());
+  for (const TSleefPeer<P>& Peer : SleefPeers<P>()) Subjects.push_back(Peer.Subject);
   if (!Name.empty()) std::erase_if(Subjects, [&](const auto& Subject) { return Name != Subject.Name; });
   return Subjects;
 }
