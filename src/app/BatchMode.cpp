@@ -7,7 +7,9 @@
 #include <string>
 
 #include "numeric/CandidateRegistry.h"
+#include "platform/Files.h"
 #include "report/ReportModel.h"
+#include "sysinfo/ReportFileNames.h"
 
 bool IsSwitch(const QString& Parameter, QStringView Name)
 {
@@ -38,12 +40,29 @@ QStringList CommandLineParameters(int argc, char** argv)
   return Parameters;
 }
 
+bool NoDisplayGiven()
+{
+  return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 void SelectPlatformForBatch(const TBatchPlan& Plan)
 {
-  const bool NoDisplay = qEnvironmentVariableIsEmpty("DISPLAY") &&
-                         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-  if (Plan.Run != TBatchRun::None && NoDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  if (Plan.Run != TBatchRun::None && NoDisplayGiven())
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+}
+
+int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, std::FILE* Errors)
+{
+  if (Plan.DeleteReportFiles) {
+    const TReportFileNames Names = GetReportFileNames();
+    DeleteFileIfExists(Names.Validation);
+    DeleteFileIfExists(Names.Benchmark);
+  }
+  std::fputs("vemrix: the window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+             "-B (Benchmark All) and -V (Validate All) run without one\n",
+             Errors);
+  return 2;
 }
 
 bool IsHeadlessPlatform(const QString& PlatformName)
