@@ -9,7 +9,6 @@
 
 #include "app/BatchMode.h"
 #include "app/MainUnit.h"
-#include "benchmark/BenchData.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/BrokenPipe.h"
 #include "sysinfo/QuorvaneCPUID.h"
@@ -19,8 +18,6 @@ int main(int argc, char** argv)
   LoadStartControlWord();
   IgnoreBrokenPipe();
   InitialiseProcessorInfo();
-  // The data sets outlive the window: a batch run ends the process from inside a handler.
-  std::atexit(ReleaseBenchData);
 
   const QStringList Parameters = CommandLineParameters(argc, argv);
   const TBatchPlan Plan = PlanBatch(Parameters);
