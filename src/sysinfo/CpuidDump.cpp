@@ -139,15 +139,17 @@ class TDumpLines {
       throw TCpuidDumpError(Source + ": cannot be read" +
                             (Error != 0 ? std::string(": ") + std::strerror(Error) : std::string()));
     }
-    if (Text.fail() && !Text.eof())
+    if (Extracted == 0) return std::nullopt;
+    // The newline is extracted but not stored; the last line of the text may lack one. A
+    // line that fills the buffer without its end fails.
+    const size_t Length = Text.eof() ? Extracted : Extracted - 1;
+    if ((Text.fail() && !Text.eof()) || Length > MaxCpuidDumpLineLength)
       throw TCpuidDumpError(Source, LineNumber,
                             "a line longer than " + std::to_string(MaxCpuidDumpLineLength) + " characters");
     if (BytesRead > MaxCpuidDumpBytes)
       throw TCpuidDumpError(Source + ": larger than " + std::to_string(MaxCpuidDumpBytes >> 20) +
                             " MiB, more than any CPUID dump holds");
-    if (Extracted == 0) return std::nullopt;
-    // The newline is extracted but not stored; the last line of the text may lack one.
-    return std::string_view(Buffer.data(), Text.eof() ? Extracted : Extracted - 1);
+    return std::string_view(Buffer.data(), Length);
   }
 
  private:

@@ -119,7 +119,10 @@ TEST(CpuidDumpTest, NewerHeadingsThatNameTheLogicalCpuOpenAProcessorsSection)
 // Gives Text, then fails as a device or a network file system can.
 class TFailingText : public std::streambuf {
  public:
-  explicit TFailingText(std::string Text) : Text(std::move(Text)) { setg(this->Text.data(), this->Text.data(), this->Text.data() + this->Text.size()); }
+  explicit TFailingText(std::string Given) : Text(std::move(Given))
+  {
+    setg(Text.data(), Text.data(), Text.data() + Text.size());
+  }
 
  protected:
   int_type underflow() override { throw std::ios_base::failure("read error"); }
@@ -153,6 +156,10 @@ TEST(CpuidDumpTest, ReadErrorsAndOversizedInputAreReportedAsSuch)
   const std::string Leaf0 = "CPUID 00000000: 00000001-756E6547-6C65746E-49656E69\n";
   TFailingText FailingText(Leaf0);
   TEndlessLines EndlessLines;
+  const auto ParseFrom = [](std::streambuf& Text, const char* Source) {
+    std::istream Stream(&Text);
+    return TCpuidDump::Parse(Stream, Source);
+  };
   struct TCase {
     const char* Name;
     std::function<TCpuidDump()> Read;
@@ -161,21 +168,17 @@ TEST(CpuidDumpTest, ReadErrorsAndOversizedInputAreReportedAsSuch)
       {"a directory", [&] { return TCpuidDump::Load(Directory); }, Directory + ": cannot be read: Is a directory"},
       {"a special file that fails to read", [] { return TCpuidDump::Load("/proc/self/mem"); },
        "/proc/self/mem: cannot be read: Input/output error"},
-      {"a text that fails after a good line",
-       [&] {
-         std::istream Text(&FailingText);
-         return TCpuidDump::Parse(Text, "failing");
-       },
+      {"a text that fails after a good line", [&] { return ParseFrom(FailingText, "failing"); },
        "failing: cannot be read"},
       {"a device without newlines", [] { return TCpuidDump::Load("/dev/zero"); },
        "/dev/zero:1: a line longer than 65536 characters"},
-      {"a text without end",
-       [&] {
-         std::istream Text(&EndlessLines);
-         return TCpuidDump::Parse(Text, "endless");
-       },
+      {"a last line one character too long", [&] { return DumpFromText(Leaf0 + std::string(65537, 'x')); },
+       "synthetic:2: a line longer than 65536 characters"},
+      {"a text without end", [&] { return ParseFrom(EndlessLines, "endless"); },
        "endless: larger than 64 MiB, more than any CPUID dump holds"},
   };
+  EXPECT_EQ(DumpFromText(Leaf0 + std::string(65536, 'x') + "\n" + std::string(65536, 'x')).Cpuid(0).Ebx,
+            0x756E6547u) << "lines as long as the bound are read";
   for (const TCase& Case : Cases) {
     try {
       Case.Read();
