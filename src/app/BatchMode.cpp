@@ -9,7 +9,6 @@
 #include "numeric/CandidateRegistry.h"
 #include "platform/Files.h"
 #include "report/ReportModel.h"
-#include "sysinfo/ReportFileNames.h"
 
 bool IsSwitch(const QString& Parameter, QStringView Name)
 {
@@ -52,10 +51,9 @@ void SelectPlatformForBatch(const TBatchPlan& Plan)
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
 }
 
-int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, std::FILE* Errors)
+int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, const TReportFileNames& Names, std::FILE* Errors)
 {
   if (Plan.DeleteReportFiles) {
-    const TReportFileNames Names = GetReportFileNames();
     DeleteFileIfExists(Names.Validation);
     DeleteFileIfExists(Names.Benchmark);
   }

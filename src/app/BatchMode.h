@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include "sysinfo/ReportFileNames.h"
+
 class TReportModel;
 
 // True when the parameter starts with "-" or "/" and the whole rest equals Name, compared
@@ -39,9 +41,10 @@ bool NoDisplayGiven();
 void SelectPlatformForBatch(const TBatchPlan& Plan);
 
 // Without a display and without a run switch there is no window to open and nothing to run:
-// carries out "C" (both report files go), says on Errors that the window needs a display and
-// that -B and -V run without one, and returns the exit code for a wrong command line, 2.
-int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, std::FILE* Errors);
+// carries out "C" (the validation and the benchmark file of Names go), says on Errors that
+// the window needs a display and that -B and -V run without one, and returns the exit code
+// for a wrong command line, 2.
+int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, const TReportFileNames& Names, std::FILE* Errors);
 
 // True on a platform where nobody sees the window or can answer a message box.
 bool IsHeadlessPlatform(const QString& PlatformName);

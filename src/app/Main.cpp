@@ -12,6 +12,7 @@
 #include "numeric/FloatingPointControl.h"
 #include "platform/BrokenPipe.h"
 #include "sysinfo/QuorvaneCPUID.h"
+#include "sysinfo/ReportFileNames.h"
 
 int main(int argc, char** argv)
 {
@@ -22,7 +23,8 @@ int main(int argc, char** argv)
   const QStringList Parameters = CommandLineParameters(argc, argv);
   const TBatchPlan Plan = PlanBatch(Parameters);
   // Qt would abort for want of a display; a user on a server is told what works instead.
-  if (Plan.Run == TBatchRun::None && NoDisplayGiven()) return RefuseWindowWithoutDisplay(Plan, stderr);
+  if (Plan.Run == TBatchRun::None && NoDisplayGiven())
+    return RefuseWindowWithoutDisplay(Plan, GetReportFileNames(), stderr);
   SelectPlatformForBatch(Plan);
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vemrix"));
