@@ -10,20 +10,24 @@
 #include "app/BatchMode.h"
 #include "app/MainUnit.h"
 #include "app/ProgramLook.h"
-#include "benchmark/BenchData.h"
 #include "numeric/FloatingPointControl.h"
+#include "platform/BrokenPipe.h"
 #include "session/BatchProgress.h"
 #include "sysinfo/QuorvaneCPUID.h"
+#include "sysinfo/ReportFileNames.h"
 
 int main(int argc, char** argv)
 {
   LoadStartControlWord();
+  IgnoreBrokenPipe();
   InitialiseProcessorInfo();
-  // The data sets outlive the window: a batch run ends the process from inside a handler.
-  std::atexit(ReleaseBenchData);
 
   const TParameters Parameters = CommandLineParameters(argc, argv);
-  SelectPlatformForBatch(PlanBatch(Parameters));
+  const TBatchPlan Plan = PlanBatch(Parameters);
+  // Qt would abort for want of a display; a user on a server is told what works instead.
+  if (Plan.Run == TBatchRun::None && NoDisplayGiven())
+    return RefuseWindowWithoutDisplay(Plan, GetReportFileNames(), stderr);
+  SelectPlatformForBatch(Plan);
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vemrix"));
   ApplyProgramLook();

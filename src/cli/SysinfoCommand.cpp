@@ -60,10 +60,10 @@ struct TSysinfoOptions {
 TArgumentsError ParseSysinfoArguments(const TCliArguments& Arguments, TSysinfoOptions& Options)
 {
   for (size_t I = 0; I < Arguments.size(); ++I) {
-    if (Arguments[I] == "--cpuid-dump" && I + 1 < Arguments.size() && !Options.DumpFile)
-      Options.DumpFile = Arguments[++I];
-    else
+    if (Arguments[I] != "--cpuid-dump" || Options.DumpFile)
       return "unexpected argument '" + Arguments[I] + "'";
+    if (I + 1 == Arguments.size()) return "--cpuid-dump needs a value";
+    Options.DumpFile = Arguments[++I];
   }
   return std::nullopt;
 }
