@@ -1,10 +1,13 @@
 #include "app/ReportView.h"
 
+#include <QFont>
 #include <QPrinter>
 #include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+
+#include <memory>
 
 #include "report/ReportModel.h"
 
@@ -76,5 +79,12 @@ void TReportView::ShowReport()
 void TReportView::PrintReport(QPrinter& Printer)
 {
   ShowReport();
-  print(&Printer);
+  // The screen font may be sized in screen pixels, which a high-resolution printer draws a
+  // few hundredths of an inch high: paper gets a point size of its own. The tab stops scale
+  // with the printer's resolution by themselves.
+  const std::unique_ptr<QTextDocument> Paper(document()->clone());
+  QFont PaperFont = font();
+  PaperFont.setPointSizeF(PrintedPointSize);
+  Paper->setDefaultFont(PaperFont);
+  Paper->print(&Printer);
 }

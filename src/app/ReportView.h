@@ -19,8 +19,10 @@ class TReportView : public QTextEdit {
   void SetTabStops();
   // Puts the report's lines into the control when they have changed, the newest in sight.
   void ShowReport();
-  // The whole report, paginated over the printer's page.
+  // The whole report, paginated over the printer's page, in PrintedPointSize.
   void PrintReport(QPrinter& Printer);
+
+  static constexpr double PrintedPointSize = 9;
 
  private:
   void ReportChanged();
