@@ -9,6 +9,7 @@
 
 #include "app/BatchMode.h"
 #include "app/MainUnit.h"
+#include "app/ProgramOptions.h"
 #include "benchmark/BenchData.h"
 #include "numeric/FloatingPointControl.h"
 #include "sysinfo/QuorvaneCPUID.h"
@@ -16,11 +17,17 @@
 int main(int argc, char** argv)
 {
   LoadStartControlWord();
+  const QStringList Parameters = CommandLineParameters(argc, argv);
+  // Help and version before anything else, so that they work without a display and never
+  // start a run that a switch beside them asks for.
+  if (const TInformationRequest Request = InformationRequested(Parameters); Request != TInformationRequest::None) {
+    std::fputs(qUtf8Printable(InformationText(Request)), stdout);
+    return EXIT_SUCCESS;
+  }
   InitialiseProcessorInfo();
   // The data sets outlive the window: a batch run ends the process from inside a handler.
   std::atexit(ReleaseBenchData);
 
-  const QStringList Parameters = CommandLineParameters(argc, argv);
   SelectPlatformForBatch(PlanBatch(Parameters));
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vemrix"));
