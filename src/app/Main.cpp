@@ -31,6 +31,8 @@ int main(int argc, char** argv)
   SelectPlatformForBatch(PlanBatch(Parameters));
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vemrix"));
+  // Lets the desktop match the window to the installed entry (and its icon).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.vemrix.Bench"));
   ApplyProgramLook();
 
   TMainFormSetup Setup = ProgramSetup(Parameters);
