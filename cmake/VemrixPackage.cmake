@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Vemrix Bench")
 set(CPACK_PACKAGE_CONTACT "Vemrix Bench maintainers <maintainers@users.noreply.c-seed-ce62ba75.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "validate and benchmark x87 implementations of a polar complex sum")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Vemrix Bench validates and benchmarks 38 implementations of one numeric routine, Vemrix:\n"
   "the polar form of the sum of two complex numbers given in polar form, in x87 extended,\n"
   "double and single precision, most of them hand-ordered x87 instruction sequences. It\n"
