@@ -1,5 +1,5 @@
-// vemrix-cli accuracy: every selected candidate, and the standard library's peer of its
-// precision, against the correctly rounded polar sum on the chosen input sets.
+// vemrix-cli accuracy: every selected candidate, and the peers of its precision (the standard
+// library's and SLEEF's), against the correctly rounded polar sum on the chosen input sets.
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "accuracy/AccuracyReport.h"
+#include "accuracy/SleefPeers.h"
 #include "accuracy/StdComplexPeers.h"
 #include "cli/CliCommands.h"
 
@@ -22,7 +23,7 @@ struct TAccuracyOptions {
   std::optional<std::string> PrecisionText, InputsText, SeedText, SetText;
   // As read.
   std::optional<TPrecision> Precision;  // every precision when absent
-  std::string Name;                     // every candidate and the peer when empty
+  std::string Name;                     // every candidate and peer when empty
   std::size_t Inputs = DefaultAccuracyInputs;
   std::uint64_t Seed = DefaultAccuracySeed;
   std::vector<TInputSet> Sets{std::begin(AllInputSets), std::end(AllInputSets)};
@@ -46,6 +47,7 @@ std::vector<TAccuracySubject<P>> SubjectsOf(const std::string& Name)
   for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
     Subjects.push_back({Candidate.Name, Candidate.Func, false});
   Subjects.push_back(StdComplexPeer<P>());
+  for (const TSleefPeer<P>& Peer : SleefPeers<P>()) Subjects.push_back(Peer.Subject);
   if (!Name.empty()) std::erase_if(Subjects, [&](const auto& Subject) { return Name != Subject.Name; });
   return Subjects;
 }
@@ -125,7 +127,7 @@ TCommandActions DefineAccuracy(CLI::App& Command)
 {
   auto Options = std::make_shared<TAccuracyOptions>();
   Command.add_option("PRECISION", Options->PrecisionText, "Extended, Double or Single, in any case (all three when left out)");
-  Command.add_option("NAME", Options->Name, "One candidate, or the peer std::complex<T> of the precision")
+  Command.add_option("NAME", Options->Name, "One candidate, or a peer of the precision (std::complex<T>, SLEEF_u10, ...)")
       ->needs(Command.get_option("PRECISION"));
   Command.add_option("--inputs", Options->InputsText,
                      "Inputs per set, 1 to " + std::to_string(MostInputs) + " (default " +
@@ -136,8 +138,9 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Command.add_flag("--csv", Options->Csv, "Comma-separated values with a header row instead of the table");
   SetCommandFooter(
       Command,
-      "Compares every candidate, and the standard library's std::polar + std::abs + std::arg on "
-      "std::complex of the same precision (kind 'peer'), with the correctly rounded polar sum "
+      "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
+      "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "
+      "and atan2 in double and single), with the correctly rounded polar sum "
       "(MPFR). Input sets: data (the benchmark's whole numbers 1 to 1000), sweep (the validation "
       "sweep's powers of ten), circle (amplitudes 0.5 to 2, phases -pi to pi).\n"
       "Output: one row per precision, candidate and set: Inputs, AmpMax and AmpMean (errors of "
