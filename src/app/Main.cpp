@@ -10,6 +10,7 @@
 #include "app/BatchMode.h"
 #include "app/MainUnit.h"
 #include "app/ProgramLook.h"
+#include "app/ProgramOptions.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/BrokenPipe.h"
 #include "session/BatchProgress.h"
@@ -20,9 +21,15 @@ int main(int argc, char** argv)
 {
   LoadStartControlWord();
   IgnoreBrokenPipe();
+  const TParameters Parameters = CommandLineParameters(argc, argv);
+  // Help and version before anything else, so that they work without a display and never
+  // start a run that a switch beside them asks for.
+  if (const TInformationRequest Request = InformationRequested(Parameters); Request != TInformationRequest::None) {
+    std::fputs(qUtf8Printable(InformationText(Request)), stdout);
+    return EXIT_SUCCESS;
+  }
   InitialiseProcessorInfo();
 
-  const TParameters Parameters = CommandLineParameters(argc, argv);
   const TBatchPlan Plan = PlanBatch(Parameters);
   // Qt would abort for want of a display; a user on a server is told what works instead.
   if (Plan.Run == TBatchRun::None && NoDisplayGiven())
@@ -30,6 +37,8 @@ int main(int argc, char** argv)
   SelectPlatformForBatch(Plan);
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vemrix"));
+  // Lets the desktop match the window to the installed entry (and its icon).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.vemrix.Bench"));
   ApplyProgramLook();
 
   TMainFormSetup Setup = ProgramSetup(Parameters);
