@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 
+#include "app/DesignLayout.h"
 #include "app/ReportView.h"
 #include "app/SelectionRadioGroup.h"
 #include "numeric/CandidateRegistry.h"
@@ -84,6 +85,24 @@ QToolButton* CreateSpeedButton(QFrame* Panel, const char* Name, int Left, const 
   return Button;
 }
 
+// The controls were created at their places in the drawing; the layout keeps them there at
+// the smallest size and gives the report the extra room, the summary column on its right
+// keeps to the right edge, the row below it to the bottom.
+void LayOutControls(QWidget& Form, const TMainFormControls& C)
+{
+  constexpr int RightOfReport = 704;
+  auto* Layout = new TDesignLayout(&Form, DesignSize, DesignLineHeight);
+  for (QWidget* Control : Form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    unsigned Anchors = Control->x() >= RightOfReport ? TDesignLayout::FollowsRight : TDesignLayout::Stays;
+    if (Control == C.ToolPanel) Anchors = TDesignLayout::GrowsWide;
+    if (Control == C.ReportView) Anchors = TDesignLayout::GrowsWide | TDesignLayout::GrowsTall;
+    if (Control == C.ClearButton || Control == C.ValidateAllButton || Control == C.BenchmarkAllButton ||
+        Control == C.CloseButton)
+      Anchors |= TDesignLayout::FollowsBottom;
+    Layout->AddControl(Control, Control->geometry(), Anchors);
+  }
+}
+
 }  // namespace
 
 QPushButton* TMainFormControls::RunButton(TRunButton Button) const
@@ -123,7 +142,7 @@ TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report)
   C.ToolPanel = new QFrame(&Form);
   C.ToolPanel->setObjectName(QStringLiteral("Panel1"));
   C.ToolPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  C.ToolPanel->setGeometry(0, 0, Form.width(), 41);
+  C.ToolPanel->setGeometry(0, 0, DesignSize.width(), 41);
   C.SaveReportSpeedButton = CreateSpeedButton(
       C.ToolPanel, "SaveReportSpeedButton", 16,
       ThemeIcon("document-save", Style->standardIcon(QStyle::SP_DialogSaveButton)), QStringLiteral("Save the report"));
@@ -195,5 +214,6 @@ TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report)
   CreateHiddenEdit(Form, "Edit1", {24, 520, 121, 21});
   CreateHiddenEdit(Form, "Edit2", {8, 528, 121, 21});
   CreateHiddenEdit(Form, "Edit3", {24, 544, 121, 21});
+  LayOutControls(Form, C);
   return C;
 }

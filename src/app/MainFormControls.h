@@ -3,6 +3,8 @@
 // find the controls by ("BitBtn1", "Panel1", "ReportRichEdit", ...).
 #pragma once
 
+#include <QSize>
+
 #include <array>
 
 #include "report/RunView.h"
@@ -60,6 +62,11 @@ struct TMainFormControls {
   }
 };
 
+// The client area the window was drawn for, in a font whose lines are 13 pixels high.
+inline constexpr QSize DesignSize{838, 576};
+inline constexpr int DesignLineHeight = 13;
+
 // Creates every control on Form, in the order the Tab key visits them; the report control
-// shows Report. The run buttons carry the idle captions the runs restore.
+// shows Report. The run buttons carry the idle captions the runs restore. A layout keeps the
+// controls at their drawn places and lets the report take the room beyond DesignSize.
 TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report);

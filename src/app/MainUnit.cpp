@@ -2,20 +2,25 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/AboutUnit.h"
 #include "app/ReportView.h"
 #include "app/SelectionRadioGroup.h"
+#include "numeric/SelectionModel.h"
 #include "benchmark/BenchmarkAll.h"
 #include "benchmark/BenchmarkRuns.h"
 #include "benchmark/ResultsTable.h"
@@ -34,19 +39,79 @@ QString FromStd(const std::string& Text) { return QString::fromStdString(Text); 
 }  // namespace
 
 TMainForm::TMainForm(TMainFormSetup GivenSetup, QWidget* Parent)
-    : QWidget(Parent), Setup(std::move(GivenSetup)), Session(View, {Setup.Counter, Setup.Sleep, {}})
+    : QMainWindow(Parent),
+      Setup(std::move(GivenSetup)),
+      ClientArea(new QWidget(this)),
+      Session(View, {Setup.Counter, Setup.Sleep, {}})
 {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(DesignCaption);
   setWindowIcon(ProgramIcon());
-  resize(838, 576);
+  ClientArea->setObjectName(QStringLiteral("ClientArea"));
+  setCentralWidget(ClientArea);
+
+  Controls = CreateMainFormControls(*ClientArea, Session.Report());
+  CreateMenus();
+  ConnectHandlers();
+  adjustSize();
   if (const QScreen* Screen = QGuiApplication::primaryScreen())
     move(Screen->availableGeometry().center() - rect().center());
-
-  Controls = CreateMainFormControls(*this, Session.Report());
-  ConnectHandlers();
   FormCreate();
   AboutForm = new TAboutForm(this);
+  if (Setup.Parameters.empty()) {
+    Settings.emplace();
+    RestoreSettings();
+  }
+}
+
+void TMainForm::CreateMenus()
+{
+  // Each entry clicks its button, so it does what the button does and nothing while the
+  // button cannot be clicked.
+  const auto AddClick = [this](QMenu* Menu, const QString& Text, QAbstractButton* Button, QKeySequence Keys = {}) {
+    QAction* Action = Menu->addAction(Text, Button, &QAbstractButton::click);
+    Action->setShortcut(Keys);
+    Action->setShortcutContext(Qt::ApplicationShortcut);
+  };
+  QMenu* File = menuBar()->addMenu(QStringLiteral("&File"));
+  AddClick(File, QStringLiteral("&Save..."), Controls.SaveReportSpeedButton, QKeySequence::Save);
+  AddClick(File, QStringLiteral("&Print"), Controls.PrintReportSpeedButton, QKeySequence::Print);
+  File->addSeparator();
+  QAction* Quit = File->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+  Quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  QMenu* Run = menuBar()->addMenu(QStringLiteral("&Run"));
+  for (QPushButton* Button : {Controls.ValidateExtendedButton, Controls.ValidateDoubleButton, Controls.ValidateSingleButton})
+    AddClick(Run, Button->text(), Button);
+  Run->addSeparator();
+  for (QPushButton* Button : {Controls.BenchmarkExtendedButton, Controls.BenchmarkDoubleButton, Controls.BenchmarkSingleButton})
+    AddClick(Run, Button->text(), Button);
+  Run->addSeparator();
+  for (QPushButton* Button : {Controls.ValidateAllButton, Controls.BenchmarkAllButton, Controls.BenchTestButton})
+    AddClick(Run, Button->text(), Button);
+
+  QMenu* Help = menuBar()->addMenu(QStringLiteral("&Help"));
+  AddClick(Help, QStringLiteral("&About"), Controls.AboutSpeedButton, QKeySequence(Qt::Key_F1));
+}
+
+std::array<TSelectionModel*, 5> TMainForm::Selections() const
+{
+  std::array<TSelectionModel*, 5> Models;
+  std::ranges::transform(Controls.SelectionGroups(), Models.begin(),
+                         [](TSelectionRadioGroup* Group) { return &Group->Selection(); });
+  return Models;
+}
+
+void TMainForm::RestoreSettings()
+{
+  Settings->RestoreSelections(Selections());
+  restoreGeometry(Settings->Geometry());
+}
+
+void TMainForm::SaveSettings()
+{
+  Settings->SaveSelections(Selections());
+  Settings->SetGeometry(saveGeometry());
 }
 
 void TMainForm::ConnectHandlers()
@@ -91,7 +156,7 @@ void TMainForm::FormCreate()
 
 void TMainForm::ClearAllEdits()
 {
-  for (QLineEdit* Edit : findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) Edit->clear();
+  for (QLineEdit* Edit : ClientArea->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) Edit->clear();
 }
 
 // ---- Handlers -----------------------------------------------------------------------------
@@ -161,10 +226,13 @@ void TMainForm::MaxSpreadBenchPercentageEditClick()
 void TMainForm::SaveReportSpeedButtonClick()
 {
   Guarded([this] {
-    const std::optional<QString> FileName = Setup.Output->ChooseSaveFileName(
-        this, QString::fromLocal8Bit(ExecutableDirectory()), QString::fromLocal8Bit(ResultsFileName()));
+    const QString Folder = SaveDialogFolder(Settings ? Settings->LastSaveFolder() : QString(),
+                                            QString::fromLocal8Bit(ExecutableDirectory()), QDir::currentPath());
+    const std::optional<QString> FileName =
+        Setup.Output->ChooseSaveFileName(this, Folder, QString::fromLocal8Bit(ResultsFileName()));
     if (!FileName) return;
     ReplaceFile(QFile::encodeName(*FileName).toStdString(), JoinLinesCrLf(Session.Report().AllLines()));
+    if (Settings) Settings->SetLastSaveFolder(QFileInfo(*FileName).absolutePath());
   });
 }
 
@@ -181,7 +249,11 @@ void TMainForm::PrintReportSpeedButtonClick()
 
 void TMainForm::AboutSpeedButtonClick() { AboutForm->exec(); }
 
-void TMainForm::FormClose() { Session.Close(); }
+void TMainForm::FormClose()
+{
+  if (Settings) SaveSettings();
+  Session.Close();
+}
 
 void TMainForm::WMRunBatch()
 {
@@ -228,10 +300,4 @@ void TMainForm::closeEvent(QCloseEvent* Event)
 {
   FormClose();
   Event->accept();
-}
-
-void TMainForm::resizeEvent(QResizeEvent* Event)
-{
-  Controls.ToolPanel->setGeometry(0, 0, width(), 41);  // the panel is aligned to the top
-  QWidget::resizeEvent(Event);
 }

@@ -3,23 +3,27 @@
 #pragma once
 
 #include <QEvent>
-#include <QWidget>
+#include <QMainWindow>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/MainFormControls.h"
 #include "app/MainFormRunView.h"
 #include "app/MainFormSetup.h"
+#include "app/WindowSettings.h"
 #include "session/Session.h"
 
 class TAboutForm;
+class TSelectionModel;
 
 // Posted to the main window at creation when the command line has parameters.
 inline constexpr QEvent::Type WM_RUN_BATCH = static_cast<QEvent::Type>(QEvent::User + 1);
 
-class TMainForm : public QWidget {
+class TMainForm : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -37,10 +41,13 @@ class TMainForm : public QWidget {
   bool event(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
 
  private:
+  void CreateMenus();
   void ConnectHandlers();
+  std::array<TSelectionModel*, 5> Selections() const;
+  void RestoreSettings();
+  void SaveSettings();
   void FormCreate();
   void ClearAllEdits();
 
@@ -67,9 +74,14 @@ class TMainForm : public QWidget {
   void WMRunBatch();
 
   TMainFormSetup Setup;
+  // The client area the controls were drawn on, between the menu bar and the status bar.
+  QWidget* ClientArea;
   TMainFormControls Controls;
   TMainFormRunView View{*this, Controls};
   TSession Session;
   int ErrorsShown = 0;
   TAboutForm* AboutForm = nullptr;
+  // Only an interactive session reads and keeps settings: a batch run starts as the program
+  // always starts, so that its scores do not depend on what a user left chosen.
+  std::optional<TWindowSettings> Settings;
 };

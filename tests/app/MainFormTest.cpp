@@ -37,7 +37,7 @@ TEST_F(MainFormTest, StartsWithEmptyFieldsFirstItemsAndTheNamesOfThisMachine)
   QCoreApplication::processEvents();
 
   EXPECT_EQ(Window.objectName(), "MainForm");
-  EXPECT_EQ(Window.size(), QSize(838, 576));
+  EXPECT_EQ(Child<QWidget>("ClientArea")->size(), QSize(838, 576));
   EXPECT_EQ(Window.Report().Count(), 0);
   EXPECT_TRUE(ReportControlLines().isEmpty());
   for (QLineEdit* Field : Window.findChildren<QLineEdit*>())

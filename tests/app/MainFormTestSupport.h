@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStringList>
 #include <QTextEdit>
 
@@ -66,6 +67,8 @@ class MainFormTest : public TStartStateTest {
     fs::create_directories(Directory);
     PreviousDirectory = fs::current_path();
     fs::current_path(Directory);
+    // The window's remembered settings live in the test's directory, fresh for each test.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Directory.string()));
     Output = std::make_shared<TTestOutput>();
   }
   void TearDown() override
