@@ -178,32 +178,45 @@ void TMainForm::Guarded(const std::function<void()>& Work)
   }
 }
 
-void TMainForm::ValidateExtendedButtonClick() { Guarded([this] { ValidateExtended(Session.Context()); }); }
-void TMainForm::ValidateDoubleButtonClick() { Guarded([this] { ValidateDouble(Session.Context()); }); }
-void TMainForm::ValidateSingleButtonClick() { Guarded([this] { ValidateSingle(Session.Context()); }); }
-void TMainForm::ValidateAllButtonClick() { Guarded([this] { Setup.ValidateAll(Session.Context()); }); }
+void TMainForm::GuardedRun(const std::function<void()>& Work)
+{
+  // The run keeps this thread busy; what the user clicks meanwhile waits in the queue. The
+  // controls and menus stay disabled until that queue is drained, so a click made during a
+  // run reaches a disabled control and is dropped instead of starting another run afterwards.
+  ClientArea->setEnabled(false);
+  menuBar()->setEnabled(false);
+  Guarded(Work);
+  QCoreApplication::processEvents();
+  ClientArea->setEnabled(true);
+  menuBar()->setEnabled(true);
+}
+
+void TMainForm::ValidateExtendedButtonClick() { GuardedRun([this] { ValidateExtended(Session.Context()); }); }
+void TMainForm::ValidateDoubleButtonClick() { GuardedRun([this] { ValidateDouble(Session.Context()); }); }
+void TMainForm::ValidateSingleButtonClick() { GuardedRun([this] { ValidateSingle(Session.Context()); }); }
+void TMainForm::ValidateAllButtonClick() { GuardedRun([this] { Setup.ValidateAll(Session.Context()); }); }
 
 void TMainForm::BenchmarkExtendedButtonClick()
 {
-  Guarded([this] { BenchmarkButtonClick(TPrecision::Extended, Session.Context()); });
+  GuardedRun([this] { BenchmarkButtonClick(TPrecision::Extended, Session.Context()); });
 }
 void TMainForm::BenchmarkDoubleButtonClick()
 {
-  Guarded([this] { BenchmarkButtonClick(TPrecision::Double, Session.Context()); });
+  GuardedRun([this] { BenchmarkButtonClick(TPrecision::Double, Session.Context()); });
 }
 void TMainForm::BenchmarkSingleButtonClick()
 {
-  Guarded([this] { BenchmarkButtonClick(TPrecision::Single, Session.Context()); });
+  GuardedRun([this] { BenchmarkButtonClick(TPrecision::Single, Session.Context()); });
 }
 
 void TMainForm::BenchmarkAllButtonClick()
 {
   // Started by its button (a user's click or batch mode's) the run writes its file section.
   const bool ByButton = sender() != nullptr;
-  Guarded([this, ByButton] { Setup.BenchmarkAll(Session.Context(), ByButton); });
+  GuardedRun([this, ByButton] { Setup.BenchmarkAll(Session.Context(), ByButton); });
 }
 
-void TMainForm::BenchTestButtonClick() { Guarded([this] { BenchTest(Session.Context()); }); }
+void TMainForm::BenchTestButtonClick() { GuardedRun([this] { BenchTest(Session.Context()); }); }
 void TMainForm::CleanResultsButtonClick() { Guarded([this] { CleanResults(Session.Report(), View); }); }
 
 void TMainForm::ClearButtonClick()

@@ -53,6 +53,8 @@ class TMainForm : public QMainWindow {
 
   // Runs a handler's work; whatever it raises is shown, and the window stays usable.
   void Guarded(const std::function<void()>& Work);
+  // The same for a validation or benchmark run, during which the window takes no input.
+  void GuardedRun(const std::function<void()>& Work);
 
   // Handlers
   void ValidateExtendedButtonClick();

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -157,6 +158,27 @@ TEST_F(MainFormTest, ValidationRunsRepaintWhileRunningAndColourTheLampByTheVerdi
   // The double reference candidate reaches the control-word sub-test: one wait per setting.
   EXPECT_EQ(Form->Report().Line(1).substr(Form->Report().Line(1).rfind('\t') + 1), "Passed");
   EXPECT_EQ(Waits, 12);
+}
+
+TEST_F(MainFormTest, ARunTakesNoInputSoAClickMadeDuringItStartsNothing)
+{
+  TMainForm& Window = MakeForm();
+  Window.show();
+  bool ControlsEnabled = true, MenusEnabled = true;
+  DuringStandInRun = [&] {
+    ControlsEnabled = Child<QPushButton>("BenchmarkAllButton")->isEnabled();
+    MenusEnabled = Window.menuBar()->isEnabled();
+    QTest::mouseClick(Child<QPushButton>("BenchmarkAllButton"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("ValidateAllButton"), Qt::LeftButton);
+  };
+  QTest::mouseClick(Child<QPushButton>("BenchmarkAllButton"), Qt::LeftButton);
+  EXPECT_FALSE(ControlsEnabled);
+  EXPECT_FALSE(MenusEnabled);
+  EXPECT_EQ(StandInRuns, std::vector<std::string>{"benchmark with file"});
+  // Afterwards the window takes clicks again.
+  DuringStandInRun = [] {};
+  QTest::mouseClick(Child<QPushButton>("ValidateAllButton"), Qt::LeftButton);
+  EXPECT_EQ(StandInRuns, (std::vector<std::string>{"benchmark with file", "validation with file"}));
 }
 
 TEST_F(MainFormTest, ClearEmptiesTheReportAndTheSpreadSummaryOnly)

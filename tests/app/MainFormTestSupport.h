@@ -102,6 +102,7 @@ class MainFormTest : public TStartStateTest {
                   bool WriteFile)
   {
     StandInRuns.push_back(Job + (WriteFile ? " with file" : " without file"));
+    DuringStandInRun();
     Context.Report.Append("Vemrix_BEX_PAS_1\tSingle\t0\t" + Job);
     if (!WriteFile) return;
     const auto [Header1, Header2] = Context.HeaderLines(Job);
@@ -145,6 +146,7 @@ class MainFormTest : public TStartStateTest {
   std::vector<int> ExitCodes;
   std::vector<std::string> StandInRuns;
   std::function<void()> OnWait = [] {};
+  std::function<void()> DuringStandInRun = [] {};
 };
 
 inline QColor Rgb(TColour Colour) { return QColor(Colour.Red, Colour.Green, Colour.Blue); }
