@@ -68,7 +68,7 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
     FunctionSelection(Precision).Choose(2);
     TUnder::Selected() = Case.Routine;
     Calls = 0;
-    this->View = TRecordingRunView();
+    static_cast<TRecordingRunView&>(this->View) = TRecordingRunView();
     TValidationDiagnosis Diagnosis;
 
     EXPECT_FALSE(RunValidation(Precision, this->Context, &Diagnosis));
