@@ -78,6 +78,19 @@ TPolar SweepReference(const TPolar& X, const TPolar& Y)
   return Z;
 }
 
+// The values every sweep field takes, in order: from the start value, times F rounded to the
+// field's type, while below L / F.
+template <class TPolar>
+std::vector<TFieldOf<TPolar>> SweepValues()
+{
+  const auto& C = TPrecisionUnderTest<TPolar>::Constants;
+  std::vector<TFieldOf<TPolar>> Values;
+  for (long double V = C.SweepStart; V < static_cast<long double>(C.SweepLimit) / C.SweepFactor;
+       V = X87Hold<TFieldOf<TPolar>>(V * C.SweepFactor))
+    Values.push_back(static_cast<TFieldOf<TPolar>>(V));
+  return Values;
+}
+
 // "passed", "failed", or the message of the exception the sub-test raised. A processor fault
 // outside a guard would end the test program, so the sub-test runs inside one.
 template <class TSubTestCall>
