@@ -243,7 +243,7 @@ TEST_F(TimingKernelTest, EveryRunCallsTheCandidate4001TimesForEachRecordBetweenI
     Expected.push_back((Run + 1) * CallsPerRun);
   }
   const TKernel Kernels[] = {Bench1Extended, Bench2Extended, Bench1Double, Bench2Double, Bench1Single, Bench2Single};
-  for (const TKernel Kernel : Kernels) {
+  for (const TKernel& Kernel : Kernels) {
     SCOPED_TRACE(testing::Message() << "kernel " << &Kernel - Kernels);
     TCallNotingCounter Counter;
     TCounterScope UseCounter(Counter);
