@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev libglx-dev libvulkan-dev
   fonts-dejavu-core fonts-dejavu-extra
   libmpfr-dev libgmp-dev
+  nlohmann-json3-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils
 )

@@ -14,13 +14,6 @@
 
 namespace {
 
-std::optional<TPrecision> PrecisionNamed(const std::string& Word)
-{
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
-    if (Word == PrecisionWord(Precision)) return Precision;
-  return std::nullopt;
-}
-
 struct TValidateOptions {
   TPrecision Precision = TPrecision::Extended;
   std::string Name;
@@ -38,7 +31,7 @@ TArgumentsError ParseValidateArguments(const TCliArguments& Arguments, TValidate
   }
   if (Positional.size() < 2) return Positional.empty() ? "missing argument PRECISION" : "missing argument NAME";
   if (Positional.size() > 2) return "unexpected argument '" + Positional[2] + "'";
-  const std::optional<TPrecision> Precision = PrecisionNamed(Positional[0]);
+  const std::optional<TPrecision> Precision = PrecisionOfWord(Positional[0]);
   if (!Precision) return "unknown precision '" + Positional[0] + "' (Extended, Double or Single)";
   Options.Precision = *Precision;
   Options.Name = Positional[1];
