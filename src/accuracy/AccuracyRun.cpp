@@ -144,8 +144,9 @@ namespace {
 // them, few enough that the threads finish close together and progress moves steadily.
 constexpr std::size_t BlockInputs = 256;
 
-// The floating-point state a run's routines see, carried from the calling thread to each of
-// the others, which start with the system's defaults.
+// The floating-point state a run's routines see, the calling thread's. Linux gives a new
+// thread a copy of its creator's, but each thread of a run loads it itself, so the figures
+// never depend on where or when the thread was made.
 struct TFloatingPointState {
   std::uint16_t ControlWord;
   std::uint32_t Mxcsr;

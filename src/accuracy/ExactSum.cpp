@@ -26,8 +26,9 @@ class TMpz {
 
 void TExactSum::Add(double V)
 {
+  if (Infinite) return;
   if (std::isinf(V)) {
-    Infinite = true;
+    *this = Infinity();
     return;
   }
   const std::uint64_t Bits = std::bit_cast<std::uint64_t>(V);
@@ -54,7 +55,8 @@ void TExactSum::Add(double V)
 
 void TExactSum::Add(const TExactSum& Other)
 {
-  Infinite = Infinite || Other.Infinite;
+  if (Other.Infinite) *this = Infinity();
+  if (Infinite) return;
   unsigned __int128 Carry = 0;
   for (std::size_t Word = 0; Word < Words; ++Word) {
     Carry += static_cast<unsigned __int128>(Units[Word]) + Other.Units[Word];
@@ -93,13 +95,17 @@ std::string TExactSum::Text() const
   return "0x" + Digits + "p" + std::to_string(static_cast<long>(TrailingZeros) + UnitExponent);
 }
 
-std::optional<TExactSum> TExactSum::Parse(std::string_view Text)
+TExactSum TExactSum::Infinity()
 {
   TExactSum Sum;
-  if (Text == "inf") {
-    Sum.Infinite = true;
-    return Sum;
-  }
+  Sum.Infinite = true;
+  return Sum;
+}
+
+std::optional<TExactSum> TExactSum::Parse(std::string_view Text)
+{
+  if (Text == "inf") return Infinity();
+  TExactSum Sum;
   if (Text == "0") return Sum;
   const std::size_t P = Text.find('p');
   if (!Text.starts_with("0x") || P == std::string_view::npos || P == 2) return std::nullopt;

@@ -26,10 +26,12 @@ class TExactSum {
   bool operator==(const TExactSum&) const = default;
 
  private:
+  static TExactSum Infinity();
+
   // The sum in units of 2^-1074, the spacing of the smallest doubles, least significant word
   // first: the largest double is below 2^2098 units, and 2^64 of them fit in 34 words.
   static constexpr int UnitExponent = -1074;
   static constexpr std::size_t Words = 34;
   std::array<std::uint64_t, Words> Units{};
-  bool Infinite = false;
+  bool Infinite = false;  // and then Units all zero, so that equal sums compare equal
 };
