@@ -48,6 +48,16 @@ TEST(ExactSumTest, TheSumIsExactWhateverTheOrderAndGrouping)
   EXPECT_EQ(Backward, Forward);
   EXPECT_EQ(Backward.Text(), Forward.Text());
 
+  // Sums whose top bits of a word meet carry into the next word.
+  for (int Bit : {63, 127, 64 * 20 + 63}) {
+    TExactSum A, B, Twice;
+    A.Add(std::ldexp(1.0, Bit - 1074));
+    B.Add(std::ldexp(1.0, Bit - 1074));
+    A.Add(B);
+    Twice.Add(std::ldexp(1.0, Bit + 1 - 1074));
+    EXPECT_EQ(A, Twice) << Bit;
+  }
+
   // A double sum would lose the small terms next to the large one; the exact one keeps them.
   TExactSum Small;
   for (int I = 0; I < 1000; ++I) Small.Add(0.25);
