@@ -1,6 +1,7 @@
 // Reading shard files back and merging them into the whole run.
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,14 @@ TAccuracyResult ResultOf(const TFieldOf& Field)
   return Result;
 }
 
+// A number as DecimalText writes it, and nothing else.
+bool IsDecimal(const std::string& Text)
+{
+  char* End = nullptr;
+  std::strtold(Text.c_str(), &End);
+  return !Text.empty() && !std::isspace(static_cast<unsigned char>(Text[0])) && End == Text.c_str() + Text.size();
+}
+
 TAccuracyRow RowOf(const TFieldOf& Field, std::size_t ShardInputs)
 {
   TAccuracyRow Row;
@@ -70,7 +79,8 @@ TAccuracyRow RowOf(const TFieldOf& Field, std::size_t ShardInputs)
   const std::optional<TInputSet> Set = InputSetOfName(Field("set"));
   const std::string Kind = Field("kind");
   Row.Name = Field("name");
-  if (!Precision || !Set || (Kind != "candidate" && Kind != "peer") || Row.Name.empty())
+  if (!Precision || !Set || (Kind != "candidate" && Kind != "peer") || Row.Name.empty() ||
+      Row.Name.find_first_of("\r\n") != std::string::npos)
     Refuse("a row names no precision, kind, routine and set");
   Row.Precision = *Precision;
   Row.Set = *Set;
@@ -79,7 +89,8 @@ TAccuracyRow RowOf(const TFieldOf& Field, std::size_t ShardInputs)
   Row.Measured = CountField(Field, "measured");
   Row.Cancellations = CountField(Field, "cancellations");
   Row.Faults = CountField(Field, "faults");
-  if (Row.Inputs != ShardInputs || Row.Measured + Row.Cancellations + Row.Faults != Row.Inputs)
+  if (Row.Inputs != ShardInputs || Row.Measured > Row.Inputs || Row.Cancellations > Row.Inputs - Row.Measured ||
+      Row.Faults != Row.Inputs - Row.Measured - Row.Cancellations)
     Refuse("the counts of " + Row.Name + " on " + InputSetName(Row.Set) + " do not add up to the shard's inputs");
   const bool Measured = Row.Measured > 0;
   Row.AmplitudeMax = FigureField(Field, "amplitude_max_ulp", Measured);
@@ -89,8 +100,8 @@ TAccuracyRow RowOf(const TFieldOf& Field, std::size_t ShardInputs)
   Row.CancellationMax = FigureField(Field, "cancellation_max_ulp", Row.Cancellations > 0);
   for (const char* Column : {"worst_xa", "worst_xp", "worst_ya", "worst_yp"})
     if (Measured) Row.WorstInput.push_back(Field(Column));
-  if (Measured && std::ranges::any_of(Row.WorstInput, &std::string::empty))
-    Refuse("the worst input of " + Row.Name + " on " + InputSetName(Row.Set) + " is incomplete");
+  if (!std::ranges::all_of(Row.WorstInput, IsDecimal))
+    Refuse("the worst input of " + Row.Name + " on " + InputSetName(Row.Set) + " is not four numbers");
   Row.WorstIndex = CountField(Field, "worst_index");
   Row.AmplitudeSum = SumField(Field, "amplitude_sum_ulp");
   Row.PhaseSum = SumField(Field, "phase_sum_ulp");
