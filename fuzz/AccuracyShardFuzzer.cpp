@@ -1,6 +1,11 @@
 // The shard reader of vemrix-cli accuracy --merge on arbitrary text: it must refuse with
 // std::runtime_error or return a shard that its own writers put back exactly, as CSV and as
 // JSON, and that merges, alone or not, without fault.
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
 #include "FuzzSupport.h"
 #include "accuracy/AccuracyReport.h"
 

@@ -99,7 +99,7 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set,
   // The guard's recovery loads the standing control word, which a caller may have changed
   // without the selections.
   const std::uint16_t ControlWord = X87GetControlWord();
-  double WorstError = -1;
+  double WorstSoFar = -1;
   const TAccuracyCase<P>* Worst = nullptr;
   for (const TAccuracyCase<P>& Case : Cases) {
     TPolarOf<P> Z{};
@@ -123,8 +123,8 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set,
     Row.PhaseSum.Add(PhaseError);
     Row.AmplitudeMax = std::max(Row.AmplitudeMax, AmplitudeError);
     Row.PhaseMax = std::max(Row.PhaseMax, PhaseError);
-    if (Larger > WorstError) {
-      WorstError = Larger;
+    if (Larger > WorstSoFar) {
+      WorstSoFar = Larger;
       Worst = &Case;
     }
   }

@@ -79,8 +79,11 @@ TAccuracyRow RowOf(const TFieldOf& Field, std::size_t ShardInputs)
   const std::optional<TInputSet> Set = InputSetOfName(Field("set"));
   const std::string Kind = Field("kind");
   Row.Name = Field("name");
-  if (!Precision || !Set || (Kind != "candidate" && Kind != "peer") || Row.Name.empty() ||
-      Row.Name.find_first_of("\r\n") != std::string::npos)
+  // Routine names are printable ASCII; anything else would not survive the way back to
+  // CSV or JSON.
+  const bool PrintableName =
+      !Row.Name.empty() && std::ranges::all_of(Row.Name, [](char C) { return C >= ' ' && C <= '~'; });
+  if (!Precision || !Set || (Kind != "candidate" && Kind != "peer") || !PrintableName)
     Refuse("a row names no precision, kind, routine and set");
   Row.Precision = *Precision;
   Row.Set = *Set;
@@ -174,6 +177,7 @@ std::string FieldText(const nlohmann::json& Value)
   if (Value.is_null()) return "";
   if (Value.is_string()) return Value.get<std::string>();
   if (Value.is_number_unsigned()) return std::to_string(Value.get<std::uint64_t>());
+  if (Value.is_number_integer()) return std::to_string(Value.get<std::int64_t>());
   if (Value.is_number_float()) {
     char Text[32];
     std::snprintf(Text, sizeof Text, ExactFigureFormat, Value.get<double>());
