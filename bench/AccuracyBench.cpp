@@ -1,9 +1,9 @@
 // How vemrix-cli accuracy's work scales with its jobs. For each precision, its candidates and
-// the standard library's peer on all three input sets at 1, 2, 4 and 8 jobs, each measured
-// three times: input pairs per second in all and per thread. The summary gives, per precision
-// and job count, the rate per thread (min/median/max) and the speed-up of the medians over one
-// job, against the goal of at least 0.8 × N; on a machine that others share, the figures
-// are only as good as the processors left idle.
+// peers on all three input sets at 1, 2, 4 and 8 jobs, each measured three times: input pairs
+// per second in all and per thread. The summary gives, per precision and job count, the rate
+// per thread (min/median/max) and the speed-up of the medians over one job, against the goal
+// of at least 0.8 × N; on a machine that others share, the figures are only as good as the
+// processors left idle.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "accuracy/AccuracyRun.h"
+#include "accuracy/SleefPeers.h"
 #include "accuracy/StdComplexPeers.h"
 #include "numeric/FloatingPointControl.h"
 
@@ -33,6 +34,7 @@ void MeasureRun(benchmark::State& State)
   std::vector<TAccuracySubject<P>> Subjects;
   for (const auto& Candidate : TPrecisionTraits<P>::Candidates()) Subjects.push_back({Candidate.Name, Candidate.Func, false});
   Subjects.push_back(StdComplexPeer<P>());
+  for (const TSleefPeer<P>& Peer : SleefPeers<P>()) Subjects.push_back(Peer.Subject);
   const auto Jobs = static_cast<unsigned>(State.range(0));
   const TAccuracyRange Range{DefaultAccuracySeed, 0, InputsPerSet};
   double Seconds = 0;

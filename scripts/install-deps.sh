@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev libglx-dev libvulkan-dev
   fonts-dejavu-core fonts-dejavu-extra
-  libmpfr-dev libgmp-dev
+  libmpfr-dev libgmp-dev libsleef-dev
   nlohmann-json3-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils

@@ -5,6 +5,8 @@
 
 void BenchmarkAll(TRunContext& Context, bool WriteFile)
 {
+  // A file that cannot take the section is better known now than after minutes of timing.
+  if (WriteFile) CheckFileCanBeReplaced(Context.BenchmarkFileName, *Context.FileCalls);
   Context.View.SetButtonCaption(TRunButton::BenchmarkAll, "Running");
   Context.View.RepaintNow();
   for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {

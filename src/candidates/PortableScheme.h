@@ -2,6 +2,11 @@
 // their sum, back to polar form) and differ in how they obtain sine and cosine and in which
 // intermediates they hold in the candidate's precision P. Each is written once here for the
 // three precisions; the family units instantiate them.
+//
+// The schemes built on X87SinCos read each input field where they first use it rather than
+// copying all four up front: X87SinCos needs the register stack free below its operand, and
+// copies held there would be spilled to memory and back on every call. Every field is still
+// read before Z is written, so Z may be X or Y.
 #pragma once
 
 #include "numeric/ComplexDataTypesUnit.h"
@@ -41,14 +46,13 @@ template <class TPolar>
 void PortableSinCosPerInput(const TPolar& X, const TPolar& Y, TPolar& Z)
 {
   using P = TFieldOf<TPolar>;
-  const long double XA = X.Amplitude, XP = X.Phase, YA = Y.Amplitude, YP = Y.Phase;
   long double Sine, Cosine;
-  X87SinCos(XP, Sine, Cosine);
-  const long double XRe = X87Hold<P>(Cosine * XA);
-  const long double XIm = X87Hold<P>(Sine * XA);
-  X87SinCos(YP, Sine, Cosine);
-  const long double YRe = X87Hold<P>(Cosine * YA);
-  const long double YIm = X87Hold<P>(Sine * YA);
+  X87SinCos(X.Phase, Sine, Cosine);
+  const long double XRe = X87Hold<P>(Cosine * X.Amplitude);
+  const long double XIm = X87Hold<P>(Sine * X.Amplitude);
+  X87SinCos(Y.Phase, Sine, Cosine);
+  const long double YRe = X87Hold<P>(Cosine * Y.Amplitude);
+  const long double YIm = X87Hold<P>(Sine * Y.Amplitude);
   const long double Re = X87Hold<P>(XRe + YRe);
   const long double Im = X87Hold<P>(XIm + YIm);
   StoreAmplitudeThenPhase(Re, Im, Z);
@@ -59,14 +63,13 @@ void PortableSinCosPerInput(const TPolar& X, const TPolar& Y, TPolar& Z)
 template <class TPolar>
 void PortableAccumulateAt80Bits(const TPolar& X, const TPolar& Y, TPolar& Z)
 {
-  const long double XA = X.Amplitude, XP = X.Phase, YA = Y.Amplitude, YP = Y.Phase;
   long double Sine, Cosine;
-  X87SinCos(XP, Sine, Cosine);
-  long double Re = X87Hold<long double>(Cosine * XA);
-  long double Im = X87Hold<long double>(Sine * XA);
-  X87SinCos(YP, Sine, Cosine);
-  Re = X87Hold<long double>(Cosine * YA + Re);
-  Im = X87Hold<long double>(Sine * YA + Im);
+  X87SinCos(X.Phase, Sine, Cosine);
+  long double Re = X87Hold<long double>(Cosine * X.Amplitude);
+  long double Im = X87Hold<long double>(Sine * X.Amplitude);
+  X87SinCos(Y.Phase, Sine, Cosine);
+  Re = X87Hold<long double>(Cosine * Y.Amplitude + Re);
+  Im = X87Hold<long double>(Sine * Y.Amplitude + Im);
   X87Store(Z.Phase, X87Atan2(Im, Re));
   X87Store(Z.Amplitude, X87Sqrt(Re * Re + Im * Im));
 }
@@ -77,14 +80,13 @@ template <class TPolar>
 void PortableBothSinCosFirst(const TPolar& X, const TPolar& Y, TPolar& Z)
 {
   using P = TFieldOf<TPolar>;
-  const long double XA = X.Amplitude, XP = X.Phase, YA = Y.Amplitude, YP = Y.Phase;
   long double SineX, CosineX, SineY, CosineY;
-  X87SinCos(XP, SineX, CosineX);
-  X87SinCos(YP, SineY, CosineY);
-  const long double XRe = X87Hold<P>(CosineX * XA);
-  const long double XIm = X87Hold<P>(SineX * XA);
-  const long double YRe = X87Hold<P>(CosineY * YA);
-  const long double YIm = X87Hold<P>(SineY * YA);
+  X87SinCos(X.Phase, SineX, CosineX);
+  X87SinCos(Y.Phase, SineY, CosineY);
+  const long double XRe = X87Hold<P>(CosineX * X.Amplitude);
+  const long double XIm = X87Hold<P>(SineX * X.Amplitude);
+  const long double YRe = X87Hold<P>(CosineY * Y.Amplitude);
+  const long double YIm = X87Hold<P>(SineY * Y.Amplitude);
   const long double Re = X87Hold<P>(XRe + YRe);
   const long double Im = X87Hold<P>(XIm + YIm);
   StoreAmplitudeThenPhase(Re, Im, Z);

@@ -1,7 +1,7 @@
-// vemrix-cli accuracy: every selected candidate, and the standard library's peer of its
-// precision, against the correctly rounded polar sum on the chosen input sets; on all the
-// processors the process may use, or on one part of the inputs to be merged with the others
-// later.
+// vemrix-cli accuracy: every selected candidate, and the peers of its precision (the standard
+// library's and SLEEF's), against the correctly rounded polar sum on the chosen input sets; on
+// all the processors the process may use, or on one part of the inputs to be merged with the
+// others later.
 #include <unistd.h>
 
 #include <charconv>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "accuracy/AccuracyReport.h"
+#include "accuracy/SleefPeers.h"
 #include "accuracy/StdComplexPeers.h"
 #include "cli/CliCommands.h"
 #include "cli/ProgressMeter.h"
@@ -31,7 +32,7 @@ enum class TOutputForm { Table, Csv, Json };
 
 struct TAccuracyOptions {
   std::optional<TPrecision> Precision;  // every precision when absent
-  std::string Name;                     // every candidate and the peer when empty
+  std::string Name;                     // every candidate and peer when empty
   std::size_t Inputs = DefaultAccuracyInputs;
   std::uint64_t Seed = DefaultAccuracySeed;
   std::vector<TInputSet> Sets{std::begin(AllInputSets), std::end(AllInputSets)};
@@ -58,6 +59,7 @@ std::vector<TAccuracySubject<P>> SubjectsOf(const std::string& Name)
   for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
     Subjects.push_back({Candidate.Name, Candidate.Func, false});
   Subjects.push_back(StdComplexPeer<P>());
+  for (const TSleefPeer<P>& Peer : SleefPeers<P>()) Subjects.push_back(Peer.Subject);
   if (!Name.empty()) std::erase_if(Subjects, [&](const auto& Subject) { return Name != Subject.Name; });
   return Subjects;
 }

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// FCOS, FSIN and FSINCOS reduce only an operand of magnitude below 2^63. A larger one they
+// leave in ST0 unreduced and set C2: X87Cos and X87Sin then return the operand itself, and a
+// routine built on them multiplies the unreduced phase by its amplitude.
 inline long double X87Cos(long double Theta)
 {
   long double R;
@@ -21,11 +24,20 @@ inline long double X87Sin(long double Theta)
   return R;
 }
 
-// FSINCOS leaves the cosine in ST0 and the sine in ST1.
+// FSINCOS leaves the cosine in ST0 and the sine in ST1. Beyond the range it pushes nothing:
+// the cosine is then the unreduced operand, and the sine's register is the empty one below
+// it, so the first use of the sine is a stack underflow, an invalid operation, as in any x87
+// sequence built on FSINCOS: it traps under the program's control word and reads as the
+// indefinite NaN when masked. That holds only while the compiler keeps no value of its own
+// below the operand, hence the clobbers: such a value would pass for the sine, and a
+// register the compiler counts on would be empty.
 inline void X87SinCos(long double Theta, long double& Sine, long double& Cosine)
 {
   long double C, S;
-  asm volatile("fsincos" : "=t"(C), "=u"(S) : "0"(Theta));
+  asm volatile("fsincos"
+               : "=t"(C), "=u"(S)
+               : "0"(Theta)
+               : "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
   Sine = S;
   Cosine = C;
 }

@@ -1,11 +1,14 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string_view>
 #include <system_error>
 
@@ -16,6 +19,12 @@ int TFileSystemCalls::Fsync(int Descriptor) { return ::fsync(Descriptor); }
 int TFileSystemCalls::Close(int Descriptor) { return ::close(Descriptor); }
 int TFileSystemCalls::Rename(const char* From, const char* To) { return ::rename(From, To); }
 int TFileSystemCalls::Unlink(const char* Path) { return ::unlink(Path); }
+int TFileSystemCalls::Lock(int Descriptor) { return ::flock(Descriptor, LOCK_EX); }
+int TFileSystemCalls::Link(const char* From, const char* To)
+{
+  return ::linkat(AT_FDCWD, From, AT_FDCWD, To, AT_SYMLINK_FOLLOW);
+}
+int TFileSystemCalls::SetMode(int Descriptor, mode_t Mode) { return ::fchmod(Descriptor, Mode); }
 
 TFileSystemCalls& SystemFileCalls()
 {
@@ -25,9 +34,43 @@ TFileSystemCalls& SystemFileCalls()
 
 namespace {
 
+// Never waits for the other end of a FIFO, never makes a terminal the controlling one, and
+// never passes the descriptor on to a program started meanwhile.
+constexpr int SafeOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// A symbolic link that leads through more links than this is taken for a loop, as the kernel
+// takes it.
+constexpr int MaxLinkHops = 40;
+
+// How often a random temporary name is drawn anew when it is taken already.
+constexpr int TemporaryNameAttempts = 100;
+
+using TUpdate = std::function<std::string(const std::optional<std::string>&)>;
+
+[[noreturn]] void RaiseFileError(const char* Action, const std::string& Path, const std::string& Reason)
+{
+  throw TFileError(std::string("Cannot ") + Action + " file \"" + Path + "\": " + Reason);
+}
+
 [[noreturn]] void RaiseFileError(const char* Action, const std::string& Path, int Error)
 {
-  throw TFileError(std::string("Cannot ") + Action + " file \"" + Path + "\": " + std::strerror(Error));
+  RaiseFileError(Action, Path, std::strerror(Error));
+}
+
+void RequireRegularFile(const char* Action, const std::string& Path, const struct stat& Status)
+{
+  if (S_ISDIR(Status.st_mode)) RaiseFileError(Action, Path, EISDIR);
+  if (!S_ISREG(Status.st_mode)) RaiseFileError(Action, Path, "Not a regular file");
+}
+
+[[noreturn]] void RaiseTooLarge(const std::string& Path)
+{
+  RaiseFileError("read", Path, "Larger than " + std::to_string(MaxFileBytes >> 20) + " MiB");
+}
+
+void RequireReadableSize(const std::string& Path, const struct stat& Status)
+{
+  if (static_cast<unsigned long long>(Status.st_size) > MaxFileBytes) RaiseTooLarge(Path);
 }
 
 std::string DirectoryOf(const std::string& Path)
@@ -36,69 +79,268 @@ std::string DirectoryOf(const std::string& Path)
   return Parent.empty() ? "." : Parent;
 }
 
-}  // namespace
-
-std::optional<std::string> ReadWholeFile(const std::string& Path, TFileSystemCalls& Calls)
-{
-  const int Descriptor = Calls.Open(Path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (Descriptor < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    RaiseFileError("read", Path, errno);
+// A descriptor that is closed through the calls that opened it on every way out.
+class TDescriptor {
+ public:
+  TDescriptor(TFileSystemCalls& Calls, int Descriptor) : Calls(Calls), Descriptor(Descriptor) {}
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
+  ~TDescriptor()
+  {
+    if (Descriptor >= 0) Calls.Close(Descriptor);
   }
+  int Get() const { return Descriptor; }
+  // Closes at once, for a close whose failure matters; the result is close's.
+  int Close()
+  {
+    const int Result = Calls.Close(Descriptor);
+    Descriptor = -1;
+    return Result;
+  }
+
+ private:
+  TFileSystemCalls& Calls;
+  int Descriptor;
+};
+
+// Reads to the end; a file that grows past MaxFileBytes while it is read is refused as well.
+std::string ReadToEnd(TFileSystemCalls& Calls, int Descriptor, const std::string& Path)
+{
   std::string Content;
   char Buffer[65536];
   for (;;) {
     const ssize_t Count = Calls.Read(Descriptor, Buffer, sizeof Buffer);
-    if (Count == 0) break;
+    if (Count == 0) return Content;
     if (Count < 0) {
       if (errno == EINTR) continue;
-      const int Error = errno;
-      Calls.Close(Descriptor);
-      RaiseFileError("read", Path, Error);
+      RaiseFileError("read", Path, errno);
     }
+    if (Content.size() + static_cast<size_t>(Count) > MaxFileBytes) RaiseTooLarge(Path);
     Content.append(Buffer, static_cast<size_t>(Count));
   }
-  Calls.Close(Descriptor);
-  return Content;
+}
+
+// The file a name stands for: symbolic links followed, a relative one from the directory
+// that holds it. A name where nothing is (yet) stands for itself.
+std::string FollowLinks(const std::string& Path)
+{
+  std::filesystem::path Current = Path;
+  for (int Hop = 0; Hop < MaxLinkHops; ++Hop) {
+    struct stat Status;
+    if (::lstat(Current.c_str(), &Status) != 0 || !S_ISLNK(Status.st_mode)) return Current.string();
+    std::error_code Error;
+    const std::filesystem::path Target = std::filesystem::read_symlink(Current, Error);
+    if (Error) RaiseFileError("write", Path, Error.value());
+    Current = Target.is_absolute() ? Target : Current.parent_path() / Target;
+  }
+  RaiseFileError("write", Path, ELOOP);
+}
+
+// The exclusive lock of the companion "<target>.lock", held for the whole read, write and
+// rename. The target itself cannot carry the lock: every replacement gives its name a new
+// file, and a writer waiting on the old one would then read stale content.
+class TCompanionLock {
+ public:
+  TCompanionLock(TFileSystemCalls& Calls, const std::string& Target, const std::string& Path)
+      : Companion(Calls, Calls.Open((Target + ".lock").c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | SafeOpenFlags, 0666))
+  {
+    if (Companion.Get() < 0) RaiseFileError("write", Path, errno);
+    while (Calls.Lock(Companion.Get()) != 0)
+      if (errno != EINTR) RaiseFileError("write", Path, errno);
+  }
+
+ private:
+  TDescriptor Companion;
+};
+
+struct TExistingFile {
+  struct stat Status;
+  std::optional<std::string> Content;  // when asked for
+};
+
+// The target as the lock holder finds it: nothing when there is none. Anything but a regular
+// file that this process may write is refused.
+std::optional<TExistingFile> OpenExistingTarget(TFileSystemCalls& Calls, const std::string& Target,
+                                                const std::string& Path, bool ReadContent)
+{
+  TExistingFile Existing;
+  if (::lstat(Target.c_str(), &Existing.Status) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    RaiseFileError("write", Path, errno);
+  }
+  // Checked before the open too, so that a device or a FIFO is not even opened.
+  RequireRegularFile("write", Path, Existing.Status);
+  // Opened for writing although only read: this open asks whether the process may write the
+  // file, which the rename over it would never ask.
+  TDescriptor File(Calls, Calls.Open(Target.c_str(), O_RDWR | O_NOFOLLOW | SafeOpenFlags, 0));
+  if (File.Get() < 0) RaiseFileError("write", Path, errno);
+  if (::fstat(File.Get(), &Existing.Status) != 0) RaiseFileError("write", Path, errno);
+  RequireRegularFile("write", Path, Existing.Status);
+  if (ReadContent) {
+    RequireReadableSize(Path, Existing.Status);
+    Existing.Content = ReadToEnd(Calls, File.Get(), Path);
+  }
+  return Existing;
+}
+
+std::string RandomTemporaryName(const std::string& Target)
+{
+  static constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device Random;
+  std::string Name = Target + ".";
+  for (int Letter = 0; Letter < 12; ++Letter) Name += Letters[Random() % Letters.size()];
+  return Name + ".tmp";
+}
+
+// The new content's file, in the target's directory so that the rename stays within one file
+// system. It has no name where the file system allows that (O_TMPFILE), so that a process
+// killed while it writes leaves nothing behind; elsewhere it gets a random name, created
+// exclusively and never through a link someone planted there. Removed unless renamed.
+class TTemporaryFile {
+ public:
+  TTemporaryFile(TFileSystemCalls& Calls, const std::string& Target, const std::string& Path, mode_t Mode)
+      : Calls(Calls), Target(Target), Path(Path), File(Calls, Create(Mode))
+  {
+  }
+  TTemporaryFile(const TTemporaryFile&) = delete;
+  TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+  ~TTemporaryFile()
+  {
+    if (!Name.empty()) Calls.Unlink(Name.c_str());
+  }
+
+  // The old file's permissions, and its owner and group where the process may set them.
+  void TakeOwnerAndModeOf(const struct stat& Old)
+  {
+    mode_t Mode = Old.st_mode & 0777;
+    // Only root may give a file away, and a user only to a group of their own. Where not
+    // even the group can be kept, its rights must not pass to this process's group.
+    if (::fchown(File.Get(), Old.st_uid, Old.st_gid) != 0 &&
+        ::fchown(File.Get(), static_cast<uid_t>(-1), Old.st_gid) != 0)
+      Mode &= ~mode_t{S_IRWXG};
+    if (Calls.SetMode(File.Get(), Mode) != 0) RaiseFileError("write", Path, errno);
+  }
+
+  void Write(const std::string& Content)
+  {
+    size_t Written = 0;
+    while (Written < Content.size()) {
+      const ssize_t Count = Calls.Write(File.Get(), Content.data() + Written, Content.size() - Written);
+      if (Count < 0 && errno == EINTR) continue;
+      if (Count <= 0) RaiseFileError("write", Path, Count < 0 ? errno : ENOSPC);
+      Written += static_cast<size_t>(Count);
+    }
+  }
+
+  // Flushes the content to disk and renames the file over the target.
+  void RenameOverTarget()
+  {
+    if (Calls.Fsync(File.Get()) != 0) RaiseFileError("write", Path, errno);
+    if (Name.empty()) GiveName();
+    if (File.Close() != 0) RaiseFileError("write", Path, errno);
+    if (Calls.Rename(Name.c_str(), Target.c_str()) != 0) RaiseFileError("write", Path, errno);
+    Name.clear();
+  }
+
+ private:
+  int Create(mode_t Mode)
+  {
+    const int Unnamed = Calls.Open(DirectoryOf(Target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
+    if (Unnamed >= 0) return Unnamed;
+    // The kernel or the file system has no unnamed files.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) RaiseFileError("write", Path, errno);
+    for (int Attempt = 0; Attempt < TemporaryNameAttempts; ++Attempt) {
+      const std::string Candidate = RandomTemporaryName(Target);
+      const int Named = Calls.Open(Candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+      if (Named >= 0) {
+        Name = Candidate;
+        return Named;
+      }
+      if (errno != EEXIST) RaiseFileError("write", Path, errno);
+    }
+    RaiseFileError("write", Path, EEXIST);
+  }
+
+  // A rename needs a name: the unnamed file gets one only now, once its content is whole.
+  void GiveName()
+  {
+    const std::string Open = "/proc/self/fd/" + std::to_string(File.Get());
+    for (int Attempt = 0; Attempt < TemporaryNameAttempts; ++Attempt) {
+      const std::string Candidate = RandomTemporaryName(Target);
+      if (Calls.Link(Open.c_str(), Candidate.c_str()) == 0) {
+        Name = Candidate;
+        return;
+      }
+      if (errno != EEXIST) RaiseFileError("write", Path, errno);
+    }
+    RaiseFileError("write", Path, EEXIST);
+  }
+
+  TFileSystemCalls& Calls;
+  const std::string& Target;
+  const std::string& Path;
+  std::string Name;  // empty while the file has none, and once it is renamed
+  TDescriptor File;
+};
+
+// Makes the rename itself durable. The new content is in place already, so a failure here
+// changes nothing the caller could act on.
+void SyncDirectoryOf(TFileSystemCalls& Calls, const std::string& Target)
+{
+  const TDescriptor Directory(Calls, Calls.Open(DirectoryOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (Directory.Get() >= 0) Calls.Fsync(Directory.Get());
+}
+
+// The steps that UpdateFile and ReplaceFile share. Only a content made from the old one
+// needs the lock; a plain replacement is whole whichever of two writers renames last.
+void ReplaceTarget(const std::string& Path, bool ReadOld, const TUpdate& Update, TFileSystemCalls& Calls)
+{
+  const std::string Target = FollowLinks(Path);
+  std::optional<TCompanionLock> Lock;
+  if (ReadOld) Lock.emplace(Calls, Target, Path);
+  const std::optional<TExistingFile> Existing = OpenExistingTarget(Calls, Target, Path, ReadOld);
+  // An existing file's content is private to its owner until its own mode is given to it.
+  TTemporaryFile Temporary(Calls, Target, Path, Existing ? 0600 : 0666);
+  if (Existing) Temporary.TakeOwnerAndModeOf(Existing->Status);
+  const std::optional<std::string> NoFile;
+  Temporary.Write(Update(Existing ? Existing->Content : NoFile));
+  Temporary.RenameOverTarget();
+  SyncDirectoryOf(Calls, Target);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& Path, TFileSystemCalls& Calls)
+{
+  const TDescriptor File(Calls, Calls.Open(Path.c_str(), O_RDONLY | SafeOpenFlags, 0));
+  if (File.Get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    RaiseFileError("read", Path, errno);
+  }
+  struct stat Status;
+  if (::fstat(File.Get(), &Status) != 0) RaiseFileError("read", Path, errno);
+  RequireRegularFile("read", Path, Status);
+  RequireReadableSize(Path, Status);
+  return ReadToEnd(Calls, File.Get(), Path);
+}
+
+void UpdateFile(const std::string& Path, const TUpdate& Update, TFileSystemCalls& Calls)
+{
+  ReplaceTarget(Path, true, Update, Calls);
 }
 
 void ReplaceFile(const std::string& Path, const std::string& Content, TFileSystemCalls& Calls)
 {
-  const std::string Temporary = Path + "." + std::to_string(::getpid()) + ".tmp";
-  const int Descriptor =
-      Calls.Open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (Descriptor < 0) RaiseFileError("write", Path, errno);
+  ReplaceTarget(Path, false, [&Content](const std::optional<std::string>&) { return Content; }, Calls);
+}
 
-  auto Abandon = [&](int Error) {
-    if (Descriptor >= 0) Calls.Close(Descriptor);
-    Calls.Unlink(Temporary.c_str());
-    RaiseFileError("write", Path, Error);
-  };
-  size_t Written = 0;
-  while (Written < Content.size()) {
-    const ssize_t Count = Calls.Write(Descriptor, Content.data() + Written, Content.size() - Written);
-    if (Count < 0 && errno == EINTR) continue;
-    if (Count <= 0) Abandon(Count < 0 ? errno : ENOSPC);
-    Written += static_cast<size_t>(Count);
-  }
-  if (Calls.Fsync(Descriptor) != 0) Abandon(errno);
-  if (Calls.Close(Descriptor) != 0) {
-    const int Error = errno;
-    Calls.Unlink(Temporary.c_str());
-    RaiseFileError("write", Path, Error);
-  }
-  if (Calls.Rename(Temporary.c_str(), Path.c_str()) != 0) {
-    const int Error = errno;
-    Calls.Unlink(Temporary.c_str());
-    RaiseFileError("write", Path, Error);
-  }
-  // Make the rename itself durable. The new content is in place already, so a failure here
-  // changes nothing the caller could act on.
-  const int Directory = Calls.Open(DirectoryOf(Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (Directory >= 0) {
-    Calls.Fsync(Directory);
-    Calls.Close(Directory);
-  }
+void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls)
+{
+  const std::string Target = FollowLinks(Path);
+  OpenExistingTarget(Calls, Target, Path, false);
+  // The temporary file and the lock's companion are made in the target's directory.
+  if (::faccessat(AT_FDCWD, DirectoryOf(Target).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    RaiseFileError("write", Path, errno);
 }
 
 void DeleteFileIfExists(const std::string& Path)

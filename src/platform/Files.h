@@ -1,10 +1,13 @@
 // Files as the report writing needs them: whole-file reads, replacement that never leaves a
-// torn file, deletion, and where the running executable lives. The system calls sit behind
-// a seam, so that tests can make any one of them fail.
+// torn file and never loses a concurrent writer's content, deletion, and where the running
+// executable lives. The system calls sit behind a seam, so that tests can make any one of
+// them fail.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +22,11 @@ class TFileSystemCalls {
   virtual int Close(int Descriptor);
   virtual int Rename(const char* From, const char* To);
   virtual int Unlink(const char* Path);
+  // flock(LOCK_EX): waits until no other open file holds the lock.
+  virtual int Lock(int Descriptor);
+  // Gives an open file a name: linkat(From, To) following the link From.
+  virtual int Link(const char* From, const char* To);
+  virtual int SetMode(int Descriptor, mode_t Mode);
 };
 
 TFileSystemCalls& SystemFileCalls();
@@ -29,15 +37,38 @@ class TFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The whole content of the file, or nothing when it does not exist.
+// More than any report file grows to in years of runs: a file beyond it is not one of ours,
+// and reading it whole must not exhaust the memory.
+inline constexpr size_t MaxFileBytes = size_t{256} << 20;
+
+// The whole content of the regular file, or nothing when it does not exist. Anything else at
+// the name (a FIFO, a device, a directory) or a file of more than MaxFileBytes raises
+// TFileError; nothing waits for a writer.
 std::optional<std::string> ReadWholeFile(const std::string& Path,
                                          TFileSystemCalls& Calls = SystemFileCalls());
 
-// Replaces the file's content: the new content goes to a temporary file in the same
-// directory, is flushed to disk and renamed over the old file. On any failure the old file
-// keeps exactly its bytes, the temporary file is removed and TFileError is raised.
+// Replaces the file's content with what Update makes of the current content (nothing when
+// there is no file). A symbolic link at Path is followed and its target replaced; the link
+// stays. The whole step holds the exclusive lock of the companion "<target>.lock", so that
+// of two runs that update one file at the same time the later starts from what the earlier
+// wrote. The new content goes to a file in the target's directory that nobody else can have
+// opened, is flushed to disk, gets the old file's mode and, where the process may set it, its
+// owner, and is renamed over the target. On any failure the file keeps exactly its bytes, no
+// temporary file is left and TFileError is raised; a file the process may not write is such
+// a failure.
+void UpdateFile(const std::string& Path,
+                const std::function<std::string(const std::optional<std::string>& Old)>& Update,
+                TFileSystemCalls& Calls = SystemFileCalls());
+
+// UpdateFile with a content that does not depend on the old one, which is not read; no lock
+// is taken, since of two such writers the later simply wins.
 void ReplaceFile(const std::string& Path, const std::string& Content,
                  TFileSystemCalls& Calls = SystemFileCalls());
+
+// Raises the TFileError that UpdateFile would raise now for a place it cannot write (a
+// directory without write permission, a file the process may not write, a name that is not a
+// regular file), so that a long run can find out before it starts. Nothing is changed.
+void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls());
 
 // Deletes the file if it exists; a failure is ignored.
 void DeleteFileIfExists(const std::string& Path);

@@ -66,17 +66,22 @@ void AppendReportSection(const std::string& FileName, const std::string& Header1
                          const std::string& Header2, const TReportModel& Report,
                          std::vector<std::string>& ReportFileLines, TFileSystemCalls& Calls)
 {
-  const std::optional<std::string> Existing = ReadWholeFile(FileName, Calls);
-  ReportFileLines = Existing ? SplitLines(*Existing) : std::vector<std::string>();
-
   std::vector<std::string> Section = {Header1, Header2};
   Section.insert(Section.end(), Report.AllLines().begin(), Report.AllLines().end());
   Section.push_back("");
-  ReportFileLines.insert(ReportFileLines.end(), Section.begin(), Section.end());
 
-  // The old bytes are kept exactly as they are, whatever line ends they use; only a last
-  // line without its line end gets one, so the new section starts on a line of its own.
-  std::string Content = Existing.value_or("");
-  if (!Content.empty() && Content.back() != '\n') Content += "\r\n";
-  ReplaceFile(FileName, Content + JoinLinesCrLf(Section), Calls);
+  // The old content is the one found under the file's lock, so that a section another run
+  // wrote meanwhile is kept before this one.
+  UpdateFile(
+      FileName,
+      [&](const std::optional<std::string>& Existing) {
+        ReportFileLines = Existing ? SplitLines(*Existing) : std::vector<std::string>();
+        ReportFileLines.insert(ReportFileLines.end(), Section.begin(), Section.end());
+        // The old bytes are kept exactly as they are, whatever line ends they use; only a last
+        // line without its line end gets one, so the new section starts on a line of its own.
+        std::string Content = Existing.value_or("");
+        if (!Content.empty() && Content.back() != '\n') Content += "\r\n";
+        return Content + JoinLinesCrLf(Section);
+      },
+      Calls);
 }

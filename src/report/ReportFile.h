@@ -35,7 +35,8 @@ std::string CurrentLongTime();
 
 // Loads ReportFileLines from the file, or empties it when there is no file; appends the two
 // header lines, every line of the report and an empty line; and replaces the file with the
-// result. A failure leaves the file as it was and raises TFileError.
+// result, all under the file's lock (UpdateFile), so that runs writing the same file at once
+// keep every section. A failure leaves the file as it was and raises TFileError.
 void AppendReportSection(const std::string& FileName, const std::string& Header1,
                          const std::string& Header2, const TReportModel& Report,
                          std::vector<std::string>& ReportFileLines,

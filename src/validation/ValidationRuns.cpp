@@ -121,6 +121,8 @@ void ValidateSingle(TRunContext& Context) { RunValidation(TPrecision::Single, Co
 
 void ValidateAll(TRunContext& Context)
 {
+  // A file that cannot take the section is better known now than after minutes of checks.
+  CheckFileCanBeReplaced(Context.ValidationFileName, *Context.FileCalls);
   Context.View.SetButtonCaption(TRunButton::ValidateAll, "Running");
   Context.View.RepaintNow();
   ValidateEveryItem(TPrecision::Extended, Context);

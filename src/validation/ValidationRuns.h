@@ -26,5 +26,6 @@ void ValidateSingle(TRunContext& Context);
 // in turn, validating each with a repaint after each; then appends the section (the two
 // header lines of the "validation" job, every report line, an empty line) to
 // Context.ValidationFileName. A file error propagates to the caller; the caption of the
-// Validate All button is back on its idle text by then.
+// Validate All button is back on its idle text by then. A file that could not be written
+// raises that error before the first candidate runs.
 void ValidateAll(TRunContext& Context);

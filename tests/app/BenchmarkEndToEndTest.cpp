@@ -1,8 +1,48 @@
+#include <set>
+
 #include "EndToEndSupport.h"
+#include "numeric/CandidateRegistry.h"
 
 namespace {
 
-class BenchmarkEndToEndTest : public TEndToEndTest {};
+class BenchmarkEndToEndTest : public TEndToEndTest {
+ protected:
+  // The 38 report lines of a Benchmark All section (after its two header lines) are result
+  // lines with real scores, not failure lines: each candidate of its precision once, two
+  // positive scores and their total, sorted by total, and the alignment digit of an entry at
+  // a multiple of 4.
+  static void ExpectAResultLineForEveryCandidate(const std::vector<std::string>& Lines)
+  {
+    const auto NamesOf = [](auto Candidates) {
+      std::multiset<std::string> Names;
+      for (const auto& Candidate : Candidates) Names.insert(Candidate.Name);
+      return Names;
+    };
+    const std::multiset<std::string> Expected[] = {NamesOf(ExtendedCandidates()), NamesOf(DoubleCandidates()),
+                                                   NamesOf(SingleCandidates())};
+    const auto IsScore = [](const std::string& Text) {
+      return !Text.empty() && Text[0] != '0' && Text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    size_t Line = 2;
+    for (const std::multiset<std::string>& Names : Expected) {
+      std::multiset<std::string> Measured;
+      long PreviousTotal = 0;
+      for (size_t I = 0; I < Names.size() && Line < Lines.size(); ++I, ++Line) {
+        SCOPED_TRACE(Lines[Line]);
+        const std::vector<std::string> Fields = SplitAt(Lines[Line]);
+        ASSERT_EQ(Fields.size(), 6u);
+        Measured.insert(Fields[0]);
+        EXPECT_TRUE(Fields[2] == "0" || Fields[2] == "4" || Fields[2] == "8" || Fields[2] == "C");
+        ASSERT_TRUE(IsScore(Fields[3]) && IsScore(Fields[4]) && IsScore(Fields[5]));
+        const long Total = std::stol(Fields[5]);
+        EXPECT_EQ(std::stol(Fields[3]) + std::stol(Fields[4]), Total);
+        EXPECT_LE(PreviousTotal, Total) << "sorted by total";
+        PreviousTotal = Total;
+      }
+      EXPECT_EQ(Measured, Names);
+    }
+  }
+};
 
 constexpr std::chrono::seconds BenchmarkDeadline(840);
 
@@ -13,7 +53,9 @@ TEST_F(BenchmarkEndToEndTest, BenchmarkSwitchWithoutDisplayWritesAFreshReportAnd
   ASSERT_TRUE(Program.Finished) << Program.Errors;
   EXPECT_EQ(Program.ExitCode, 0) << Program.Errors;
   EXPECT_EQ(Names.Benchmark, "Vemrix_2.0.0_Benchmark_" + GetCpuFileTag() + ".txt");
-  ExpectOneSection(SplitLines(ReadWholeFile(InDirectory(Names.Benchmark)).value_or("")), "benchmark", 6);
+  const std::vector<std::string> Lines = SplitLines(ReadWholeFile(InDirectory(Names.Benchmark)).value_or(""));
+  ExpectOneSection(Lines, "benchmark", 6);
+  ExpectAResultLineForEveryCandidate(Lines);
   EXPECT_FALSE(fs::exists(InDirectory(Names.Validation)));
   EXPECT_EQ(ProgressLines(Program.Errors), 38) << Program.Errors;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,8 +141,25 @@ TEST_F(BenchmarkAllTest, ASectionThatCannotBeWrittenRaisesAndLeavesTheFileByteFo
     EXPECT_NE(std::string(Error.what()).find("No space left on device"), std::string::npos) << Error.what();
   }
   EXPECT_EQ(FileContent(), Before);
-  EXPECT_EQ(std::distance(fs::directory_iterator(Directory), fs::directory_iterator()), 1) << "no temporary file left";
+  EXPECT_EQ(StrayEntriesBeside(Context.BenchmarkFileName), std::vector<std::string>{}) << "no temporary file left";
   EXPECT_EQ(View.Captions[TRunButton::BenchmarkAll], "Benchmark All");
+}
+
+// A name the section cannot go to is found out before the first candidate is timed; "Bench
+// Test", which writes no file, does not ask.
+TEST_F(BenchmarkAllTest, ANameTheSectionCannotGoToStopsTheRunBeforeTheFirstCandidate)
+{
+  ASSERT_EQ(::mkfifo(Context.BenchmarkFileName.c_str(), 0666), 0);
+  try {
+    BenchmarkAll(Context, true);
+    ADD_FAILURE() << "no error raised";
+  } catch (const TFileError& Error) {
+    EXPECT_EQ(std::string(Error.what()), "Cannot write file \"" + Context.BenchmarkFileName + "\": Not a regular file");
+  }
+  EXPECT_EQ(Report.Count(), 0);
+  EXPECT_EQ(View.CaptionHistory, std::vector<std::string>{});
+  BenchmarkAll(Context, false);
+  EXPECT_EQ(Report.Count(), 38);
 }
 
 // The whole table of failed system calls through the button's own file step.

@@ -3,7 +3,10 @@
 // floating-point traps surface.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <numbers>
 
 #include "RoutineTable.h"
 #include "X87TestSupport.h"
@@ -143,6 +146,61 @@ TEST_F(X87RoutineContractTest, AnOverflowTrapsInsideEveryRoutineThatCanOverflow)
   }
   EXPECT_EQ(ControlWordWithoutReservedBit(), StartControlWord);
   EXPECT_TRUE(X87AllRegistersEmpty());
+}
+
+// A phase of magnitude 2^63 or more is beyond FCOS, FSIN and FSINCOS: they leave it in ST0
+// unreduced. The routines that take cosine and sine from FCOS and FSIN multiply it by the
+// amplitude. FSINCOS also pushes nothing, so every routine built on it, in assembly or not,
+// meets an empty register where the sine should be: a stack underflow, an invalid operation
+// that traps under the program's control word before anything is stored, and when masked
+// leaves a NaN and the register stack empty.
+TEST_F(X87RoutineContractTest, APhaseBeyondTheTrigonometricRangeIsUsedUnreducedOrLacksItsSine)
+{
+  constexpr long double Pi = std::numbers::pi_v<long double>;
+  const long double Root2 = std::sqrt(2.0L);
+  const struct {
+    const char* Where;
+    long double XA, XP, YA, YP;
+    long double Amplitude, Phase;  // of re = im = XA·XP + YA·YP
+  } Cases[] = {{"in X", 1, 0x1p63L, 0, 0, Root2 * 0x1p63L, Pi / 4},
+               {"in Y", 0, 0, 2, -0x1p64L, Root2 * 0x1p65L, -3 * Pi / 4}};
+  const uint16_t InvalidMasked = StartControlWord | 0x0001;
+
+  for (const TRoutine& R : AllRoutines()) {
+    if (R.Name.starts_with("RectToPolarX87")) continue;  // no phase to take
+    const bool UsesFsinAndFcos = Contains(HoldInPrecisionWithSinAndCos, R.Name);
+    const long double Epsilon = R.Precision == TPrecision::Extended ? std::numeric_limits<long double>::epsilon()
+                                : R.Precision == TPrecision::Double ? std::numeric_limits<double>::epsilon()
+                                                                    : std::numeric_limits<float>::epsilon();
+    for (const auto& Case : Cases) {
+      if (R.Kind == TRoutineKind::Subroutine && Case.XP == 0) continue;  // one input only
+      SCOPED_TRACE(R.Symbol + " " + Case.Where);
+      const TRecord A = MakeRecord(R.Precision, Case.XA, Case.XP), B = MakeRecord(R.Precision, Case.YA, Case.YP);
+      for (const uint16_t ControlWord : {StartControlWord, InvalidMasked}) {
+        SCOPED_TRACE(ControlWord == StartControlWord ? "invalid operation unmasked" : "masked");
+        TRecord C = MakeRecord(R.Precision, 7, 7);
+        const TTrapOutcome Outcome = RunAndLocateTrap(R, A, B, C, ControlWord);
+        const long double First = FirstField(C, R.Precision), Second = SecondField(C, R.Precision);
+        if (UsesFsinAndFcos) {
+          EXPECT_EQ(Outcome.Place, TTrapPlace::None) << Outcome.Message;
+          EXPECT_NEAR(First, Case.Amplitude, 2 * Epsilon * Case.Amplitude);
+          EXPECT_NEAR(Second, Case.Phase, 2 * Epsilon);
+        } else if (ControlWord == StartControlWord) {
+          EXPECT_EQ(Outcome.Place, TTrapPlace::InsideTheRoutine);
+          EXPECT_EQ(Outcome.Message, "Invalid floating point operation");
+          EXPECT_EQ(First, 7);
+          EXPECT_EQ(Second, 7);
+        } else {
+          EXPECT_EQ(Outcome.Place, TTrapPlace::None) << Outcome.Message;
+          EXPECT_TRUE(std::isnan(Second)) << "the phase or Im from the missing sine: " << Second;
+        }
+        EXPECT_TRUE(X87AllRegistersEmpty());
+        X87ClearExceptions();  // the flags of the masked run would trap under the unmasked word
+        LoadStartControlWord();
+        EXPECT_NO_THROW(RunGuarded(PushAndPopEightValues));
+      }
+    }
+  }
 }
 
 TEST_F(X87RoutineContractTest, AnUnderflowOfTheLastStoreSurfacesAtTheCallerOnlyAfterARoutineWithoutFwait)

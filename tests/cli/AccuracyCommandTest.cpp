@@ -50,6 +50,7 @@ TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
       {{"Quadruple"}, "unknown precision 'Quadruple'"},
       {{"Double", "Vemrix_RUV_IA32_3"}, "no candidate or peer 'Vemrix_RUV_IA32_3' in Double"},
       {{"Single", "std::complex<double>"}, "no candidate or peer 'std::complex<double>' in Single"},
+      {{"Extended", "SLEEF_u10"}, "no candidate or peer 'SLEEF_u10' in Extended"},
       {{"Double", "Vemrix_TOV_IA32_1", "more"}, "unexpected argument 'more'"},
       {{"--inputs", "0"}, "--inputs '0' is not a count"},
       {{"--inputs", "ten"}, "--inputs 'ten' is not a count"},
@@ -83,16 +84,20 @@ TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
   }
 }
 
-TEST(AccuracyCommandTest, OnePrecisionListsItsCandidatesThenItsPeer)
+TEST(AccuracyCommandTest, OnePrecisionListsItsCandidatesThenItsPeers)
 {
   const TProcessResult Result = RunCli({"accuracy", "Single", "--inputs", "20", "--set", "data", "--csv"});
   ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
   const auto Rows = CsvRows(Result.Out);
-  ASSERT_EQ(Rows.size(), 13u);
+  const std::vector<std::string> Peers = {"std::complex<float>", "SLEEF_u10", "SLEEF_u35", "SLEEF_f4_u10",
+                                          "SLEEF_f4_u35"};
+  ASSERT_EQ(Rows.size(), 12 + Peers.size());
   EXPECT_EQ(Rows.front()[cName], "Vemrix_RUV_Pas_1");
-  for (std::size_t I = 0; I + 1 < Rows.size(); ++I) EXPECT_EQ(Rows[I][cKind], "candidate");
-  EXPECT_EQ(Rows.back()[cKind], "peer");
-  EXPECT_EQ(Rows.back()[cName], "std::complex<float>");
+  for (std::size_t I = 0; I < 12; ++I) EXPECT_EQ(Rows[I][cKind], "candidate");
+  for (std::size_t I = 0; I < Peers.size(); ++I) {
+    EXPECT_EQ(Rows[12 + I][cKind], "peer");
+    EXPECT_EQ(Rows[12 + I][cName], Peers[I]);
+  }
   for (const auto& Row : Rows) {
     EXPECT_EQ(Row[cPrecision], "Single");
     EXPECT_EQ(Row[cSet], "data");

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# vemrix-cli sysinfo: this machine's processor as the kernel sees it, a recorded dump, and
-# malformed dumps.   usage: SysinfoCommandTest.sh VEMRIX_CLI DUMP_DIR PROGRAM_VERSION
+# vemrix-cli sysinfo: a recorded dump, malformed dumps, and this machine's processor as the
+# kernel sees it. Exit 1 when any check fails; otherwise 77 (skipped) when this machine's
+# vendor has no expectations here, so that its part did not run, and 0.
+#   usage: SysinfoCommandTest.sh VEMRIX_CLI DUMP_DIR PROGRAM_VERSION
 set -uo pipefail
 cli=$1 dumps=$2 version=$3
 failures=0
@@ -8,39 +10,6 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expect_line() {  # output, exact line
   grep -qxF -- "$2" <<<"$1" || fail "missing line '$2'"
 }
-
-# --- this machine, checked against /proc/cpuinfo ------------------------------------------
-cpuinfo_field() { awk -F': *' -v key="$1" '$1 ~ "^"key"[ \t]*$" { print $2; exit }' /proc/cpuinfo; }
-vendor_id=$(cpuinfo_field vendor_id)
-family=$(cpuinfo_field "cpu family")
-model=$(cpuinfo_field model)
-case $vendor_id in
-  GenuineIntel) vendor=Intel; number=4 ;;
-  AuthenticAMD) vendor=AMD; number=1 ;;
-  CentaurHauls) vendor="Centaur (VIA)"; number=2 ;;
-  *) echo "SKIP: no expectation for vendor '$vendor_id'"; exit 77 ;;
-esac
-
-out=$("$cli" sysinfo) || fail "sysinfo exited with $?"
-echo "$out"
-expect_line "$out" "Vendor: $vendor ($number)"
-expect_line "$out" "Family: $family"
-expect_line "$out" "Model: $model"
-grep -q "^GetCpuDescription: .*($vendor_id, type [0-9A-F], family [0-9A-F]*, model [0-9A-F]*, stepping [0-9A-F]), [0-9]*[.,][0-9] MHz" <<<"$out" \
-  || fail "GetCpuDescription does not describe a $vendor_id processor"
-# Every x86-64 processor has SSE2, so unless it is one of the named cores its target is
-# the generic SSE2 one and the file names follow from vendor, family and model.
-if [[ ($vendor = Intel && (($family = 6 && ($model = 13 || $model = 14)) || ($family = 15 && ($model -lt 3 || $model = 6)))) ||
-      ($vendor = AMD && $family = 15) ]]; then
-  echo "note: a named core; target not checked"
-else
-  tag="Blended_SSE2_${vendor}_F${family}_M${model}"
-  expect_line "$out" "BenchTarget: Blended_SSE2 (4)"
-  expect_line "$out" "CpuFileTag: $tag"
-  expect_line "$out" "ValidationFileName: Vemrix_${version}_Validation_${tag}.txt"
-  expect_line "$out" "BenchmarkFileName: Vemrix_${version}_Benchmark_${tag}.txt"
-  expect_line "$out" "ResultsFileName: Vemrix_${version}_Results_${tag}.txt"
-fi
 
 # --- a recorded Skylake: family 6 with extended model 4 --------------------------------------
 out=$("$cli" sysinfo --cpuid-dump "$dumps/intel-406e3-skylake.txt") || fail "sysinfo with a dump exited with $?"
@@ -75,5 +44,46 @@ expect_failure "$scratch/missing.txt: cannot be opened" --cpuid-dump "$scratch/m
 expect_failure "unexpected argument '--cpuid-dump'" --cpuid-dump
 expect_failure "unexpected argument 'extra'" extra
 
-[ $failures -eq 0 ] && echo "all sysinfo command checks passed"
-exit $((failures > 0))
+# --- this machine, checked against /proc/cpuinfo ------------------------------------------
+# Last, and the only part that can be skipped: it needs a vendor it has expectations for.
+cpuinfo_field() { awk -F': *' -v key="$1" '$1 ~ "^"key"[ \t]*$" { print $2; exit }' /proc/cpuinfo; }
+vendor_id=$(cpuinfo_field vendor_id)
+family=$(cpuinfo_field "cpu family")
+model=$(cpuinfo_field model)
+case $vendor_id in
+  GenuineIntel) vendor=Intel; number=4 ;;
+  AuthenticAMD) vendor=AMD; number=1 ;;
+  CentaurHauls) vendor="Centaur (VIA)"; number=2 ;;
+  *) vendor= ;;
+esac
+if [ -z "$vendor" ]; then
+  host_skipped="no expectation for vendor '$vendor_id'"
+else
+  out=$("$cli" sysinfo) || fail "sysinfo exited with $?"
+  echo "$out"
+  expect_line "$out" "Vendor: $vendor ($number)"
+  expect_line "$out" "Family: $family"
+  expect_line "$out" "Model: $model"
+  grep -q "^GetCpuDescription: .*($vendor_id, type [0-9A-F], family [0-9A-F]*, model [0-9A-F]*, stepping [0-9A-F]), [0-9]*[.,][0-9] MHz" <<<"$out" \
+    || fail "GetCpuDescription does not describe a $vendor_id processor"
+  # Every x86-64 processor has SSE2, so unless it is one of the named cores its target is
+  # the generic SSE2 one and the file names follow from vendor, family and model.
+  if [[ ($vendor = Intel && (($family = 6 && ($model = 13 || $model = 14)) || ($family = 15 && ($model -lt 3 || $model = 6)))) ||
+        ($vendor = AMD && $family = 15) ]]; then
+    echo "note: a named core; target not checked"
+  else
+    tag="Blended_SSE2_${vendor}_F${family}_M${model}"
+    expect_line "$out" "BenchTarget: Blended_SSE2 (4)"
+    expect_line "$out" "CpuFileTag: $tag"
+    expect_line "$out" "ValidationFileName: Vemrix_${version}_Validation_${tag}.txt"
+    expect_line "$out" "BenchmarkFileName: Vemrix_${version}_Benchmark_${tag}.txt"
+    expect_line "$out" "ResultsFileName: Vemrix_${version}_Results_${tag}.txt"
+  fi
+fi
+
+if [ $failures -gt 0 ]; then exit 1; fi
+if [ -n "${host_skipped:-}" ]; then
+  echo "SKIP: the checks of this machine: $host_skipped; every other check passed"
+  exit 77
+fi
+echo "all sysinfo command checks passed"

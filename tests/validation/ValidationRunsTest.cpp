@@ -141,6 +141,19 @@ class ValidateAllFileTest : public TValidationTest {
   std::filesystem::path Directory;
 };
 
+TEST_F(ValidateAllFileTest, ANameTheSectionCannotGoToStopsTheRunBeforeTheFirstCandidate)
+{
+  std::filesystem::create_directory(Context.ValidationFileName);
+  try {
+    ValidateAll(Context);
+    ADD_FAILURE() << "no error raised";
+  } catch (const TFileError& Error) {
+    EXPECT_EQ(std::string(Error.what()), "Cannot write file \"" + Context.ValidationFileName + "\": Is a directory");
+  }
+  EXPECT_EQ(Report.Count(), 0);
+  EXPECT_EQ(View.CaptionHistory, std::vector<std::string>{});
+}
+
 TEST_F(ValidateAllFileTest, AFailureOfAnyFileCallLeavesTheOldBytesOrTheWholeSection)
 {
   ValidateAll(Context);

@@ -20,11 +20,10 @@ void SubroutineForXSinCosForY(const TPolar& X, const TPolar& Y, TPolar& Z)
   using P = TFieldOf<TPolar>;
   TRect T;
   PolarToRectX87(X, T);
-  const long double YA = Y.Amplitude, YP = Y.Phase;
   long double Sine, Cosine;
-  X87SinCos(YP, Sine, Cosine);
-  const long double YRe = X87Hold<P>(Cosine * YA);
-  const long double YIm = X87Hold<P>(Sine * YA);
+  X87SinCos(Y.Phase, Sine, Cosine);
+  const long double YRe = X87Hold<P>(Cosine * Y.Amplitude);
+  const long double YIm = X87Hold<P>(Sine * Y.Amplitude);
   const long double Re = X87Hold<P>(T.Re + YRe);
   const long double Im = X87Hold<P>(T.Im + YIm);
   StoreAmplitudeThenPhase(Re, Im, Z);

@@ -8,6 +8,7 @@
 // The subroutines take the input record at RDI and the output record at RSI; the candidate
 // takes X at RDI, Y at RSI and Z at RDX.
 #include "candidates/X87Routine.inc"
+#include "candidates/ruv/VemrixRUVSequences.inc"
 
         .macro POLAR_TO_RECT_X87 name, width, second
         X87_ROUTINE \name
@@ -69,20 +70,4 @@
         ret
         X87_END RectToPolarX87S
 
-// Extended only. Every intermediate stays at register precision; nothing is stored before the
-// Amplitude.
-        X87_ROUTINE Vemrix_RUV_IA32_3E
-        CONVERT_X_THEN_Y_AND_ADD EXTENDED_FIELDS // re : im
-        fld     st(1)                           // im : re : im
-        fld     st(1)                           // re : im : re : im
-        fmul    st(0), st(0)                    // re^2 : im : re : im
-        fxch    st(1)                           // im : re^2 : re : im
-        fmul    st(0), st(0)                    // im^2 : re^2 : re : im
-        faddp   st(1), st(0)                    // re^2 + im^2 : re : im
-        fsqrt                                   // sqrt(re^2 + im^2) : re : im
-        fstp    TBYTE PTR [rdx]                 // re : im
-        fpatan                                  // atan2(im, re)
-        fstp    TBYTE PTR [rdx + 16]            // empty
-        fwait
-        ret
-        X87_END Vemrix_RUV_IA32_3E
+        X87_CANDIDATE Vemrix_RUV_IA32_3E, RUV_IA32_3, EXTENDED_FIELDS
