@@ -3,8 +3,10 @@
 // precision, always in step with its list.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "numeric/ComplexDataTypesUnit.h"
 #include "numeric/SelectionModel.h"
@@ -13,6 +15,8 @@ enum class TPrecision { Extended, Double, Single };
 
 // "Extended", "Double" or "Single".
 const char* PrecisionWord(TPrecision Precision);
+// The precision of one of those words; nothing for any other text.
+std::optional<TPrecision> PrecisionOfWord(std::string_view Word);
 
 template <class TFunc>
 struct TCandidate {
