@@ -15,12 +15,15 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 #include <stdexcept>
 
 #include "app/AboutUnit.h"
 #include "app/ReportView.h"
+#include "app/RunStatusBar.h"
 #include "app/SelectionRadioGroup.h"
 #include "numeric/SelectionModel.h"
+#include "numeric/X87.h"
 #include "benchmark/BenchmarkAll.h"
 #include "benchmark/BenchmarkRuns.h"
 #include "benchmark/ResultsTable.h"
@@ -42,7 +45,7 @@ TMainForm::TMainForm(TMainFormSetup GivenSetup, QWidget* Parent)
     : QMainWindow(Parent),
       Setup(std::move(GivenSetup)),
       ClientArea(new QWidget(this)),
-      Session(View, {Setup.Counter, Setup.Sleep, {}})
+      Session(QueuedView, {Setup.Counter, Setup.Sleep, {}})
 {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(DesignCaption);
@@ -51,6 +54,9 @@ TMainForm::TMainForm(TMainFormSetup GivenSetup, QWidget* Parent)
   setCentralWidget(ClientArea);
 
   Controls = CreateMainFormControls(*ClientArea, Session.Report());
+  StatusBar = new TRunStatusBar(this);
+  setStatusBar(StatusBar);
+  Session.Context().StopRequested = [this] { return StopWanted.load(); };
   CreateMenus();
   ConnectHandlers();
   adjustSize();
@@ -63,6 +69,8 @@ TMainForm::TMainForm(TMainFormSetup GivenSetup, QWidget* Parent)
     RestoreSettings();
   }
 }
+
+TMainForm::~TMainForm() { StopWanted = true; }
 
 void TMainForm::CreateMenus()
 {
@@ -89,6 +97,11 @@ void TMainForm::CreateMenus()
   Run->addSeparator();
   for (QPushButton* Button : {Controls.ValidateAllButton, Controls.BenchmarkAllButton, Controls.BenchTestButton})
     AddClick(Run, Button->text(), Button);
+  Run->addSeparator();
+  StopAction = Run->addAction(QStringLiteral("S&top"), this, &TMainForm::StopRun);
+  StopAction->setShortcut(QKeySequence(Qt::Key_Escape));
+  StopAction->setEnabled(false);
+  RunMenu = Run;
 
   QMenu* Help = menuBar()->addMenu(QStringLiteral("&Help"));
   AddClick(Help, QStringLiteral("&About"), Controls.AboutSpeedButton, QKeySequence(Qt::Key_F1));
@@ -128,6 +141,7 @@ void TMainForm::ConnectHandlers()
   connect(Controls.CleanResultsButton, &QPushButton::clicked, this, &TMainForm::CleanResultsButtonClick);
   connect(Controls.ClearButton, &QPushButton::clicked, this, &TMainForm::ClearButtonClick);
   connect(Controls.CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(StatusBar, &TRunStatusBar::StopClicked, this, &TMainForm::StopRun);
   connect(Controls.SaveReportSpeedButton, &QToolButton::clicked, this, &TMainForm::SaveReportSpeedButtonClick);
   connect(Controls.PrintReportSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintReportSpeedButtonClick);
   connect(Controls.AboutSpeedButton, &QToolButton::clicked, this, &TMainForm::AboutSpeedButtonClick);
@@ -178,45 +192,101 @@ void TMainForm::Guarded(const std::function<void()>& Work)
   }
 }
 
-void TMainForm::GuardedRun(const std::function<void()>& Work)
+void TMainForm::StartRun(TRunButton Run, std::function<void()> Job)
 {
-  // The run keeps this thread busy; what the user clicks meanwhile waits in the queue. The
-  // controls and menus stay disabled until that queue is drained, so a click made during a
-  // run reaches a disabled control and is dropped instead of starting another run afterwards.
-  ClientArea->setEnabled(false);
-  menuBar()->setEnabled(false);
-  Guarded(Work);
-  QCoreApplication::processEvents();
-  ClientArea->setEnabled(true);
-  menuBar()->setEnabled(true);
+  if (Running) return;
+  Running = true;
+  StopWanted = false;
+  SetRunControlsEnabled(false);
+  const bool Stoppable = Run == TRunButton::ValidateAll || Run == TRunButton::BenchmarkAll || Run == TRunButton::BenchTest;
+  const int AllCandidates = FunctionSelection(TPrecision::Extended).Count() +
+                            FunctionSelection(TPrecision::Double).Count() + FunctionSelection(TPrecision::Single).Count();
+  const int Candidates = Run == TRunButton::BenchTest ? (BenchTestRepeats + 1) * AllCandidates
+                         : Stoppable                 ? AllCandidates
+                                                     : 1;
+  // Each candidate adds its line to the report, so the lines added count the candidates done.
+  const int LinesBefore = int(Session.Report().Snapshot().size());
+  StatusBar->ShowRun(QLatin1String(IdleCaption(Run)), Candidates, Stoppable,
+                     [this, LinesBefore] { return int(Session.Report().Snapshot().size()) - LinesBefore; });
+  // The user's MXCSR is this thread's; the worker takes it on before the run.
+  Worker.Start(std::move(Job), GetMxcsr(), [this](const std::optional<std::string>& Error) { RunFinished(Error); });
 }
 
-void TMainForm::ValidateExtendedButtonClick() { GuardedRun([this] { ValidateExtended(Session.Context()); }); }
-void TMainForm::ValidateDoubleButtonClick() { GuardedRun([this] { ValidateDouble(Session.Context()); }); }
-void TMainForm::ValidateSingleButtonClick() { GuardedRun([this] { ValidateSingle(Session.Context()); }); }
-void TMainForm::ValidateAllButtonClick() { GuardedRun([this] { Setup.ValidateAll(Session.Context()); }); }
+void TMainForm::RunFinished(const std::optional<std::string>& Error)
+{
+  Running = false;
+  StatusBar->ShowIdle();
+  SetRunControlsEnabled(true);
+  Controls.ReportView->ShowReport();
+  if (Error) {
+    ++ErrorsShown;
+    Setup.ShowError(QString::fromLocal8Bit(Error->c_str()));
+  }
+  if (std::exchange(EndAfterRun, false) && !Error) Setup.EndProgram(0);
+  if (std::exchange(CloseAfterRun, false)) close();
+}
+
+void TMainForm::SetRunControlsEnabled(bool Enabled)
+{
+  for (TRunButton Run : {TRunButton::ValidateExtended, TRunButton::ValidateDouble, TRunButton::ValidateSingle,
+                         TRunButton::ValidateAll, TRunButton::BenchmarkExtended, TRunButton::BenchmarkDouble,
+                         TRunButton::BenchmarkSingle, TRunButton::BenchmarkAll, TRunButton::BenchTest})
+    Controls.RunButton(Run)->setEnabled(Enabled);
+  // What changes the report or the selections waits for the run's end as well.
+  Controls.ClearButton->setEnabled(Enabled);
+  Controls.CleanResultsButton->setEnabled(Enabled);
+  for (TSelectionRadioGroup* Group : Controls.SelectionGroups()) Group->setEnabled(Enabled);
+  for (QAction* Entry : RunMenu->actions()) Entry->setEnabled(Entry == StopAction ? !Enabled : Enabled);
+}
+
+void TMainForm::StopRun()
+{
+  if (!Running || !StatusBar->StopButton()->isEnabled()) return;
+  StopWanted = true;
+  StatusBar->ShowStopping();
+}
+
+void TMainForm::ValidateExtendedButtonClick()
+{
+  StartRun(TRunButton::ValidateExtended, [this] { ValidateExtended(Session.Context()); });
+}
+void TMainForm::ValidateDoubleButtonClick()
+{
+  StartRun(TRunButton::ValidateDouble, [this] { ValidateDouble(Session.Context()); });
+}
+void TMainForm::ValidateSingleButtonClick()
+{
+  StartRun(TRunButton::ValidateSingle, [this] { ValidateSingle(Session.Context()); });
+}
+void TMainForm::ValidateAllButtonClick()
+{
+  StartRun(TRunButton::ValidateAll, [this] { Setup.ValidateAll(Session.Context()); });
+}
 
 void TMainForm::BenchmarkExtendedButtonClick()
 {
-  GuardedRun([this] { BenchmarkButtonClick(TPrecision::Extended, Session.Context()); });
+  StartRun(TRunButton::BenchmarkExtended, [this] { BenchmarkButtonClick(TPrecision::Extended, Session.Context()); });
 }
 void TMainForm::BenchmarkDoubleButtonClick()
 {
-  GuardedRun([this] { BenchmarkButtonClick(TPrecision::Double, Session.Context()); });
+  StartRun(TRunButton::BenchmarkDouble, [this] { BenchmarkButtonClick(TPrecision::Double, Session.Context()); });
 }
 void TMainForm::BenchmarkSingleButtonClick()
 {
-  GuardedRun([this] { BenchmarkButtonClick(TPrecision::Single, Session.Context()); });
+  StartRun(TRunButton::BenchmarkSingle, [this] { BenchmarkButtonClick(TPrecision::Single, Session.Context()); });
 }
 
 void TMainForm::BenchmarkAllButtonClick()
 {
   // Started by its button (a user's click or batch mode's) the run writes its file section.
   const bool ByButton = sender() != nullptr;
-  GuardedRun([this, ByButton] { Setup.BenchmarkAll(Session.Context(), ByButton); });
+  StartRun(TRunButton::BenchmarkAll, [this, ByButton] { Setup.BenchmarkAll(Session.Context(), ByButton); });
 }
 
-void TMainForm::BenchTestButtonClick() { GuardedRun([this] { BenchTest(Session.Context()); }); }
+void TMainForm::BenchTestButtonClick()
+{
+  StartRun(TRunButton::BenchTest, [this] { BenchTest(Session.Context()); });
+}
 void TMainForm::CleanResultsButtonClick() { Guarded([this] { CleanResults(Session.Report(), View); }); }
 
 void TMainForm::ClearButtonClick()
@@ -244,7 +314,7 @@ void TMainForm::SaveReportSpeedButtonClick()
     const std::optional<QString> FileName =
         Setup.Output->ChooseSaveFileName(this, Folder, QString::fromLocal8Bit(ResultsFileName()));
     if (!FileName) return;
-    ReplaceFile(QFile::encodeName(*FileName).toStdString(), JoinLinesCrLf(Session.Report().AllLines()));
+    ReplaceFile(QFile::encodeName(*FileName).toStdString(), JoinLinesCrLf(Session.Report().Snapshot()));
     if (Settings) Settings->SetLastSaveFolder(QFileInfo(*FileName).absolutePath());
   });
 }
@@ -286,17 +356,17 @@ void TMainForm::WMRunBatch()
   QCoreApplication::processEvents();
   setEnabled(true);
 
-  const int ErrorsBefore = ErrorsShown;
+  // The program ends when the run does; a run that could not write its report leaves the
+  // window open, as an interactive run does.
+  EndAfterRun = true;
   Run->click();
-  // A run that could not write its report leaves the window open, as an interactive run does.
-  if (ErrorsShown == ErrorsBefore) Setup.EndProgram(0);
 }
 
 // ---- Window events ------------------------------------------------------------------------
 
 bool TMainForm::event(QEvent* Event)
 {
-  if (Event->type() != WM_RUN_BATCH) return QWidget::event(Event);
+  if (Event->type() != WM_RUN_BATCH) return QMainWindow::event(Event);
   Guarded([this] { WMRunBatch(); });
   return true;
 }
@@ -306,11 +376,20 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
   if (Watched == Controls.MaxSpreadBenchPercentageEdit && Event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
     MaxSpreadBenchPercentageEditClick();
-  return QWidget::eventFilter(Watched, Event);
+  return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event)
 {
+  if (Running) {
+    // The run ends at its next candidate, and the window closes then.
+    Event->ignore();
+    if (!Setup.ConfirmCloseDuringRun()) return;
+    CloseAfterRun = true;
+    StopWanted = true;
+    if (StatusBar->StopButton()->isEnabled()) StatusBar->ShowStopping();
+    return;
+  }
   FormClose();
   Event->accept();
 }

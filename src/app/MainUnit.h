@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,10 +15,15 @@
 #include "app/MainFormControls.h"
 #include "app/MainFormRunView.h"
 #include "app/MainFormSetup.h"
+#include "app/QueuedRunView.h"
+#include "app/RunWorker.h"
 #include "app/WindowSettings.h"
 #include "session/Session.h"
 
+class QAction;
+class QMenu;
 class TAboutForm;
+class TRunStatusBar;
 class TSelectionModel;
 
 // Posted to the main window at creation when the command line has parameters.
@@ -29,6 +35,9 @@ class TMainForm : public QMainWindow {
  public:
   // Runs the start-up steps; raises the error that stopped them.
   explicit TMainForm(TMainFormSetup Setup, QWidget* Parent = nullptr);
+  // A run still going on is asked to stop, and waited for.
+  ~TMainForm() override;
+  bool IsRunning() const { return Running; }
 
   TReportModel& Report() { return Session.Report(); }
   TRunView& RunView() { return View; }
@@ -53,8 +62,13 @@ class TMainForm : public QMainWindow {
 
   // Runs a handler's work; whatever it raises is shown, and the window stays usable.
   void Guarded(const std::function<void()>& Work);
-  // The same for a validation or benchmark run, during which the window takes no input.
-  void GuardedRun(const std::function<void()>& Work);
+  // Starts a run on the worker thread with the run controls disabled until it ends; what it
+  // raises is shown then. Nothing happens while another run goes on.
+  void StartRun(TRunButton Run, std::function<void()> Job);
+  void RunFinished(const std::optional<std::string>& Error);
+  void SetRunControlsEnabled(bool Enabled);
+  // The all-candidates runs end at their next candidate and write no file section.
+  void StopRun();
 
   // Handlers
   void ValidateExtendedButtonClick();
@@ -80,10 +94,22 @@ class TMainForm : public QMainWindow {
   QWidget* ClientArea;
   TMainFormControls Controls;
   TMainFormRunView View{*this, Controls};
+  // The runs show their progress through this from the worker thread.
+  TQueuedRunView QueuedView{*this, View};
   TSession Session;
   int ErrorsShown = 0;
   TAboutForm* AboutForm = nullptr;
   // Only an interactive session reads and keeps settings: a batch run starts as the program
   // always starts, so that its scores do not depend on what a user left chosen.
   std::optional<TWindowSettings> Settings;
+  TRunStatusBar* StatusBar = nullptr;
+  QMenu* RunMenu = nullptr;
+  QAction* StopAction = nullptr;
+  bool Running = false;
+  // Read by the run on the worker thread between candidates.
+  std::atomic<bool> StopWanted = false;
+  bool EndAfterRun = false;   // a batch run ends the program when it ends without error
+  bool CloseAfterRun = false; // Close during a run closes once the run has stopped
+  // Last, so that it is gone, its run waited for, before what the run works on.
+  TRunWorker Worker;
 };

@@ -5,6 +5,8 @@
 #include <QTextBlockFormat>
 #include <QTextEdit>
 
+#include <atomic>
+
 class QPrinter;
 class TReportModel;
 
@@ -31,5 +33,5 @@ class TReportView : public QTextEdit {
   const TReportModel& Report;
   // The paragraph format of the report's lines: the five tab stops.
   QTextBlockFormat Paragraphs;
-  bool Stale = false;
+  std::atomic<bool> Stale = false;
 };

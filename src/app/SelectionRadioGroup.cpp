@@ -22,8 +22,9 @@ TSelectionRadioGroup::TSelectionRadioGroup(const char* Name, QRect Geometry, con
 
   connect(Buttons, &QButtonGroup::idClicked, this, &TSelectionRadioGroup::ItemClicked);
   // The selections outlive any window, so the group is reached only while it exists.
+  // A run on the worker thread steps the selections too: the group shows them on its own.
   Selection.AddObserver([Guard = QPointer<TSelectionRadioGroup>(this)](int Index) {
-    if (Guard) Guard->ShowIndex(Index);
+    if (Guard) QMetaObject::invokeMethod(Guard, [Guard, Index] { if (Guard) Guard->ShowIndex(Index); }, Qt::AutoConnection);
   });
 }
 

@@ -72,11 +72,12 @@ TEST_F(MainFormTest, MenusCarryTheRunsAndTheirShortcuts)
   EXPECT_EQ(Entries, QStringList({"&File/&Save... Ctrl+S", "&File/&Print Ctrl+P", "&File/&Quit Ctrl+Q",
                                   "&Run/Validate Extended ", "&Run/Validate Double ", "&Run/Validate Single ",
                                   "&Run/Benchmark Extended ", "&Run/Benchmark Double ", "&Run/Benchmark Single ",
-                                  "&Run/Validate All ", "&Run/Benchmark All ", "&Run/Bench Test ",
+                                  "&Run/Validate All ", "&Run/Benchmark All ", "&Run/Bench Test ", "&Run/S&top Esc",
                                   "&Help/&About F1"}))
       << Entries.join(u'\n').toStdString();
   // An entry does what its button does: Benchmark All from the menu writes its file section.
   Window.menuBar()->actions()[1]->menu()->actions()[9]->trigger();
+  WaitForRun();
   EXPECT_EQ(StandInRuns, std::vector<std::string>{"benchmark with file"});
 }
 

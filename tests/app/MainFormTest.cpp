@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 #include "MainFormTestSupport.h"
@@ -105,6 +108,7 @@ TEST_F(MainFormTest, BenchmarkDoubleAppendsItsResultLineAndShowsTheTotal)
   ClickItem("DoubleFunctionSelectionRadioGroup", 5);
   QPushButton* Button = Child<QPushButton>("BenchmarkDoubleButton");
   Button->click();
+  WaitForRun();
 
   const std::string Expected = std::string("Vemrix_TOV_IA32_1\tDouble\t") +
                                CurrentAlignmentDigit(TPrecision::Double) + "\t120\t123\t243";
@@ -144,9 +148,11 @@ TEST_F(MainFormTest, ValidationRunsRepaintWhileRunningAndColourTheLampByTheVerdi
     const TPaintRecorder Recorder(Child<QLineEdit>("ValidationEdit"), Button);
     const int LinesBefore = Form->Report().Count();
     Button->click();
+    WaitForRun();
 
-    ASSERT_FALSE(Recorder.Painted.empty());
-    EXPECT_EQ(Recorder.Painted.front(), std::make_pair(Rgb(Blue), QStringLiteral("Running")));
+    // While the run went on, the window showed it: a blue lamp and the Running caption.
+    EXPECT_NE(std::find(Recorder.Painted.begin(), Recorder.Painted.end(), std::make_pair(Rgb(Blue), QStringLiteral("Running"))),
+              Recorder.Painted.end());
     ASSERT_EQ(Form->Report().Count(), LinesBefore + 1);
     const QStringList Fields = QString::fromStdString(Form->Report().Line(LinesBefore)).split(u'\t');
     ASSERT_EQ(Fields.size(), 4);
@@ -160,24 +166,66 @@ TEST_F(MainFormTest, ValidationRunsRepaintWhileRunningAndColourTheLampByTheVerdi
   EXPECT_EQ(Waits, 12);
 }
 
-TEST_F(MainFormTest, ARunTakesNoInputSoAClickMadeDuringItStartsNothing)
+// A stand-in run that goes on until the test lets it end.
+class THeldRun {
+ public:
+  void Hold()
+  {
+    std::unique_lock Lock(Mutex);
+    Held = true;
+    Changed.notify_all();
+    Changed.wait(Lock, [this] { return Released; });
+  }
+  void WaitUntilHeld()
+  {
+    std::unique_lock Lock(Mutex);
+    Changed.wait(Lock, [this] { return Held; });
+  }
+  void Release()
+  {
+    const std::lock_guard Lock(Mutex);
+    Released = true;
+    Changed.notify_all();
+  }
+
+ private:
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  bool Held = false, Released = false;
+};
+
+TEST_F(MainFormTest, DuringARunTheWindowAnswersButItsRunControlsAreOffSoNoClickStartsAnother)
 {
   TMainForm& Window = MakeForm();
   Window.show();
-  bool ControlsEnabled = true, MenusEnabled = true;
-  DuringStandInRun = [&] {
-    ControlsEnabled = Child<QPushButton>("BenchmarkAllButton")->isEnabled();
-    MenusEnabled = Window.menuBar()->isEnabled();
-    QTest::mouseClick(Child<QPushButton>("BenchmarkAllButton"), Qt::LeftButton);
-    QTest::mouseClick(Child<QPushButton>("ValidateAllButton"), Qt::LeftButton);
-  };
+  THeldRun Run;
+  DuringStandInRun = [&] { Run.Hold(); };
   QTest::mouseClick(Child<QPushButton>("BenchmarkAllButton"), Qt::LeftButton);
-  EXPECT_FALSE(ControlsEnabled);
-  EXPECT_FALSE(MenusEnabled);
+  Run.WaitUntilHeld();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Window.IsRunning());
+  for (const char* Name : {"BenchmarkAllButton", "ValidateAllButton", "BenchmarkDoubleButton", "ClearButton",
+                           "CleanResultsButton", "ExtendedFunctionSelectionRadioGroup", "Set8087PrecisionRadioGroup"})
+    EXPECT_FALSE(Child<QWidget>(Name)->isEnabled()) << Name;
+  EXPECT_TRUE(Child<QWidget>("BitBtn1")->isEnabled());
+  EXPECT_TRUE(Child<QWidget>("StopButton")->isVisible());
+  EXPECT_TRUE(Child<QWidget>("RunProgressBar")->isVisible());
+  EXPECT_EQ(Child<QLabel>("RunNameLabel")->text(), "Benchmark All: candidate 1 of 38");
+  // The window answers: it resizes and paints while the run goes on.
+  Window.resize(Window.width() + 50, Window.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Child<QWidget>("ClientArea")->width(), 888);
+  // A double click, and a click on the other run, reach disabled buttons.
+  QTest::mouseDClick(Child<QPushButton>("BenchmarkAllButton"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("ValidateAllButton"), Qt::LeftButton);
+  Run.Release();
+  WaitForRun();
   EXPECT_EQ(StandInRuns, std::vector<std::string>{"benchmark with file"});
+  EXPECT_FALSE(Child<QWidget>("StopButton")->isVisible());
   // Afterwards the window takes clicks again.
   DuringStandInRun = [] {};
   QTest::mouseClick(Child<QPushButton>("ValidateAllButton"), Qt::LeftButton);
+  WaitForRun();
   EXPECT_EQ(StandInRuns, (std::vector<std::string>{"benchmark with file", "validation with file"}));
 }
 
@@ -185,6 +233,7 @@ TEST_F(MainFormTest, ClearEmptiesTheReportAndTheSpreadSummaryOnly)
 {
   TMainForm& Window = MakeForm();
   Child<QPushButton>("ValidateAllButton")->click();  // fills ReportFileLines
+  WaitForRun();
   const std::vector<std::string> FileLines = Window.ReportFileLines();
   ASSERT_FALSE(FileLines.empty());
   ClickItem("DoubleFunctionSelectionRadioGroup", 4);
@@ -228,8 +277,10 @@ TEST_F(MainFormTest, AnErrorAHandlerDoesNotCatchIsShownAndTheWindowStaysUsable)
   const TStandInKernels Kernels(TPrecision::Double, 1, 2);
   Form = std::make_unique<TMainForm>(std::move(Setup));
   Child<QPushButton>("BenchmarkAllButton")->click();
+  WaitForRun();
   EXPECT_EQ(Errors, QStringList{"Cannot write file \"x\": Is a directory"});
   Child<QPushButton>("BenchmarkDoubleButton")->click();
+  WaitForRun();
   EXPECT_EQ(Form->Report().Count(), 1);
 }
 

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QStringList>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ class MainFormTest : public TStartStateTest {
 
   // The window as the program makes it, with errors, the end of the program and the waits
   // recorded instead of shown, done and waited for.
-  TMainForm& MakeForm(const TParameters& Parameters = {})
+  TMainForm& MakeForm(const TParameters& Parameters = {}, const std::function<void(TMainFormSetup&)>& Adjust = {})
   {
     TMainFormSetup Setup = ProgramSetup(Parameters);
     Setup.ShowError = [this](const QString& Message) { Errors << Message; };
@@ -92,6 +93,7 @@ class MainFormTest : public TStartStateTest {
     Setup.BenchmarkAll = [this](TRunContext& Context, bool WriteFile) { StandInRun(Context, "benchmark", Context.BenchmarkFileName, WriteFile); };
     Setup.ValidateAll = [this](TRunContext& Context) { StandInRun(Context, "validation", Context.ValidationFileName, true); };
     Setup.Output = Output;
+    if (Adjust) Adjust(Setup);
     Form = std::make_unique<TMainForm>(std::move(Setup));
     return *Form;
   }
@@ -107,6 +109,13 @@ class MainFormTest : public TStartStateTest {
     if (!WriteFile) return;
     const auto [Header1, Header2] = Context.HeaderLines(Job);
     AppendReportSection(FileName, Header1, Header2, Context.Report, Context.ReportFileLines);
+  }
+
+  // Lets the window's event loop run until its run has ended and shows what it left.
+  void WaitForRun() const
+  {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->IsRunning(); }, 120000));
+    QCoreApplication::processEvents();
   }
 
   template <class TWidget>
