@@ -9,8 +9,10 @@
 
 #include "app/BatchMode.h"
 #include "app/MainUnit.h"
+#include "app/ProgramLook.h"
 #include "benchmark/BenchData.h"
 #include "numeric/FloatingPointControl.h"
+#include "session/BatchProgress.h"
 #include "sysinfo/QuorvaneCPUID.h"
 
 int main(int argc, char** argv)
@@ -20,7 +22,7 @@ int main(int argc, char** argv)
   // The data sets outlive the window: a batch run ends the process from inside a handler.
   std::atexit(ReleaseBenchData);
 
-  const QStringList Parameters = CommandLineParameters(argc, argv);
+  const TParameters Parameters = CommandLineParameters(argc, argv);
   SelectPlatformForBatch(PlanBatch(Parameters));
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vemrix"));

@@ -2,11 +2,13 @@
 // makes it, printing what it appends to the report: the result line (exit 0) or the failure
 // line (exit 1).
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "benchmark/BenchData.h"
 #include "benchmark/BenchmarkRuns.h"
 #include "cli/CliCommands.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -21,10 +23,9 @@ TArgumentsError ParseBenchArguments(const TCliArguments& Arguments, TBenchOption
   if (Arguments.size() < 2) return "missing argument";
   if (Arguments.size() > 2) return "unexpected argument '" + Arguments[2] + "'";
   const std::string& Word = Arguments[0];
-  int Precision = 0;
-  while (Precision < 3 && Word != PrecisionWord(static_cast<TPrecision>(Precision))) ++Precision;
-  if (Precision == 3) return "unknown precision '" + Word + "' (Extended, Double or Single)";
-  Options.Precision = static_cast<TPrecision>(Precision);
+  const std::optional<TPrecision> Precision = PrecisionOfWord(Word);
+  if (!Precision) return "unknown precision '" + Word + "' (Extended, Double or Single)";
+  Options.Precision = *Precision;
   Options.Name = Arguments[1];
   Options.Index = FindCandidate(Options.Precision, Options.Name);
   if (Options.Index < 0) return "no candidate '" + Options.Name + "' in " + Word;
@@ -36,23 +37,17 @@ int RunBench(const TCliArguments& Arguments)
   TBenchOptions Options;
   if (const TArgumentsError Error = ParseBenchArguments(Arguments, Options)) return CliUsageError(BenchCommand, *Error);
   const TPrecision Chosen = Options.Precision;
-  const std::string& Name = Options.Name;
 
-  TSelectionModel& Selection = FunctionSelection(Chosen);
-  Selection.Choose(Options.Index);
-  Selection.RunHandler();  // the list starts on item 0 without its handler having run
-  InitBenchData();
-  TReportModel Report;
   TSilentRunView View;
-  std::vector<std::string> ReportFileLines;
-  TRunContext Context{Report, View, ReportFileLines, "", "", {}};
-  RunBenchmark(Chosen, Context);
+  TSession Session(View);
+  if (!StartSession(BenchCommand, Session)) return 1;
+  FunctionSelection(Chosen).Choose(Options.Index);
+  const TReportLine Last = RunBenchmark(Chosen, Session.Context());
   ReleaseBenchData();
 
   // One line, or the result line and a failure line when the refresh after it failed.
-  for (const std::string& Line : Report.AllLines()) std::printf("%s\n", Line.c_str());
-  const std::string Failed = FailureLine(Name, Chosen, std::string(1, CurrentAlignmentDigit(Chosen)));
-  return Report.AllLines().back() == Failed ? 1 : 0;
+  for (const std::string& Line : Session.Report().AllLines()) std::printf("%s\n", Line.c_str());
+  return Last.Kind == TReportLine::TKind::Failure ? 1 : 0;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "cli/CliCommands.h"
 
 #include <cstdio>
+#include <exception>
+
+#include "session/Session.h"
 
 namespace {
 
@@ -67,4 +70,15 @@ int CliUsageError(const TCliCommand& Command, const std::string& Message)
   std::fprintf(stderr, "vemrix-cli %s: %s\nusage: %s\n", Command.Name, Message.c_str(),
                Command.Usage);
   return 2;
+}
+
+bool StartSession(const TCliCommand& Command, TSession& Session)
+{
+  try {
+    Session.Start();
+    return true;
+  } catch (const std::exception& Error) {
+    std::fprintf(stderr, "vemrix-cli %s: %s\n", Command.Name, Error.what());
+    return false;
+  }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class TSession;
+
 using TCliArguments = std::vector<std::string>;
 
 // What is wrong with a command line, or nothing when it is right.
@@ -47,3 +49,7 @@ int RunCli(const TCliArguments& CommandLine);
 
 // Prints a wrong command line's message and the command's usage to standard error; returns 2.
 int CliUsageError(const TCliCommand& Command, const std::string& Message);
+
+// Runs the session's start-up, as the window runs its own before any run; false, after saying
+// why on standard error, when it could not start.
+bool StartSession(const TCliCommand& Command, TSession& Session);

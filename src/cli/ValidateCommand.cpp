@@ -4,22 +4,15 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/CliCommands.h"
 #include "numeric/CandidateRegistry.h"
-#include "numeric/FloatingPointControl.h"
-#include "report/RunContext.h"
+#include "session/Session.h"
 #include "validation/ValidationRuns.h"
 
 namespace {
-
-std::optional<TPrecision> PrecisionNamed(const std::string& Word)
-{
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
-    if (Word == PrecisionWord(Precision)) return Precision;
-  return std::nullopt;
-}
 
 struct TValidateOptions {
   TPrecision Precision = TPrecision::Extended;
@@ -38,7 +31,7 @@ TArgumentsError ParseValidateArguments(const TCliArguments& Arguments, TValidate
   }
   if (Positional.size() < 2) return Positional.empty() ? "missing argument PRECISION" : "missing argument NAME";
   if (Positional.size() > 2) return "unexpected argument '" + Positional[2] + "'";
-  const std::optional<TPrecision> Precision = PrecisionNamed(Positional[0]);
+  const std::optional<TPrecision> Precision = PrecisionOfWord(Positional[0]);
   if (!Precision) return "unknown precision '" + Positional[0] + "' (Extended, Double or Single)";
   Options.Precision = *Precision;
   Options.Name = Positional[1];
@@ -53,25 +46,19 @@ int RunValidate(const TCliArguments& Arguments)
   if (const TArgumentsError Error = ParseValidateArguments(Arguments, Options))
     return CliUsageError(ValidateCommand, *Error);
 
-  // What the window's creation does before any run: SSE detection and the three selections.
-  DetectSseSupport();
-  SelectExtendedFunction();
-  SelectDoubleFunction();
-  SelectSingleFunction();
+  TSilentRunView View;
+  TSessionSetup Setup;
+  // The waits of the control-word sub-test only let a watching user follow it.
+  if (Options.NoWait) Setup.Sleep = [](std::chrono::milliseconds) {};
+  TSession Session(View, std::move(Setup));
+  if (!StartSession(ValidateCommand, Session)) return 1;
   FunctionSelection(Options.Precision).Choose(Options.Index);
 
-  TReportModel Report;
-  TSilentRunView View;
-  std::vector<std::string> ReportFileLines;
-  TRunContext Context{Report, View, ReportFileLines, "", "", {}};
-  // The waits of the control-word sub-test only let a watching user follow it.
-  if (Options.NoWait) Context.Sleep = [](std::chrono::milliseconds) {};
-
   TValidationDiagnosis Diagnosis;
-  const bool Passed = RunValidation(Options.Precision, Context, &Diagnosis);
-  std::printf("%s\n", Report.Line(Report.Count() - 1).c_str());
-  if (!Passed) std::fprintf(stderr, "%s: %s\n", Options.Name.c_str(), DescribeFailure(Diagnosis).c_str());
-  return Passed ? 0 : 1;
+  const TReportLine Verdict = RunValidation(Options.Precision, Session.Context(), &Diagnosis);
+  std::printf("%s\n", Verdict.Format().c_str());
+  if (!Verdict.Passed) std::fprintf(stderr, "%s: %s\n", Options.Name.c_str(), DescribeFailure(Diagnosis).c_str());
+  return Verdict.Passed ? 0 : 1;
 }
 
 }  // namespace

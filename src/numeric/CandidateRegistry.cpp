@@ -108,6 +108,13 @@ const char* PrecisionWord(TPrecision Precision)
   return "";
 }
 
+std::optional<TPrecision> PrecisionOfWord(std::string_view Word)
+{
+  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
+    if (Word == PrecisionWord(Precision)) return Precision;
+  return std::nullopt;
+}
+
 std::span<const TCandidate<TVemrixFuncE>> ExtendedCandidates() { return ExtendedList; }
 std::span<const TCandidate<TVemrixFuncD>> DoubleCandidates() { return DoubleList; }
 std::span<const TCandidate<TVemrixFuncS>> SingleCandidates() { return SingleList; }
@@ -143,6 +150,14 @@ TSelectionModel& FunctionSelection(TPrecision Precision)
 void SelectExtendedFunction() { SelectFunction(ExtendedFunctionSelection(), ExtendedCandidates(), VemrixFuncE); }
 void SelectDoubleFunction() { SelectFunction(DoubleFunctionSelection(), DoubleCandidates(), VemrixFuncD); }
 void SelectSingleFunction() { SelectFunction(SingleFunctionSelection(), SingleCandidates(), VemrixFuncS); }
+
+void SelectFirstCandidates()
+{
+  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+    FunctionSelection(Precision).Choose(0);
+    FunctionSelection(Precision).RunHandler();
+  }
+}
 
 int FindCandidate(TPrecision Precision, const std::string& Name)
 {

@@ -3,8 +3,10 @@
 // precision, always in step with its list.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "numeric/ComplexDataTypesUnit.h"
 #include "numeric/SelectionModel.h"
@@ -13,6 +15,8 @@ enum class TPrecision { Extended, Double, Single };
 
 // "Extended", "Double" or "Single".
 const char* PrecisionWord(TPrecision Precision);
+// The precision of one of those words; nothing for any other text.
+std::optional<TPrecision> PrecisionOfWord(std::string_view Word);
 
 template <class TFunc>
 struct TCandidate {
@@ -43,6 +47,10 @@ TSelectionModel& FunctionSelection(TPrecision Precision);
 void SelectExtendedFunction();
 void SelectDoubleFunction();
 void SelectSingleFunction();
+
+// Item 0 of the extended, the double and the single list chosen and its handler run, in this
+// order, so that the first candidates are current whatever was chosen before.
+void SelectFirstCandidates();
 
 // The index of the named candidate in the list of that precision, -1 if it has none.
 int FindCandidate(TPrecision Precision, const std::string& Name);

@@ -14,6 +14,7 @@
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
 #include "report/ReportFile.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -65,10 +66,11 @@ class BenchmarkAllTest : public TStartStateTest {
   std::vector<std::unique_ptr<TKernelScope>> StandIns;
   fs::path Directory;
   std::vector<std::string> Jobs;
-  TReportModel Report;
   TRecordingRunView View;
-  std::vector<std::string> ReportFileLines;
-  TRunContext Context{Report, View, ReportFileLines, "", "", {}};
+  TSession Session{View};
+  TReportModel& Report = Session.Report();
+  TRunContext& Context = Session.Context();
+  std::vector<std::string>& ReportFileLines = Context.ReportFileLines;
 };
 
 TEST_F(BenchmarkAllTest, EachRunAppendsASectionOfHeaderLinesTheWholeReportAndAnEmptyLine)

@@ -70,7 +70,7 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
     this->View = TRecordingRunView();
     TValidationDiagnosis Diagnosis;
 
-    EXPECT_FALSE(RunValidation(Precision, this->Context, &Diagnosis));
+    EXPECT_FALSE(RunValidation(Precision, this->Context, &Diagnosis).Passed);
 
     EXPECT_EQ(this->Report.AllLines().back(),
               "Vemrix_RUV_Pas_3\t" + std::string(PrecisionWord(Precision)) + '\t' +
@@ -99,7 +99,7 @@ TEST_F(ValidationRunOfTheReferenceTest, PassesEveryCheckAndLeavesTheUsersSetting
   const uint32_t UsersMxcsr = GetMxcsr();
   TValidationDiagnosis Diagnosis;
 
-  EXPECT_TRUE(RunValidation(TPrecision::Extended, Context, &Diagnosis));
+  EXPECT_TRUE(RunValidation(TPrecision::Extended, Context, &Diagnosis).Passed);
 
   EXPECT_EQ(Report.AllLines(),
             std::vector<std::string>{std::string("Vemrix_RUV_Pas_1\tExtended\t") +

@@ -16,6 +16,7 @@
 #include "candidates/ruv/VemrixRUVUnit.h"
 #include "numeric/CandidateRegistry.h"
 #include "platform/FaultGuard.h"
+#include "session/Session.h"
 #include "validation/ValidationSuite.h"
 
 template <class TPolar>
@@ -106,26 +107,25 @@ class TValidationTest : public TStartStateTest {
     SseSupported = false;
   }
 
-  static void SelectFirstCandidates()
-  {
-    for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
-      FunctionSelection(Precision).Choose(0);
-      FunctionSelection(Precision).RunHandler();
-    }
-  }
-
   // The waits of the control-word sub-test return at once; each records the selections'
   // combination it was asked to wait under.
+  TSessionSetup WaitsRecorded()
+  {
+    TSessionSetup Setup;
+    Setup.Sleep = [this](std::chrono::milliseconds Duration) {
+      Waits.push_back(Duration);
+      WaitedUnder.emplace_back(PrecisionSelection().Index(), RoundingSelection().Index());
+    };
+    return Setup;
+  }
+
   TRecordingRunView View;
-  TReportModel Report;
-  std::vector<std::string> ReportFileLines;
   std::vector<std::pair<int, int>> WaitedUnder;
   std::vector<std::chrono::milliseconds> Waits;
-  TRunContext Context{Report, View, ReportFileLines, "", "", {}, &SystemFileCalls(),
-                      [this](std::chrono::milliseconds Duration) {
-                        Waits.push_back(Duration);
-                        WaitedUnder.emplace_back(PrecisionSelection().Index(), RoundingSelection().Index());
-                      }};
+  TSession Session{View, WaitsRecorded()};
+  TReportModel& Report = Session.Report();
+  TRunContext& Context = Session.Context();
+  std::vector<std::string>& ReportFileLines = Context.ReportFileLines;
 };
 
 // Raises the invalid-operation exception, as a candidate that computes √-1 would.
