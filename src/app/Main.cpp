@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/BatchMode.h"
 #include "app/MainUnit.h"
 #include "app/ProgramLook.h"
+#include "app/ProgramOptions.h"
 #include "benchmark/BenchData.h"
 #include "numeric/FloatingPointControl.h"
 #include "session/BatchProgress.h"
@@ -18,14 +20,24 @@
 int main(int argc, char** argv)
 {
   LoadStartControlWord();
+  const TParameters Parameters = CommandLineParameters(argc, argv);
+  QStringList ParameterTexts;
+  for (const std::string& Parameter : Parameters) ParameterTexts << QString::fromStdString(Parameter);
+  // Help and version before anything else, so that they work without a display and never
+  // start a run that a switch beside them asks for.
+  if (const TInformationRequest Request = InformationRequested(ParameterTexts); Request != TInformationRequest::None) {
+    std::fputs(qUtf8Printable(InformationText(Request)), stdout);
+    return EXIT_SUCCESS;
+  }
   InitialiseProcessorInfo();
   // The data sets outlive the window: a batch run ends the process from inside a handler.
   std::atexit(ReleaseBenchData);
 
-  const TParameters Parameters = CommandLineParameters(argc, argv);
   SelectPlatformForBatch(PlanBatch(Parameters));
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vemrix"));
+  // Lets the desktop match the window to the installed entry (and its icon).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.vemrix.Bench"));
   ApplyProgramLook();
 
   TMainFormSetup Setup = ProgramSetup(Parameters);

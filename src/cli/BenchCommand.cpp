@@ -2,7 +2,7 @@
 // makes it, printing what it appends to the report: the result line (exit 0) or the failure
 // line (exit 1).
 #include <cstdio>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "benchmark/BenchData.h"
@@ -13,35 +13,17 @@
 namespace {
 
 struct TBenchOptions {
-  TPrecision Precision = TPrecision::Extended;
-  std::string Name;
-  int Index = -1;
+  TCandidateArguments Candidate;
 };
 
-TArgumentsError ParseBenchArguments(const TCliArguments& Arguments, TBenchOptions& Options)
+int RunBench(const TBenchOptions& Options)
 {
-  if (Arguments.size() < 2) return "missing argument";
-  if (Arguments.size() > 2) return "unexpected argument '" + Arguments[2] + "'";
-  const std::string& Word = Arguments[0];
-  const std::optional<TPrecision> Precision = PrecisionOfWord(Word);
-  if (!Precision) return "unknown precision '" + Word + "' (Extended, Double or Single)";
-  Options.Precision = *Precision;
-  Options.Name = Arguments[1];
-  Options.Index = FindCandidate(Options.Precision, Options.Name);
-  if (Options.Index < 0) return "no candidate '" + Options.Name + "' in " + Word;
-  return std::nullopt;
-}
-
-int RunBench(const TCliArguments& Arguments)
-{
-  TBenchOptions Options;
-  if (const TArgumentsError Error = ParseBenchArguments(Arguments, Options)) return CliUsageError(BenchCommand, *Error);
-  const TPrecision Chosen = Options.Precision;
+  const TPrecision Chosen = Options.Candidate.Precision;
 
   TSilentRunView View;
   TSession Session(View);
   if (!StartSession(BenchCommand, Session)) return 1;
-  FunctionSelection(Chosen).Choose(Options.Index);
+  FunctionSelection(Chosen).Choose(Options.Candidate.Index);
   const TReportLine Last = RunBenchmark(Chosen, Session.Context());
   ReleaseBenchData();
 
@@ -50,7 +32,22 @@ int RunBench(const TCliArguments& Arguments)
   return Last.Kind == TReportLine::TKind::Failure ? 1 : 0;
 }
 
+TCommandActions DefineBench(CLI::App& Command)
+{
+  auto Options = std::make_shared<TBenchOptions>();
+  Options->Candidate.Define(Command);
+  SetCommandFooter(
+      Command,
+      "Output: the line the run appends to the report, tab-separated: name, precision, alignment "
+      "digit (entry address modulo 16), score 1, score 2 and their total. A score is 300 times "
+      "the best of five runs' seconds, each run 4001 passes over the 1000 input pairs of one "
+      "data set (the two hold the same inputs at different places in memory); lower is faster. A candidate "
+      "that faults gives the failure line: name, precision, digit, Failed, 9999, 9999.",
+      "the candidate failed (the failure line is printed)");
+  return {[Options] { return Options->Candidate.Check(); }, [Options] { return RunBench(*Options); }};
+}
+
 }  // namespace
 
-const TCliCommand BenchCommand = {"bench", "vemrix-cli bench Extended|Double|Single NAME", RunBench,
-                                  CheckArgumentsWith<TBenchOptions, ParseBenchArguments>};
+const TCliCommand BenchCommand = {"bench", "Benchmark one candidate as its button in the window does",
+                                  DefineBench};

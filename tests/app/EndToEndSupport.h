@@ -27,6 +27,7 @@ struct TProgramRun {
   bool Finished;  // false: it still ran at the deadline and was killed
   int ExitCode;
   std::string Errors;  // what it printed to standard error
+  std::string Output;  // and to standard output
 };
 
 class TEndToEndTest : public testing::Test {
@@ -47,12 +48,14 @@ class TEndToEndTest : public testing::Test {
   // Runs vemrix with the arguments in the test's directory; kills it at the deadline.
   TProgramRun Run(std::vector<std::string> Arguments, std::chrono::seconds Deadline) const
   {
-    const std::string ErrorFile = InDirectory("stderr.txt");
+    const std::string ErrorFile = InDirectory("stderr.txt"), OutputFile = InDirectory("stdout.txt");
     const pid_t Child = fork();
     if (Child == 0) {
       if (chdir(Directory.c_str()) != 0) _exit(126);
       const int Errors = open(ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(Errors, STDERR_FILENO);
+      const int Output = open(OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(Output, STDOUT_FILENO);
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       unsetenv("QT_QPA_PLATFORM");
@@ -62,7 +65,7 @@ class TEndToEndTest : public testing::Test {
       execv(VEMRIX_PROGRAM, Argv.data());
       _exit(127);
     }
-    TProgramRun Result{false, -1, {}};
+    TProgramRun Result{false, -1, {}, {}};
     const auto End = std::chrono::steady_clock::now() + Deadline;
     int Status = 0;
     while (waitpid(Child, &Status, WNOHANG) == 0) {
@@ -77,6 +80,7 @@ class TEndToEndTest : public testing::Test {
     Result.Finished = true;
     Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
     Result.Errors = ReadWholeFile(ErrorFile).value_or("");
+    Result.Output = ReadWholeFile(OutputFile).value_or("");
     return Result;
   }
 
