@@ -18,6 +18,7 @@ const TCliCommand* const Commands[] = {
     &ValidateCommand,
     &SysinfoCommand,
     &BenchCommand,
+    &CompareCommand,
 };
 
 constexpr const char* ProgramName = "vemrix-cli";
