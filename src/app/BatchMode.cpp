@@ -3,12 +3,32 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <cstdio>
+
+#include "platform/Files.h"
+
+bool NoDisplayGiven()
+{
+  return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 void SelectPlatformForBatch(const TBatchPlan& Plan)
 {
-  const bool NoDisplay = qEnvironmentVariableIsEmpty("DISPLAY") &&
-                         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-  if (Plan.Run != TBatchRun::None && NoDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  if (Plan.Run != TBatchRun::None && NoDisplayGiven())
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+}
+
+int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, const TReportFileNames& Names, std::FILE* Errors)
+{
+  if (Plan.DeleteReportFiles) {
+    DeleteFileIfExists(Names.Validation);
+    DeleteFileIfExists(Names.Benchmark);
+  }
+  std::fputs("vemrix: the window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+             "-B (Benchmark All) and -V (Validate All) run without one\n",
+             Errors);
+  return 2;
 }
 
 bool IsHeadlessPlatform(const QString& PlatformName)

@@ -6,34 +6,35 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "app/BatchMode.h"
 #include "app/MainUnit.h"
 #include "app/ProgramLook.h"
 #include "app/ProgramOptions.h"
-#include "benchmark/BenchData.h"
 #include "numeric/FloatingPointControl.h"
+#include "platform/BrokenPipe.h"
 #include "session/BatchProgress.h"
 #include "sysinfo/QuorvaneCPUID.h"
+#include "sysinfo/ReportFileNames.h"
 
 int main(int argc, char** argv)
 {
   LoadStartControlWord();
+  IgnoreBrokenPipe();
   const TParameters Parameters = CommandLineParameters(argc, argv);
-  QStringList ParameterTexts;
-  for (const std::string& Parameter : Parameters) ParameterTexts << QString::fromStdString(Parameter);
   // Help and version before anything else, so that they work without a display and never
   // start a run that a switch beside them asks for.
-  if (const TInformationRequest Request = InformationRequested(ParameterTexts); Request != TInformationRequest::None) {
+  if (const TInformationRequest Request = InformationRequested(Parameters); Request != TInformationRequest::None) {
     std::fputs(qUtf8Printable(InformationText(Request)), stdout);
     return EXIT_SUCCESS;
   }
   InitialiseProcessorInfo();
-  // The data sets outlive the window: a batch run ends the process from inside a handler.
-  std::atexit(ReleaseBenchData);
 
-  SelectPlatformForBatch(PlanBatch(Parameters));
+  const TBatchPlan Plan = PlanBatch(Parameters);
+  // Qt would abort for want of a display; a user on a server is told what works instead.
+  if (Plan.Run == TBatchRun::None && NoDisplayGiven())
+    return RefuseWindowWithoutDisplay(Plan, GetReportFileNames(), stderr);
+  SelectPlatformForBatch(Plan);
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vemrix"));
   // Lets the desktop match the window to the installed entry (and its icon).

@@ -45,15 +45,29 @@ class TEndToEndTest : public testing::Test {
 
   std::string InDirectory(const std::string& Name) const { return (Directory / Name).string(); }
 
+  enum class TErrorStream {
+    File,        // kept and returned in TProgramRun::Errors
+    ClosedPipe,  // a pipe whose reader has gone: each write fails, or raises SIGPIPE
+  };
+
   // Runs vemrix with the arguments in the test's directory; kills it at the deadline.
-  TProgramRun Run(std::vector<std::string> Arguments, std::chrono::seconds Deadline) const
+  TProgramRun Run(std::vector<std::string> Arguments, std::chrono::seconds Deadline,
+                  TErrorStream ErrorStream = TErrorStream::File) const
   {
     const std::string ErrorFile = InDirectory("stderr.txt"), OutputFile = InDirectory("stdout.txt");
     const pid_t Child = fork();
     if (Child == 0) {
       if (chdir(Directory.c_str()) != 0) _exit(126);
-      const int Errors = open(ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int Errors = open(ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (ErrorStream == TErrorStream::ClosedPipe) {
+        int Pipe[2];
+        if (pipe(Pipe) != 0) _exit(126);
+        close(Pipe[0]);
+        Errors = Pipe[1];
+      }
       dup2(Errors, STDERR_FILENO);
+      // An ignored SIGPIPE would be inherited through exec and hide what the program does.
+      signal(SIGPIPE, SIG_DFL);
       const int Output = open(OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(Output, STDOUT_FILENO);
       unsetenv("DISPLAY");
