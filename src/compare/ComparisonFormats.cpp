@@ -51,6 +51,7 @@ struct TTextTable {
   std::vector<std::string> Header;
   std::vector<bool> Numeric;  // right-aligned in the terminal form
   std::vector<std::vector<std::string>> Rows;
+  std::string Note;  // a line after the rows
 
   void AddColumn(std::string Name, bool IsNumeric)
   {
@@ -108,12 +109,13 @@ std::string CellText(const TComparison& Comparison, const TColumn& Column, const
 TTextTable PrecisionTable(const TComparison& Comparison, size_t P)
 {
   const TPrecision Precision = ComparedPrecisions[P];
-  const TComparedMachine& Baseline = Comparison.Machines[Comparison.Baseline];
-  TTextTable Table;
-  Table.Title = std::string(PrecisionWord(Precision)) + ": totals (lower is faster)" +
-                (Baseline.HasTotals ? "; ratio = total / " + PrintableText(Baseline.Label) + "'s total" : "");
-  Table.AddColumn("Candidate", false);
   const std::vector<TColumn> Columns = PrecisionColumns(Comparison);
+  const bool HasRatios =
+      std::any_of(Columns.begin(), Columns.end(), [](const TColumn& C) { return C.Role == TColumn::TRole::Ratio; });
+  TTextTable Table;
+  Table.Title = std::string(PrecisionWord(Precision)) + ": totals (lower is faster)";
+  if (HasRatios) Table.Title += "; ratio = total / " + PrintableText(Comparison.Machines[Comparison.Baseline].Label) + "'s total";
+  Table.AddColumn("Candidate", false);
   for (const TColumn& Column : Columns) Table.AddColumn(ColumnName(Comparison, Column), Column.Role != TColumn::TRole::Verdict);
 
   bool AnyTotals = false;
@@ -126,17 +128,22 @@ TTextTable PrecisionTable(const TComparison& Comparison, size_t P)
   }
   if (!AnyTotals) return Table;
 
-  // The fastest under each machine's totals, the geometric mean under its ratios.
-  std::vector<std::string> Fastest = {"Fastest"}, Geomean = {"Geomean ratio"};
+  // The geometric mean under each machine's ratios; the fastest candidates below the table,
+  // where their names do not widen the columns of totals.
+  std::vector<std::string> Geomean = {"Geomean ratio"};
   for (const TColumn& Column : Columns) {
     const TComparedMachine& Machine = Comparison.Machines[Column.Machine];
-    const bool Totals = Column.Role == TColumn::TRole::Totals, Ratio = Column.Role == TColumn::TRole::Ratio;
-    Fastest.push_back(Totals ? PrintableText(Machine.Fastest[P].value_or("-")) : "");
-    Geomean.push_back(Ratio ? RatioText(Machine.Geomean.ByPrecision[P]) : "");
+    Geomean.push_back(Column.Role == TColumn::TRole::Ratio ? RatioText(Machine.Geomean.ByPrecision[P]) : "");
   }
-  Table.Rows.push_back(std::move(Fastest));
-  if (std::any_of(Columns.begin(), Columns.end(), [](const TColumn& C) { return C.Role == TColumn::TRole::Ratio; }))
-    Table.Rows.push_back(std::move(Geomean));
+  std::string Fastest;
+  for (const TColumn& Column : Columns) {
+    const TComparedMachine& Machine = Comparison.Machines[Column.Machine];
+    if (Column.Role != TColumn::TRole::Totals || !Machine.Fastest[P]) continue;
+    Fastest += Fastest.empty() ? "Fastest: " : "; ";
+    Fastest += PrintableText(*Machine.Fastest[P]) + " on " + PrintableText(Machine.Label);
+  }
+  if (!Fastest.empty()) Table.Note = Fastest;
+  if (HasRatios) Table.Rows.push_back(std::move(Geomean));
   return Table;
 }
 
@@ -226,6 +233,7 @@ std::string FormatTerminalTables(const std::vector<TTextTable>& Tables)
     };
     Text += Line(Table.Header);
     for (const auto& Row : Table.Rows) Text += Line(Row);
+    if (!Table.Note.empty()) Text += Table.Note + "\n";
   }
   return Text;
 }
@@ -256,6 +264,7 @@ std::string FormatMarkdownTables(const std::vector<TTextTable>& Tables)
     for (bool Numeric : Table.Numeric) Text += Numeric ? " ---: |" : " --- |";
     Text += "\n";
     for (const auto& Row : Table.Rows) Text += Line(Row);
+    if (!Table.Note.empty()) Text += "\n" + MarkdownCell(Table.Note) + "\n";
   }
   return Text;
 }
