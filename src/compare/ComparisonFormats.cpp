@@ -249,7 +249,7 @@ std::string FormatMarkdownTables(const std::vector<TTextTable>& Tables)
 {
   std::string Text = std::string("Totals: ") + TotalUnit + ".\n";
   for (const TTextTable& Table : Tables) {
-    Text += "\n" + MarkdownCell(Table.Title) + "\n";
+    Text += "\n### " + MarkdownCell(Table.Title) + "\n";
     if (Table.Rows.empty()) continue;
     const auto Line = [](const std::vector<std::string>& Cells) {
       std::string Out = "|";

@@ -45,7 +45,9 @@ std::vector<const TReportSection*> ChosenSections(const TReportFile& File, const
 std::vector<std::string> FileLabels(const std::vector<TReportFile>& Files, const TCompareOptions& Options)
 {
   std::map<std::string, std::string> Chosen;
-  for (const auto& [Path, Label] : Options.Labels) {
+  // Not a structured binding: Clang 14 cannot capture one in a lambda.
+  for (const std::pair<std::string, std::string>& Entry : Options.Labels) {
+    const std::string &Path = Entry.first, &Label = Entry.second;
     if (std::none_of(Files.begin(), Files.end(), [&](const TReportFile& File) { return File.Path == Path; }))
       throw TComparisonError("a label for " + Path + ", which is not among the files compared", true);
     if (Label.empty()) throw TComparisonError("an empty label for " + Path, true);
