@@ -135,19 +135,24 @@ TCommandActions DefineCompare(CLI::App& Command)
 {
   auto Options = std::make_shared<TCompareCommandOptions>();
   Command.add_option("FILE", Options->Files, "Benchmark or validation report files, one or more per machine")
+      ->type_name("")
       ->required()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  Command.add_option("--format", Options->FormatText, "table (default), markdown, csv or json");
-  Command.add_option("--out", Options->Out, "Write the output to this file instead of standard output");
-  Command.add_option("--baseline", Options->Compare.Baseline, "The label of the machine the ratios refer to (default: that of the first file)");
+  Command.add_option("--format", Options->FormatText, "table (default), markdown, csv or json")->type_name("FORMAT");
+  Command.add_option("--out", Options->Out, "Write the output to this file instead of standard output")->type_name("FILE");
+  Command.add_option("--baseline", Options->Compare.Baseline, "The label of the machine the ratios refer to (default: that of the first file)")
+      ->type_name("LABEL");
   CLI::Option* Section =
-      Command.add_option("--section", Options->SectionText, "Use section N of each file, 1 the oldest (default: the latest)");
+      Command.add_option("--section", Options->SectionText, "Use section N of each file, 1 the oldest (default: the latest)")
+          ->type_name("N");
   Command.add_flag("--all-sections", Options->AllSections,
                    "Show every section's total and the spread between them; ratios use the latest")
       ->excludes(Section);
-  Command.add_option("--label", Options->LabelTexts, "FILE=LABEL: the label of one of the files (repeatable)")
+  Command.add_option("--label", Options->LabelTexts, "The label of one of the files (repeatable)")
+      ->type_name("FILE=LABEL")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  Command.add_option("--plot", Options->Plot, "Also draw the totals as grouped bars per precision into FILE.svg or FILE.png");
+  Command.add_option("--plot", Options->Plot, "Also draw the totals as grouped bars per precision into FILE.svg or FILE.png")
+      ->type_name("FILE");
   SetCommandFooter(
       Command,
       "Reads the report files that 'vemrix -B' and 'vemrix -V' write on each machine "
