@@ -51,12 +51,13 @@ std::vector<std::string> Labels(const TComparison& Comparison)
   return Labels;
 }
 
-// Dothan is the baseline: A 100, B 200, C failed in Extended, A 300 in Double.
+// Dothan is the baseline: A 100, B 200, C failed in Extended, A 300 in Double; Yonah measured
+// C in its second run.
 std::vector<TReportFile> TwoMachines()
 {
-  return {Benchmark("Dothan", {ResultLine("A", E, 200), ResultLine("A", E, 100), ResultLine("B", E, 200),
+  return {Benchmark("Dothan", {ResultLine("A", E, 150), ResultLine("A", E, 100), ResultLine("A", E, 200), ResultLine("B", E, 200),
                                FailureLine("C", E), ResultLine("A", D, 300)}),
-          Benchmark("Yonah", {ResultLine("B", E, 400), ResultLine("A", E, 50), ResultLine("C", E, 120),
+          Benchmark("Yonah", {ResultLine("B", E, 400), ResultLine("A", E, 50), FailureLine("C", E), ResultLine("C", E, 120),
                               ResultLine("A", D, 150), ResultLine("Z", D, 10)})};
 }
 
@@ -68,9 +69,10 @@ TEST(MachineComparisonTest, TwoMachinesGiveTotalsRatiosAndGeometricMeans)
   // Fastest on the baseline first; what it did not measure after, in the order first seen.
   EXPECT_EQ(Names(Comparison), (std::vector<std::string>{"Extended A", "Extended B", "Extended C", "Double A", "Double Z"}));
 
-  // The section's fastest of two runs of A, as "Clean Results" keeps it.
+  // The section's fastest of three runs of A, as "Clean Results" keeps it.
   EXPECT_EQ(Row(Comparison, E, "A").Cells[0].Shown, (TMeasurement{TState::Measured, 100}));
   EXPECT_EQ(Row(Comparison, E, "C").Cells[0].Shown, (TMeasurement{TState::Failed, 0}));
+  EXPECT_EQ(Row(Comparison, E, "C").Cells[1].Shown, (TMeasurement{TState::Measured, 120})) << "a measured run outweighs a failed one";
   EXPECT_EQ(Row(Comparison, D, "Z").Cells[0].Shown, (TMeasurement{TState::Absent, 0}));
 
   const auto Ratio = [&](TPrecision P, const char* Name, size_t Machine) { return Row(Comparison, P, Name).Cells[Machine].Ratio; };
@@ -168,8 +170,8 @@ TEST(MachineComparisonTest, ListsTheVerdictsThatDifferBetweenMachines)
   const std::vector<TReportFile> Files = {
       Benchmark("Dothan", {ResultLine("X", E, 100)}),
       Validation("Dothan", {VerdictLine("X", E, true), VerdictLine("Y", E, true), VerdictLine("W", D, true)}),
-      Validation("Yonah", {VerdictLine("X", E, true), VerdictLine("Y", E, true), VerdictLine("W", D, true),
-                           VerdictLine("W", D, false)}),
+      Validation("Yonah", {VerdictLine("X", E, true), VerdictLine("Y", E, true), VerdictLine("W", D, false),
+                           VerdictLine("W", D, true)}),
       Validation("Merom", {VerdictLine("X", E, false), VerdictLine("Y", E, true)}),
   };
   const TComparison Comparison = CompareReportFiles(Files, {});
@@ -182,7 +184,7 @@ TEST(MachineComparisonTest, ListsTheVerdictsThatDifferBetweenMachines)
   std::vector<std::string> Changed;
   for (const TComparedRow& Row : Comparison.Rows)
     if (Row.VerdictDiffers()) Changed.push_back(Row.Name);
-  // X fails on Merom; W fails on Yonah in one of its two runs; Y passes everywhere.
+  // X fails on Merom; W fails on Yonah in the first of its two runs; Y passes everywhere.
   EXPECT_EQ(Changed, (std::vector<std::string>{"X", "W"}));
   EXPECT_EQ(Row(Comparison, D, "W").Cells[1].Passed, false);
   EXPECT_EQ(Row(Comparison, D, "W").Cells[2].Passed, std::nullopt);
