@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <stdexcept>
 
 #include "app/DesignLayout.h"
+#include "app/ReportChart.h"
 #include "app/ReportView.h"
 #include "app/SelectionRadioGroup.h"
 #include "numeric/CandidateRegistry.h"
@@ -95,7 +98,7 @@ void LayOutControls(QWidget& Form, const TMainFormControls& C)
   for (QWidget* Control : Form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     unsigned Anchors = Control->x() >= RightOfReport ? TDesignLayout::FollowsRight : TDesignLayout::Stays;
     if (Control == C.ToolPanel) Anchors = TDesignLayout::GrowsWide;
-    if (Control == C.ReportView) Anchors = TDesignLayout::GrowsWide | TDesignLayout::GrowsTall;
+    if (Control == C.ReportView || Control == C.ChartArea) Anchors = TDesignLayout::GrowsWide | TDesignLayout::GrowsTall;
     if (Control == C.ClearButton || Control == C.ValidateAllButton || Control == C.BenchmarkAllButton ||
         Control == C.CloseButton)
       Anchors |= TDesignLayout::FollowsBottom;
@@ -189,6 +192,20 @@ TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report)
 
   C.ReportView = new TReportView(Report, &Form);
   C.ReportView->setGeometry(312, 56, 385, 465);
+  C.ChartArea = new QScrollArea(&Form);
+  C.ChartArea->setObjectName(QStringLiteral("ChartArea"));
+  C.ChartArea->setGeometry(C.ReportView->geometry());
+  C.Chart = new TReportChart(C.ChartArea);
+  C.ChartArea->setWidget(C.Chart);
+  C.ChartArea->setFocusPolicy(Qt::ClickFocus);
+  C.ChartArea->hide();
+  C.ReportTabs = new QTabBar(&Form);
+  C.ReportTabs->setObjectName(QStringLiteral("ReportTabs"));
+  C.ReportTabs->addTab(QStringLiteral("Report"));
+  C.ReportTabs->addTab(QStringLiteral("Chart"));
+  C.ReportTabs->setDrawBase(false);
+  C.ReportTabs->setFocusPolicy(Qt::ClickFocus);
+  C.ReportTabs->setGeometry(312, 32, 200, 24);  // on the report's top edge, over the panel's
 
   C.ClearButton = CreateButton(Form, "ClearButton", {320, 528, 75, 25}, QStringLiteral("Clear"));
   C.ValidateAllButton = CreateRunButton(Form, TRunButton::ValidateAll, "ValidateAllButton", {448, 528, 97, 41});

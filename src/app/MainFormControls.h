@@ -12,8 +12,11 @@
 class QFrame;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QTabBar;
 class QToolButton;
 class QWidget;
+class TReportChart;
 class TReportModel;
 class TReportView;
 class TSelectionRadioGroup;
@@ -39,6 +42,10 @@ struct TMainFormControls {
   TSelectionRadioGroup* SingleFunctionGroup = nullptr;
 
   TReportView* ReportView = nullptr;
+  // Tabs "Report" and "Chart" on the report's top edge; the chart takes the report's place.
+  QTabBar* ReportTabs = nullptr;
+  QScrollArea* ChartArea = nullptr;
+  TReportChart* Chart = nullptr;
   QPushButton* ClearButton = nullptr;
   QPushButton* ValidateAllButton = nullptr;
   QPushButton* BenchmarkAllButton = nullptr;

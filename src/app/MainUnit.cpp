@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <stdexcept>
 
 #include "app/AboutUnit.h"
+#include "app/ReportChart.h"
 #include "app/ReportView.h"
 #include "app/RunStatusBar.h"
 #include "app/SelectionRadioGroup.h"
@@ -142,6 +145,7 @@ void TMainForm::ConnectHandlers()
   connect(Controls.ClearButton, &QPushButton::clicked, this, &TMainForm::ClearButtonClick);
   connect(Controls.CloseButton, &QPushButton::clicked, this, &QWidget::close);
   connect(StatusBar, &TRunStatusBar::StopClicked, this, &TMainForm::StopRun);
+  connect(Controls.ReportTabs, &QTabBar::currentChanged, this, &TMainForm::ShowReportTab);
   connect(Controls.SaveReportSpeedButton, &QToolButton::clicked, this, &TMainForm::SaveReportSpeedButtonClick);
   connect(Controls.PrintReportSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintReportSpeedButtonClick);
   connect(Controls.AboutSpeedButton, &QToolButton::clicked, this, &TMainForm::AboutSpeedButtonClick);
@@ -218,6 +222,7 @@ void TMainForm::RunFinished(const std::optional<std::string>& Error)
   StatusBar->ShowIdle();
   SetRunControlsEnabled(true);
   Controls.ReportView->ShowReport();
+  RefreshChart();
   if (Error) {
     ++ErrorsShown;
     Setup.ShowError(QString::fromLocal8Bit(Error->c_str()));
@@ -225,6 +230,16 @@ void TMainForm::RunFinished(const std::optional<std::string>& Error)
   if (std::exchange(EndAfterRun, false) && !Error) Setup.EndProgram(0);
   if (std::exchange(CloseAfterRun, false)) close();
 }
+
+void TMainForm::ShowReportTab(int Tab)
+{
+  const bool Chart = Tab == 1;
+  if (Chart) RefreshChart();
+  Controls.ChartArea->setVisible(Chart);
+  Controls.ReportView->setVisible(!Chart);
+}
+
+void TMainForm::RefreshChart() { Controls.Chart->ShowData(ReportChartData(Session.Report().Snapshot())); }
 
 void TMainForm::SetRunControlsEnabled(bool Enabled)
 {
@@ -287,7 +302,11 @@ void TMainForm::BenchTestButtonClick()
 {
   StartRun(TRunButton::BenchTest, [this] { BenchTest(Session.Context()); });
 }
-void TMainForm::CleanResultsButtonClick() { Guarded([this] { CleanResults(Session.Report(), View); }); }
+void TMainForm::CleanResultsButtonClick()
+{
+  Guarded([this] { CleanResults(Session.Report(), View); });
+  RefreshChart();
+}
 
 void TMainForm::ClearButtonClick()
 {
@@ -298,6 +317,7 @@ void TMainForm::ClearButtonClick()
   Controls.FunctionNameEdit->clear();
   View.SetMaxSpreadColour(std::nullopt);
   Controls.ReportView->ShowReport();
+  RefreshChart();
 }
 
 void TMainForm::MaxSpreadBenchPercentageEditClick()

@@ -67,6 +67,9 @@ class TMainForm : public QMainWindow {
   void StartRun(TRunButton Run, std::function<void()> Job);
   void RunFinished(const std::optional<std::string>& Error);
   void SetRunControlsEnabled(bool Enabled);
+  // Tab 0 shows the report, tab 1 its chart.
+  void ShowReportTab(int Tab);
+  void RefreshChart();
   // The all-candidates runs end at their next candidate and write no file section.
   void StopRun();
 
