@@ -186,11 +186,9 @@ void TMainForm::Guarded(const std::function<void()>& Work)
     Controls.ReportView->ShowReport();
     return;
   } catch (const std::exception& Error) {
-    ++ErrorsShown;
     Controls.ReportView->ShowReport();
     Setup.ShowError(QString::fromLocal8Bit(Error.what()));
   } catch (...) {
-    ++ErrorsShown;
     Controls.ReportView->ShowReport();
     Setup.ShowError(QStringLiteral("Unknown error"));
   }
@@ -223,10 +221,7 @@ void TMainForm::RunFinished(const std::optional<std::string>& Error)
   SetRunControlsEnabled(true);
   Controls.ReportView->ShowReport();
   RefreshChart();
-  if (Error) {
-    ++ErrorsShown;
-    Setup.ShowError(QString::fromLocal8Bit(Error->c_str()));
-  }
+  if (Error) Setup.ShowError(QString::fromLocal8Bit(Error->c_str()));
   if (std::exchange(EndAfterRun, false) && !Error) Setup.EndProgram(0);
   if (std::exchange(CloseAfterRun, false)) close();
 }

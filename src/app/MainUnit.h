@@ -100,7 +100,6 @@ class TMainForm : public QMainWindow {
   // The runs show their progress through this from the worker thread.
   TQueuedRunView QueuedView{*this, View};
   TSession Session;
-  int ErrorsShown = 0;
   TAboutForm* AboutForm = nullptr;
   // Only an interactive session reads and keeps settings: a batch run starts as the program
   // always starts, so that its scores do not depend on what a user left chosen.
