@@ -151,6 +151,14 @@ void SelectExtendedFunction() { SelectFunction(ExtendedFunctionSelection(), Exte
 void SelectDoubleFunction() { SelectFunction(DoubleFunctionSelection(), DoubleCandidates(), VemrixFuncD); }
 void SelectSingleFunction() { SelectFunction(SingleFunctionSelection(), SingleCandidates(), VemrixFuncS); }
 
+void SelectFirstCandidates()
+{
+  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+    FunctionSelection(Precision).Choose(0);
+    FunctionSelection(Precision).RunHandler();
+  }
+}
+
 int FindCandidate(TPrecision Precision, const std::string& Name)
 {
   switch (Precision) {

@@ -1,4 +1,4 @@
-#include "app/BatchMode.h"
+#include "session/BatchProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -10,44 +10,6 @@
 
 namespace {
 
-struct TSwitchCase {
-  QStringList Parameters;
-  TBatchPlan Expected;
-};
-
-TEST(BatchModeTest, SwitchesAreWholeCaseInsensitiveRemaindersAfterMinusOrSlash)
-{
-  constexpr TBatchPlan Nothing{};
-  constexpr TBatchPlan Benchmark{false, TBatchRun::BenchmarkAll};
-  constexpr TBatchPlan Validate{false, TBatchRun::ValidateAll};
-  const TSwitchCase Cases[] = {
-      {{}, Nothing},
-      {{"-b"}, Benchmark},
-      {{"/B"}, Benchmark},
-      {{"-B"}, Benchmark},
-      {{"B"}, Nothing},
-      {{"-bench"}, Nothing},
-      {{"-"}, Nothing},
-      {{"--B"}, Nothing},
-      {{"-B "}, Nothing},
-      {{"/v"}, Validate},
-      {{"/V", "/B"}, Benchmark},
-      {{"-B", "-V"}, Benchmark},
-      {{"-C", "-V"}, {true, TBatchRun::ValidateAll}},
-      {{"-v", "x", "/c"}, {true, TBatchRun::ValidateAll}},
-      {{"-C"}, {true, TBatchRun::None}},
-      {{"-x"}, Nothing},
-  };
-  for (const TSwitchCase& Case : Cases)
-    EXPECT_EQ(PlanBatch(Case.Parameters), Case.Expected) << Case.Parameters.join(' ').toStdString();
-}
-
-TEST(BatchModeTest, ComparisonIgnoresCaseBeyondAscii)
-{
-  EXPECT_TRUE(IsSwitch(QStringLiteral("-\u00e9t\u00c9"), u"\u00c9T\u00e9"));
-  EXPECT_FALSE(IsSwitch(QStringLiteral("-\u00e9"), u"E"));
-}
-
 // Progress lines are read back from a temporary stream.
 std::string Printed(std::FILE* Stream)
 {
@@ -57,7 +19,7 @@ std::string Printed(std::FILE* Stream)
   return Text;
 }
 
-TEST(BatchModeTest, ProgressShowsEachAppendedLineWithItsPositionInTheWalk)
+TEST(BatchProgressTest, ProgressShowsEachAppendedLineWithItsPositionInTheWalk)
 {
   std::FILE* Stream = std::tmpfile();
   ASSERT_NE(Stream, nullptr);
