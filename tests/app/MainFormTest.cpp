@@ -10,8 +10,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 
 #include "MainFormTestSupport.h"
@@ -165,34 +163,6 @@ TEST_F(MainFormTest, ValidationRunsRepaintWhileRunningAndColourTheLampByTheVerdi
   EXPECT_EQ(Form->Report().Line(1).substr(Form->Report().Line(1).rfind('\t') + 1), "Passed");
   EXPECT_EQ(Waits, 12);
 }
-
-// A stand-in run that goes on until the test lets it end.
-class THeldRun {
- public:
-  void Hold()
-  {
-    std::unique_lock Lock(Mutex);
-    Held = true;
-    Changed.notify_all();
-    Changed.wait(Lock, [this] { return Released; });
-  }
-  void WaitUntilHeld()
-  {
-    std::unique_lock Lock(Mutex);
-    Changed.wait(Lock, [this] { return Held; });
-  }
-  void Release()
-  {
-    const std::lock_guard Lock(Mutex);
-    Released = true;
-    Changed.notify_all();
-  }
-
- private:
-  std::mutex Mutex;
-  std::condition_variable Changed;
-  bool Held = false, Released = false;
-};
 
 TEST_F(MainFormTest, DuringARunTheWindowAnswersButItsRunControlsAreOffSoNoClickStartsAnother)
 {

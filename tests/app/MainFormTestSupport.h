@@ -17,9 +17,11 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -156,6 +158,34 @@ class MainFormTest : public TStartStateTest {
   std::vector<std::string> StandInRuns;
   std::function<void()> OnWait = [] {};
   std::function<void()> DuringStandInRun = [] {};
+};
+
+// Holds the run that calls Hold, on its own thread, until the test lets it go on.
+class THeldRun {
+ public:
+  void Hold()
+  {
+    std::unique_lock Lock(Mutex);
+    Held = true;
+    Changed.notify_all();
+    Changed.wait(Lock, [this] { return Released; });
+  }
+  void WaitUntilHeld()
+  {
+    std::unique_lock Lock(Mutex);
+    Changed.wait(Lock, [this] { return Held; });
+  }
+  void Release()
+  {
+    const std::lock_guard Lock(Mutex);
+    Released = true;
+    Changed.notify_all();
+  }
+
+ private:
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  bool Held = false, Released = false;
 };
 
 inline QColor Rgb(TColour Colour) { return QColor(Colour.Red, Colour.Green, Colour.Blue); }

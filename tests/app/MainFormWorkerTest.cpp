@@ -3,8 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
 #include <thread>
 
 #include "MainFormTestSupport.h"
@@ -23,7 +22,7 @@ class THeldKernels {
       TBenchKernelPair& Kernels = BenchKernels(Precision);
       Saved.push_back(Kernels);
       Kernels = {[this, HeldCandidate](TRunView&) {
-                   if (++Candidates == HeldCandidate) Hold();
+                   if (++Candidates == HeldCandidate) Run.Hold();
                    return 1;
                  },
                  [](TRunView&) { return 1; }};
@@ -36,31 +35,13 @@ class THeldKernels {
     for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
       BenchKernels(Precision) = Saved[Index++];
   }
-  void WaitUntilHeld()
-  {
-    std::unique_lock Lock(Mutex);
-    Changed.wait(Lock, [this] { return Held; });
-  }
-  void Release()
-  {
-    const std::lock_guard Lock(Mutex);
-    Released = true;
-    Changed.notify_all();
-  }
+  void WaitUntilHeld() { Run.WaitUntilHeld(); }
+  void Release() { Run.Release(); }
 
  private:
-  void Hold()
-  {
-    std::unique_lock Lock(Mutex);
-    Held = true;
-    Changed.notify_all();
-    Changed.wait(Lock, [this] { return Released; });
-  }
   std::vector<TBenchKernelPair> Saved;
   std::atomic<int> Candidates = 0;
-  std::mutex Mutex;
-  std::condition_variable Changed;
-  bool Held = false, Released = false;
+  THeldRun Run;
 };
 
 void RealBenchmarkAll(TMainFormSetup& Setup) { Setup.BenchmarkAll = BenchmarkAll; }
