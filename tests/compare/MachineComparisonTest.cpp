@@ -26,8 +26,7 @@ TReportFile Benchmark(const std::string& Tag, std::vector<std::string> Lines)
 
 TReportFile Validation(const std::string& Tag, std::vector<std::string> Lines, const std::string& Cpu = THandMadeSection().Cpu)
 {
-  THandMadeSection Section{"validation", Cpu, std::move(Lines)};
-  return ParseReportFile("runs/Vemrix_2.0.0_Validation_" + Tag + ".txt", HandMadeReport({Section}));
+  return HandMadeFile("runs/Vemrix_2.0.0_Validation_" + Tag + ".txt", {"validation", Cpu, std::move(Lines)});
 }
 
 const TComparedRow& Row(const TComparison& Comparison, TPrecision Precision, const std::string& Name)
@@ -193,10 +192,7 @@ TEST(MachineComparisonTest, ListsTheVerdictsThatDifferBetweenMachines)
 TEST(MachineComparisonTest, LabelsTellApartFilesThatShareATag)
 {
   const auto File = [](const std::string& Path, const std::string& Cpu) {
-    THandMadeSection Section;
-    Section.Cpu = Cpu;
-    Section.Lines = {ResultLine("A", E, 100)};
-    return ParseReportFile(Path, HandMadeReport({Section}));
+    return HandMadeFile(Path, {"benchmark", Cpu, {ResultLine("A", E, 100)}});
   };
   const TReportFile First = File("one/Vemrix_2.0.0_Benchmark_Dothan.txt", "Pentium M 1.73GHz");
   const TReportFile Second = File("two/Vemrix_2.0.0_Benchmark_Dothan.txt", "Pentium M 2.00GHz");
