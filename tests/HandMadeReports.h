@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/ReportFile.h"
+#include "report/ReportFileReader.h"
 #include "report/ReportLine.h"
 
 struct THandMadeSection {
@@ -38,6 +39,12 @@ inline std::string HandMadeReport(const std::vector<THandMadeSection>& Sections,
     Text += LineEnd;
   }
   return Text;
+}
+
+// The file of that one section, as the reader reads it.
+inline TReportFile HandMadeFile(const std::string& Path, const THandMadeSection& Section)
+{
+  return ParseReportFile(Path, HandMadeReport({Section}));
 }
 
 // A result line whose two scores add up to Total.

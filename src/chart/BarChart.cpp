@@ -9,6 +9,11 @@
 
 #include "chart/BarChartPainter.h"
 
+// The application object made below lives to the end of the process, and with it what the font
+// configuration library holds, which LeakSanitizer would report in a sanitizer build. Only
+// LeakSanitizer reads this; weak, so that a program with its own list (vemrix's) keeps that.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 // Text needs a font database, which only a QGuiApplication provides. The window has one; a

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "report/PrintableText.h"
+#include "report/TextForms.h"
 
 namespace {
 
@@ -269,14 +269,6 @@ std::string FormatMarkdownTables(const std::vector<TTextTable>& Tables)
   return Text;
 }
 
-std::string CsvField(const std::string& Text)
-{
-  if (Text.find_first_of(",\"\r\n") == std::string::npos) return Text;
-  std::string Field = "\"";
-  for (char C : Text) Field += C == '"' ? std::string("\"\"") : std::string(1, C);
-  return Field + "\"";
-}
-
 std::string FormatCsv(const TComparison& Comparison)
 {
   const bool AllSections = Comparison.Sections == TSectionChoice::All;
@@ -304,11 +296,7 @@ std::string FormatCsv(const TComparison& Comparison)
         Fields.push_back(TotalsText(Cell, true));
         Fields.push_back(Cell.SpreadPercent ? Fixed(*Cell.SpreadPercent, 3) : "");
       }
-      for (size_t F = 0; F < Fields.size(); ++F) {
-        if (F > 0) Text += ',';
-        Text += CsvField(Fields[F]);
-      }
-      Text += '\n';
+      Text += CsvLine(Fields);
     }
   }
   return Text;

@@ -130,6 +130,7 @@ class TComparisonBuilder {
   {
     for (size_t Machine = 0; Machine < MachineFiles.size(); ++Machine)
       for (const TReportFile* File : MachineFiles[Machine]) ReadSections(Machine, *File);
+    RequireBoundedSize();
     for (size_t Row = 0; Row < Comparison.Rows.size(); ++Row) {
       Comparison.Rows[Row].Cells.resize(Comparison.Machines.size());
       for (size_t Machine = 0; Machine < Comparison.Machines.size(); ++Machine) FillCell(Row, Machine);
@@ -149,6 +150,19 @@ class TComparisonBuilder {
       Known += (Machine == 0 ? "" : ", ") + Comparison.Machines[Machine].Label;
     }
     throw TComparisonError("no machine labelled " + Options.Baseline + " (the labels are: " + Known + ")", true);
+  }
+
+  void RequireBoundedSize() const
+  {
+    size_t Totals = Comparison.Rows.size() * Comparison.Machines.size();
+    if (Options.Sections == TSectionChoice::All)
+      for (const auto& [Machine, Sections] : BenchmarkSections) Totals += Comparison.Rows.size() * Sections.size();
+    if (Totals > MaxComparedTotals)
+      throw TComparisonError(std::to_string(Comparison.Rows.size()) + " candidates in " +
+                                 std::to_string(Comparison.Machines.size()) +
+                                 " machines' sections make more totals than one comparison holds (" +
+                                 std::to_string(MaxComparedTotals) + ")",
+                             false);
   }
 
   size_t RowOf(const TReportLine& Line)

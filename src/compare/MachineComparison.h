@@ -85,8 +85,13 @@ struct TComparison {
   std::vector<std::string> Problems;  // "file:line: reason", in file order
 };
 
+// The totals a comparison holds at most, counting one per candidate and machine and, with
+// every section shown, one per candidate and section: thousands of times what the tool's own
+// files give, and bounded, so that files made to blow the table up are refused instead.
+inline constexpr size_t MaxComparedTotals = 1'000'000;
+
 // What keeps the comparison from being made: the options name what is not there (exit code 2
-// of a command line), or a file lacks what they ask for.
+// of a command line), or the files lack what they ask for or hold more than MaxComparedTotals.
 class TComparisonError : public std::runtime_error {
  public:
   TComparisonError(const std::string& Message, bool OptionsWrong) : std::runtime_error(Message), OptionsWrong(OptionsWrong) {}

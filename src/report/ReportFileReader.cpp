@@ -6,7 +6,7 @@
 
 #include "platform/Files.h"
 #include "report/ReportFile.h"
-#include "report/PrintableText.h"
+#include "report/TextForms.h"
 
 namespace {
 

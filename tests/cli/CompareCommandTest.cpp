@@ -88,7 +88,7 @@ TEST_F(CompareCommandTest, EachMistakeHasItsExitCodeAndSaysWhatIsWrong)
     const TProcessResult Result = Compare(Case.Arguments);
     EXPECT_EQ(Result.ExitCode, Case.ExitCode) << Case.Said << "\n" << Result.Err;
     EXPECT_NE(Result.Err.find(Case.Said), std::string::npos) << Result.Err;
-    if (Case.ExitCode != 0) EXPECT_EQ(Result.Out, "") << Case.Said;
+    EXPECT_EQ(Result.Out, "") << Case.Said;
   }
 }
 

@@ -13,10 +13,7 @@ constexpr TPrecision E = TPrecision::Extended, D = TPrecision::Double;
 
 TReportFile File(const std::string& Path, const std::string& Job, std::vector<std::string> Lines)
 {
-  THandMadeSection Section;
-  Section.Job = Job;
-  Section.Lines = std::move(Lines);
-  return ParseReportFile(Path, HandMadeReport({Section}));
+  return HandMadeFile(Path, {Job, THandMadeSection().Cpu, std::move(Lines)});
 }
 
 // Dothan and Yonah with benchmark and validation files; Yonah's benchmark file has a broken line.
@@ -152,15 +149,10 @@ TEST(ComparisonFormatsTest, JsonStaysValidWhenAFileIsNotUtf8)
 {
   // Two files of one tag are labelled by their processor descriptions, here with the
   // registered sign as a Windows code page writes it.
-  const auto File = [](const std::string& Path, const std::string& Cpu) {
-    THandMadeSection Section;
-    Section.Cpu = Cpu;
-    Section.Lines = {ResultLine("A", E, 100)};
-    return ParseReportFile(Path, HandMadeReport({Section}));
-  };
-  const TReportFile Latin1 = File("one/Vemrix_2.0.0_Benchmark_Dothan.txt", "Pentium\xAE M");
-  const TReportFile Other = File("two/Vemrix_2.0.0_Benchmark_Dothan.txt", "Celeron\xAE M");
-  const std::string Json = FormatComparison(CompareReportFiles({Latin1, Other}, {}), TComparisonFormat::Json);
+  const std::vector<std::string> Lines = {ResultLine("A", E, 100)};
+  const TReportFile Pentium = HandMadeFile("one/Vemrix_2.0.0_Benchmark_Dothan.txt", {"benchmark", "Pentium\xAE M", Lines});
+  const TReportFile Celeron = HandMadeFile("two/Vemrix_2.0.0_Benchmark_Dothan.txt", {"benchmark", "Celeron\xAE M", Lines});
+  const std::string Json = FormatComparison(CompareReportFiles({Pentium, Celeron}, {}), TComparisonFormat::Json);
   EXPECT_TRUE(nlohmann::json::accept(Json));
   EXPECT_NE(Json.find("\xEF\xBF\xBD"), std::string::npos) << "the byte becomes U+FFFD";
 }

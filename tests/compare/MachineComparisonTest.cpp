@@ -26,8 +26,7 @@ TReportFile Benchmark(const std::string& Tag, std::vector<std::string> Lines)
 
 TReportFile Validation(const std::string& Tag, std::vector<std::string> Lines, const std::string& Cpu = THandMadeSection().Cpu)
 {
-  THandMadeSection Section{"validation", Cpu, std::move(Lines)};
-  return ParseReportFile("runs/Vemrix_2.0.0_Validation_" + Tag + ".txt", HandMadeReport({Section}));
+  return HandMadeFile("runs/Vemrix_2.0.0_Validation_" + Tag + ".txt", {"validation", Cpu, std::move(Lines)});
 }
 
 const TComparedRow& Row(const TComparison& Comparison, TPrecision Precision, const std::string& Name)
@@ -36,6 +35,8 @@ const TComparedRow& Row(const TComparison& Comparison, TPrecision Precision, con
     if (Row.Precision == Precision && Row.Name == Name) return Row;
   throw std::runtime_error("no row " + Name);
 }
+
+std::string Named(std::string Stem, int Number) { return Stem += std::to_string(Number); }
 
 std::vector<std::string> Names(const TComparison& Comparison)
 {
@@ -193,10 +194,7 @@ TEST(MachineComparisonTest, ListsTheVerdictsThatDifferBetweenMachines)
 TEST(MachineComparisonTest, LabelsTellApartFilesThatShareATag)
 {
   const auto File = [](const std::string& Path, const std::string& Cpu) {
-    THandMadeSection Section;
-    Section.Cpu = Cpu;
-    Section.Lines = {ResultLine("A", E, 100)};
-    return ParseReportFile(Path, HandMadeReport({Section}));
+    return HandMadeFile(Path, {"benchmark", Cpu, {ResultLine("A", E, 100)}});
   };
   const TReportFile First = File("one/Vemrix_2.0.0_Benchmark_Dothan.txt", "Pentium M 1.73GHz");
   const TReportFile Second = File("two/Vemrix_2.0.0_Benchmark_Dothan.txt", "Pentium M 2.00GHz");
@@ -244,6 +242,28 @@ TEST(MachineComparisonTest, RefusesOptionsThatNameWhatIsNotThere)
       EXPECT_EQ(std::string(Error.what()), Case.Message);
       EXPECT_TRUE(Error.OptionsWrong);
     }
+  }
+}
+
+TEST(MachineComparisonTest, RefusesFilesMadeToBlowTheTableUp)
+{
+  // Every section shown: a thousand sections of one file times the thousand candidates of
+  // another exceed what one comparison holds; the latest sections alone do not.
+  THandMadeSection Many, One;
+  for (int Candidate = 0; Candidate < 1001; ++Candidate) Many.Lines.push_back(ResultLine(Named("C", Candidate), E, 100));
+  One.Lines = {ResultLine("C0", E, 100)};
+  const std::vector<TReportFile> Files = {Benchmark("Dothan", std::vector<THandMadeSection>{Many}),
+                                          Benchmark("Yonah", std::vector<THandMadeSection>(1000, One))};
+  EXPECT_EQ(CompareReportFiles(Files, {}).Rows.size(), 1001u);
+  TCompareOptions Options;
+  Options.Sections = TSectionChoice::All;
+  try {
+    CompareReportFiles(Files, Options);
+    ADD_FAILURE() << "a comparison of more than " << MaxComparedTotals << " totals";
+  } catch (const TComparisonError& Error) {
+    EXPECT_FALSE(Error.OptionsWrong);
+    EXPECT_EQ(std::string(Error.what()),
+              "1001 candidates in 2 machines' sections make more totals than one comparison holds (1000000)");
   }
 }
 
