@@ -32,4 +32,7 @@ struct TRunContext {
   std::function<void(std::chrono::milliseconds)> Sleep = [](std::chrono::milliseconds Duration) {
     std::this_thread::sleep_for(Duration);
   };
+  // Told why a validation failed, as one line of text, just before its "Failed" line is
+  // appended; empty when nobody asks (the window shows verdicts only).
+  std::function<void(const std::string& Reason)> ValidationFailed = nullptr;
 };

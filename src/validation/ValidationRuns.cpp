@@ -90,6 +90,9 @@ void ValidateEveryItem(TPrecision Precision, TRunContext& Context)
 TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis)
 {
   const TRunButton Button = ValidateButtonOf(Precision);
+  // A listener for reasons needs a diagnosis even when the caller keeps none.
+  TValidationDiagnosis OwnDiagnosis;
+  if (!Diagnosis && Context.ValidationFailed) Diagnosis = &OwnDiagnosis;
   std::string Name, Digit;
   bool Passed = false;
   try {
@@ -109,6 +112,7 @@ TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidatio
     NoteException(Diagnosis, "unknown exception");
   }
   Context.View.SetLampColour(Passed ? Green : Red);
+  if (!Passed && Context.ValidationFailed) Context.ValidationFailed(DescribeFailure(*Diagnosis));
   const TReportLine Verdict = TReportLine::Validation(Name, Precision, Digit, Passed);
   Context.Report.Append(Verdict.Format());
   Context.View.SetButtonCaption(Button, IdleCaption(Button));
