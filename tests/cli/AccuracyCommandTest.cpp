@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,18 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& Csv)
     Rows.push_back(Fields);
   }
   return Rows;
+}
+
+// eval's lines by their label: what follows the first tab.
+std::map<std::string, std::string> EvalLines(const std::string& Out)
+{
+  std::map<std::string, std::string> Lines;
+  std::istringstream Stream(Out);
+  for (std::string Line; std::getline(Stream, Line);) {
+    const std::size_t Tab = Line.find('\t');
+    if (Tab != std::string::npos) Lines[Line.substr(0, Tab)] = Line.substr(Tab + 1);
+  }
+  return Lines;
 }
 
 enum TColumn { cPrecision, cKind, cName, cSet, cInputs, cMeasured, cAmplitudeMax, cAmplitudeMean,
@@ -134,6 +147,44 @@ TEST(AccuracyCommandTest, EvalReproducesTheWorstInput)
   const double Reported = std::max(std::stod(Rows[0][cAmplitudeMax]), std::stod(Rows[0][cPhaseMax]));
   EXPECT_GT(Reported, 1e6) << "the sweep's large phases are reduced with a 66-bit π";
   EXPECT_NEAR(Largest, Reported, Reported * 1e-5);
+  // eval's own errors say as much without a program of the user's.
+  const std::map<std::string, std::string> Printed = EvalLines(Eval.Out);
+  const double PrintedLargest = std::max(std::stod(Printed.at("Amplitude error")), std::stod(Printed.at("Phase error")));
+  EXPECT_NEAR(PrintedLargest, Reported, Reported * 1e-5);
+}
+
+// eval's correctly rounded sum and errors are the reference's and ErrorInUlps's for what it
+// printed, for candidates and for every kind of peer.
+template <class P>
+void ExpectEvalAgreesWithTheReference(const char* Precision, const char* Name)
+{
+  SCOPED_TRACE(std::string(Precision) + " " + Name);
+  const char* const Inputs[] = {"1.25", "0.5", "3.5", "-2.75"};
+  const TProcessResult Eval = RunCli({"eval", Precision, Name, Inputs[0], Inputs[1], Inputs[2], Inputs[3]});
+  ASSERT_EQ(Eval.ExitCode, 0) << Eval.Err;
+  const std::map<std::string, std::string> Printed = EvalLines(Eval.Out);
+  auto Value = [&](const char* Label) {
+    const std::string& Text = Printed.at(Label);
+    return static_cast<P>(std::strtold(Text.substr(0, Text.find('\t')).c_str(), nullptr));
+  };
+  auto Input = [&](int I) { return static_cast<P>(std::strtold(Inputs[I], nullptr)); };
+  const TPolarSumReference<P> Reference = PolarSumReference<P>({Input(0), Input(1)}, {Input(2), Input(3)});
+  EXPECT_EQ(Value("Correctly rounded amplitude"), Reference.Rounded.Amplitude);
+  EXPECT_EQ(Value("Correctly rounded phase"), Reference.Rounded.Phase);
+  const double AmplitudeError = ErrorInUlps<P>(Value("Amplitude"), Reference.Amplitude.get());
+  const double PhaseError = ErrorInUlps<P>(Value("Phase"), Reference.Phase.get());
+  EXPECT_NEAR(std::stod(Printed.at("Amplitude error")), AmplitudeError, 1e-5 * AmplitudeError + 1e-12);
+  EXPECT_NEAR(std::stod(Printed.at("Phase error")), PhaseError, 1e-5 * PhaseError + 1e-12);
+}
+
+TEST(AccuracyCommandTest, EvalGivesTheCorrectlyRoundedSumAndTheErrorsOfCandidatesAndPeers)
+{
+  ExpectEvalAgreesWithTheReference<long double>("Extended", "Vemrix_MUN_IA32_1");
+  ExpectEvalAgreesWithTheReference<long double>("Extended", "std::complex<long double>");
+  ExpectEvalAgreesWithTheReference<double>("Double", "Vemrix_RUV_Pas_2");
+  ExpectEvalAgreesWithTheReference<double>("Double", "SLEEF_d2_u35");
+  ExpectEvalAgreesWithTheReference<float>("Single", "std::complex<float>");
+  ExpectEvalAgreesWithTheReference<float>("Single", "SLEEF_u10");
 }
 
 }  // namespace
