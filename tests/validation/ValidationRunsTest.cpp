@@ -70,7 +70,11 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
     this->View = TRecordingRunView();
     TValidationDiagnosis Diagnosis;
 
-    EXPECT_FALSE(RunValidation(Precision, this->Context, &Diagnosis).Passed);
+    const TReportLine Verdict = RunValidation(Precision, this->Context, &Diagnosis);
+    EXPECT_FALSE(Verdict.Passed);
+    EXPECT_EQ(Verdict.Reason, ReasonOf(Diagnosis)) << "the verdict carries why";
+    ASSERT_TRUE(Verdict.Reason);
+    EXPECT_EQ(Verdict.Reason->SubTest, "fixed cases");
 
     EXPECT_EQ(this->Report.AllLines().back(),
               "Vemrix_RUV_Pas_3\t" + std::string(PrecisionWord(Precision)) + '\t' +
@@ -99,7 +103,9 @@ TEST_F(ValidationRunOfTheReferenceTest, PassesEveryCheckAndLeavesTheUsersSetting
   const uint32_t UsersMxcsr = GetMxcsr();
   TValidationDiagnosis Diagnosis;
 
-  EXPECT_TRUE(RunValidation(TPrecision::Extended, Context, &Diagnosis).Passed);
+  const TReportLine Verdict = RunValidation(TPrecision::Extended, Context, &Diagnosis);
+  EXPECT_TRUE(Verdict.Passed);
+  EXPECT_EQ(Verdict.Reason, std::nullopt);
 
   EXPECT_EQ(Report.AllLines(),
             std::vector<std::string>{std::string("Vemrix_RUV_Pas_1\tExtended\t") +
