@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <exception>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -180,6 +182,48 @@ TArgumentsError TCandidateArguments::Check()
   if (TArgumentsError Error = ReadPrecision(PrecisionText, Precision)) return Error;
   Index = FindCandidate(Precision, Name);
   if (Index < 0) return "no candidate '" + Name + "' in " + PrecisionWord(Precision);
+  return std::nullopt;
+}
+
+void TCandidateChoice::Define(CLI::App& Command)
+{
+  Command.add_option("CANDIDATES", Words,
+                     "Nothing: every candidate of every precision; Extended, Double or Single (any "
+                     "case): that list; then names, as 'vemrix-cli list' gives them");
+  Command.add_option("--filter", Filter, "Only the candidates whose name this regular expression finds (ECMAScript)")
+      ->option_text("REGEX");
+}
+
+TArgumentsError TCandidateChoice::Check()
+{
+  std::vector<TPrecision> Precisions = {TPrecision::Extended, TPrecision::Double, TPrecision::Single};
+  auto Names = Words.begin();
+  if (Names != Words.end())
+    if (const std::optional<TPrecision> Named = PrecisionNamed(*Names)) {
+      Precisions = {*Named};
+      ++Names;
+    }
+  const std::set<std::string> Wanted(Names, Words.end());
+  for (const std::string& Name : Wanted) {
+    const bool Known = std::any_of(Precisions.begin(), Precisions.end(),
+                                   [&](TPrecision Precision) { return FindCandidate(Precision, Name) >= 0; });
+    if (!Known)
+      return "no candidate '" + Name + "'" + (Precisions.size() == 1 ? std::string(" in ") + PrecisionWord(Precisions[0]) : "");
+  }
+  std::regex Pattern;
+  try {
+    Pattern = std::regex(Filter, std::regex::ECMAScript);
+  } catch (const std::regex_error& Error) {
+    return "--filter '" + Filter + "' is not a regular expression: " + Error.what();
+  }
+  Chosen.clear();
+  for (TPrecision Precision : Precisions) {
+    const std::vector<std::string>& Items = FunctionSelection(Precision).Items();
+    for (int Index = 0; Index < static_cast<int>(Items.size()); ++Index)
+      if ((Wanted.empty() || Wanted.contains(Items[Index])) && std::regex_search(Items[Index], Pattern))
+        Chosen.push_back({Precision, Index});
+  }
+  if (Chosen.empty()) return "no candidate matches --filter '" + Filter + "'";
   return std::nullopt;
 }
 

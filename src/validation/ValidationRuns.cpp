@@ -73,10 +73,10 @@ TValidationSuite& ValidationSuite(TPrecision Precision)
 
 TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis)
 {
-  const TRunButton Button = ValidateButtonOf(Precision);
-  // A listener for reasons needs a diagnosis even when the caller keeps none.
+  // The verdict carries its reason whether or not the caller asked for the details.
   TValidationDiagnosis OwnDiagnosis;
-  if (!Diagnosis && Context.ValidationFailed) Diagnosis = &OwnDiagnosis;
+  if (!Diagnosis) Diagnosis = &OwnDiagnosis;
+  const TRunButton Button = ValidateButtonOf(Precision);
   std::string Name, Digit;
   bool Passed = false;
   try {
@@ -97,7 +97,8 @@ TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidatio
   }
   Context.View.SetLampColour(Passed ? Green : Red);
   if (!Passed && Context.ValidationFailed) Context.ValidationFailed(DescribeFailure(*Diagnosis));
-  const TReportLine Verdict = TReportLine::Validation(Name, Precision, Digit, Passed);
+  TReportLine Verdict = TReportLine::Validation(Name, Precision, Digit, Passed);
+  if (!Passed) Verdict.Reason = ReasonOf(*Diagnosis);
   Context.Report.Append(Verdict.Format());
   Context.View.SetButtonCaption(Button, IdleCaption(Button));
   return Verdict;

@@ -72,7 +72,11 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
     static_cast<TRecordingRunView&>(this->View) = TRecordingRunView();
     TValidationDiagnosis Diagnosis;
 
-    EXPECT_FALSE(RunValidation(Precision, this->Context, &Diagnosis).Passed);
+    const TReportLine Verdict = RunValidation(Precision, this->Context, &Diagnosis);
+    EXPECT_FALSE(Verdict.Passed);
+    EXPECT_EQ(Verdict.Reason, ReasonOf(Diagnosis)) << "the verdict carries why";
+    ASSERT_TRUE(Verdict.Reason);
+    EXPECT_EQ(Verdict.Reason->SubTest, "fixed cases");
 
     EXPECT_EQ(this->Report.AllLines().back(),
               "Vemrix_RUV_Pas_3\t" + std::string(PrecisionWord(Precision)) + '\t' +
@@ -173,7 +177,9 @@ TEST_F(ValidationRunOfTheReferenceTest, PassesEveryCheckAndLeavesTheUsersSetting
   bool ListenerCalled = false;
   Context.ValidationFailed = [&](const std::string&) { ListenerCalled = true; };
 
-  EXPECT_TRUE(RunValidation(TPrecision::Extended, Context, &Diagnosis).Passed);
+  const TReportLine Verdict = RunValidation(TPrecision::Extended, Context, &Diagnosis);
+  EXPECT_TRUE(Verdict.Passed);
+  EXPECT_EQ(Verdict.Reason, std::nullopt);
   Context.ValidationFailed = nullptr;
   EXPECT_FALSE(ListenerCalled) << "a pass has no reason to give";
 
