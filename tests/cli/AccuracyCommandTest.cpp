@@ -51,7 +51,7 @@ std::map<std::string, std::string> EvalLines(const std::string& Out)
 }
 
 enum TColumn { cPrecision, cKind, cName, cSet, cInputs, cMeasured, cAmplitudeMax, cAmplitudeMean,
-               cPhaseMax, cPhaseMean, cCancellations, cCancellationMax, cFaults, cWorstXA };
+               cPhaseMax, cPhaseMean, cCancellations, cCancellationMax, cFaults, cWorstField, cWorstXA };
 
 TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
 {
@@ -163,8 +163,10 @@ TEST(AccuracyCommandTest, EvalReproducesTheWorstInput)
   EXPECT_NEAR(Largest, Reported, Reported * 1e-5);
   // eval's own errors say as much without a program of the user's.
   const std::map<std::string, std::string> Printed = EvalLines(Eval.Out);
-  const double PrintedLargest = std::max(std::stod(Printed.at("Amplitude error")), std::stod(Printed.at("Phase error")));
-  EXPECT_NEAR(PrintedLargest, Reported, Reported * 1e-5);
+  const double AmplitudeError = std::stod(Printed.at("Amplitude error")), PhaseError = std::stod(Printed.at("Phase error"));
+  EXPECT_NEAR(std::max(AmplitudeError, PhaseError), Reported, Reported * 1e-5);
+  // The row names the field whose error that is.
+  EXPECT_EQ(Rows[0][cWorstField], PhaseError > AmplitudeError ? "phase" : "amplitude");
 }
 
 // eval's correctly rounded sum and errors are the reference's and ErrorInUlps's for what it
