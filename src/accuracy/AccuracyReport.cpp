@@ -61,20 +61,26 @@ std::vector<std::string> RunFields(const TAccuracyResult& Result)
           std::to_string(Result.Shard), std::to_string(Result.Shards)};
 }
 
-std::string CsvOf(const TAccuracyResult& Result, std::span<const TAccuracyRow> Rows)
+// Which run a result's rows are of: seed and inputs per set, and for a shard which part it is.
+std::vector<std::string> RunFieldsOf(const TAccuracyResult& Result)
+{
+  std::vector<std::string> Fields = RunFields(Result);
+  if (Result.Shards == 0) Fields.resize(2);
+  return Fields;
+}
+
+std::string CsvOf(const TAccuracyResult& Result, std::span<const TAccuracyRow> Rows, bool WithRun)
 {
   const bool Shard = Result.Shards > 0;
+  const std::vector<std::string> Run = WithRun ? RunFieldsOf(Result) : std::vector<std::string>();
   std::vector<std::string> Header;
   AppendNames(Header, RowColumns);
-  if (Shard) {
-    AppendNames(Header, ShardRowColumns);
-    AppendNames(Header, RunColumns);
-  }
+  if (Shard) AppendNames(Header, ShardRowColumns);
+  for (std::size_t I = 0; I < Run.size(); ++I) Header.push_back(RunColumns[I].Name);
   std::string Csv = CsvLine(Header);
   for (const TAccuracyRow& Row : Rows) {
     std::vector<std::string> Fields = RowFields(Row, Shard ? ExactFigureFormat : "%.6g", Shard);
-    if (Shard)
-      for (std::string& Field : RunFields(Result)) Fields.push_back(std::move(Field));
+    Fields.insert(Fields.end(), Run.begin(), Run.end());
     Csv += CsvLine(Fields);
   }
   return Csv;
@@ -235,15 +241,14 @@ std::vector<TAccuracyRank> RankAccuracy(std::span<const TAccuracyRow> Rows, TPre
   return Ranking;
 }
 
-std::string FormatAccuracyCsv(const TAccuracyResult& Result) { return CsvOf(Result, Result.Rows); }
+std::string FormatAccuracyCsv(const TAccuracyResult& Result) { return CsvOf(Result, Result.Rows, true); }
 
-std::string FormatAccuracyCsv(std::span<const TAccuracyRow> Rows) { return CsvOf({}, Rows); }
+std::string FormatAccuracyCsv(std::span<const TAccuracyRow> Rows) { return CsvOf({}, Rows, false); }
 
 nlohmann::ordered_json AccuracyJsonResults(const TAccuracyResult& Result)
 {
   const bool Shard = Result.Shards > 0;
-  std::vector<std::string> Run = RunFields(Result);
-  if (!Shard) Run.resize(2);  // a whole run is no part: seed and run inputs only
+  const std::vector<std::string> Run = RunFieldsOf(Result);
   nlohmann::ordered_json Results = nlohmann::ordered_json::array();
   for (const TAccuracyRow& Row : Result.Rows) {
     const std::vector<std::string> Fields = RowFields(Row, ExactFigureFormat, Shard);

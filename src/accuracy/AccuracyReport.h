@@ -49,10 +49,12 @@ std::vector<TAccuracyRank> RankAccuracy(std::span<const TAccuracyRow> Rows, TPre
 std::string FormatAccuracyTable(std::span<const TAccuracyRow> Rows);
 
 // A header line of column names, then one line per row; empty fields where nothing was
-// measured. Figures with six significant digits for a whole run. A shard's figures read back
-// exactly, and its lines carry what merging needs: the exact sums behind the means, the worst
-// input's index, and which part of which run it is.
+// measured; each line ends with the run's seed and inputs per set. Figures with six
+// significant digits for a whole run. A shard's figures read back exactly, and its lines carry
+// what merging needs: the exact sums behind the means, the worst input's index, and which part
+// of the run it is.
 std::string FormatAccuracyCsv(const TAccuracyResult& Result);
+// The rows alone, without a run.
 std::string FormatAccuracyCsv(std::span<const TAccuracyRow> Rows);
 
 // The rows as JSON objects with the CSV's columns as members (null where the CSV has an empty
