@@ -171,12 +171,13 @@ std::string FormatAccuracyTable(std::span<const TAccuracyRow> Rows)
   for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
     const std::vector<TAccuracyRank> Ranking = RankAccuracy(Rows, Precision);
     if (Ranking.empty()) continue;
-    Table += Printed("\nRanking in %s, by the largest error of either field over the sets, in ULPs "
-                     "(lower is better; of equal ones, the lower largest mean first):\n",
+    Table += Printed("\nRanking in %s (lower is better): the geometric mean over the sets of each set's "
+                     "largest error of either field in ULPs, none counted below 0.5; of equal ones the "
+                     "lower largest mean first.\n",
                      PrecisionWord(Precision));
     for (std::size_t Place = 0; Place < Ranking.size(); ++Place) {
       const TAccuracyRank& Rank = Ranking[Place];
-      std::string Figures = Rank.Measured ? UlpText(Rank.LargestError, "%.3g") : std::string("-");
+      std::string Figures = Rank.Measured ? UlpText(Rank.Score, "%.3g") : std::string("-");
       if (Rank.Faults > 0) Figures += ", " + std::to_string(Rank.Faults) + " faults";
       Table += Printed("%4zu. %-12s %s\n", Place + 1, Figures.c_str(), Joined(Rank.Names, ", ").c_str());
     }
@@ -224,19 +225,23 @@ std::vector<TAccuracyRank> RankAccuracy(std::span<const TAccuracyRow> Rows, TPre
     }
     TAccuracyRank Rank;
     Rank.Names = {Of.front()->Name};
+    double LogSum = 0;
+    int MeasuredSets = 0;
     for (const TAccuracyRow* Row : Of) {
       Rank.Faults += Row->Faults;
       if (Row->Measured == 0) continue;
-      Rank.Measured = true;
-      Rank.LargestError = std::max({Rank.LargestError, Row->AmplitudeMax, Row->PhaseMax});
+      ++MeasuredSets;
+      LogSum += std::log(std::max({0.5, Row->AmplitudeMax, Row->PhaseMax}));
       Rank.LargestMean = std::max({Rank.LargestMean, Row->AmplitudeMean, Row->PhaseMean});
     }
+    Rank.Measured = MeasuredSets > 0;
+    if (Rank.Measured) Rank.Score = std::exp(LogSum / MeasuredSets);
     Ranking.push_back(std::move(Rank));
     RankedRows.push_back(&Of);
   }
   // What measured nothing has no place among the rest: last.
   std::ranges::stable_sort(Ranking, [](const TAccuracyRank& A, const TAccuracyRank& B) {
-    return std::tuple(!A.Measured, A.LargestError, A.LargestMean) < std::tuple(!B.Measured, B.LargestError, B.LargestMean);
+    return std::tuple(!A.Measured, A.Score, A.LargestMean) < std::tuple(!B.Measured, B.Score, B.LargestMean);
   });
   return Ranking;
 }

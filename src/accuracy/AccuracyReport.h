@@ -33,14 +33,17 @@ std::vector<std::vector<const TAccuracyRow*>> GroupsOfEqualFigures(std::span<con
 // A place in the ranking of one precision: the routines whose rows agree on every set.
 struct TAccuracyRank {
   std::vector<std::string> Names;
-  bool Measured = false;     // on some set
-  double LargestError = 0;   // of either field, over the sets
-  double LargestMean = 0;    // the largest mean error of either field, over the sets
+  bool Measured = false;  // on some set
+  // The geometric mean over the measured sets of each set's largest error of either field,
+  // none counted below the 0.5 ULP of a correctly rounded result: every set weighs alike,
+  // whatever the size of its errors, and sets where all are right decide nothing.
+  double Score = 0;
+  double LargestMean = 0;  // the largest mean error of either field, over the sets
   std::size_t Faults = 0;    // over the sets
 };
 
-// The routines of the precision in the rows, best first: by the largest error, then by the
-// largest mean; of equal ones in the rows' order; those that measured nothing last.
+// The routines of the precision in the rows, best first: by the score, then by the largest
+// mean; of equal ones in the rows' order; those that measured nothing last.
 std::vector<TAccuracyRank> RankAccuracy(std::span<const TAccuracyRow> Rows, TPrecision Precision);
 
 // One header line, then one line per group of rows with the same figures, the further names

@@ -263,9 +263,21 @@ TCommandActions DefineAccuracy(CLI::App& Command)
       "Output: one row per precision, candidate and set: Inputs, AmpMax and AmpMean (errors of "
       "the amplitude in ULPs of the precision), PhaseMax and PhaseMean (of the phase, in ULPs), "
       "Cancel (inputs where |X+Y| is below 1e-3 of the larger amplitude, left out of max and "
-      "mean) and CancelMax (their largest error of either field), Faults (calls that trapped), and the worst input XA XP YA YP, which "
-      "'vemrix-cli eval' reproduces.",
-      "the reference computation failed");
+      "mean) and CancelMax (their largest error of either field), Faults (calls that trapped), "
+      "Field (amplitude or phase: whose error made the worst input the worst) and the worst input "
+      "XA XP YA YP, which 'vemrix-cli eval' reproduces with its errors. Rows whose figures are "
+      "all the same are shown once, the further routines' names each on a line below. Then a "
+      "ranking per precision, lower is better: the geometric mean over the sets of each set's "
+      "largest error of either field (none counted below 0.5 ULP), routines of the same figures "
+      "on every set sharing a place.\n"
+      "CSV and JSON: one record per precision, routine and set, with the keys precision, kind, "
+      "name, set, inputs, measured, amplitude_max_ulp, amplitude_mean_ulp, phase_max_ulp, "
+      "phase_mean_ulp, cancellations, cancellation_max_ulp, faults, worst_field, worst_xa, "
+      "worst_xp, worst_ya, worst_yp, seed and run_inputs (a shard adds amplitude_sum_ulp, "
+      "phase_sum_ulp, worst_index, shard and shards); JSON puts them as \"results\" beside "
+      "\"program\", \"version\", \"machine\" and \"warnings\".",
+      "the reference computation failed, a shard could not be read or merged, or --out could not "
+      "be written");
   return {[Options] { return CheckAccuracyOptions(*Options); },
           [Options] { return RunAccuracyCommand(*Options); }};
 }

@@ -54,20 +54,22 @@ TEST(AccuracyReportTest, RowsOfTheSameFiguresAreGatheredAtTheFirstOfThem)
   EXPECT_NE(Table.find("  phase "), std::string::npos) << "the worst input's field";
 }
 
-TEST(AccuracyReportTest, EachPrecisionRanksByTheLargestErrorThenTheLargestMean)
+// A's sets give sqrt(3 × 1), C's sqrt(3 × 0.5) (0.5 being the least counted), E's as A's with
+// smaller means.
+TEST(AccuracyReportTest, EachPrecisionRanksByTheGeometricMeanOfTheSetsLargestErrorsThenTheLargestMean)
 {
   std::vector<std::string> Places;
   for (const TAccuracyRank& Rank : RankAccuracy(Rows, D)) {
     std::string Place;
     for (const std::string& Name : Rank.Names) Place += (Place.empty() ? "" : ",") + Name;
-    Places.push_back(Place + " " + (Rank.Measured ? std::to_string(Rank.LargestError) : "-") + " " +
+    Places.push_back(Place + " " + (Rank.Measured ? std::to_string(Rank.Score) : "-") + " " +
                      std::to_string(Rank.Faults));
   }
-  EXPECT_EQ(Places, (std::vector<std::string>{"E 3.000000 0", "A,B 3.000000 0", "C 3.000000 0", "F - 10"}));
+  EXPECT_EQ(Places, (std::vector<std::string>{"C 1.224745 0", "E 1.732051 0", "A,B 1.732051 0", "F - 10"}));
   ASSERT_EQ(RankAccuracy(Rows, TPrecision::Extended).size(), 1u);
   EXPECT_TRUE(RankAccuracy(Rows, TPrecision::Single).empty());
   const std::string Table = FormatAccuracyTable(Rows);
-  EXPECT_NE(Table.find("   2. 3            A, B\n"), std::string::npos) << Table;
+  EXPECT_NE(Table.find("   3. 1.73         A, B\n"), std::string::npos) << Table;
   EXPECT_NE(Table.find("   4. -, 10 faults F\n"), std::string::npos) << Table;
   EXPECT_EQ(Table.find("Ranking in Single"), std::string::npos);
 }
