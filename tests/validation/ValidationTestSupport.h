@@ -140,7 +140,7 @@ class TValidationTest : public TStartStateTest {
     std::vector<std::string>& Steps;
   };
 
-  // The waits of the control-word sub-test return at once.
+  // The waits of the control-word sub-test return at once, each recorded as a step.
   TSessionSetup WaitsRecorded()
   {
     TSessionSetup Setup;
