@@ -13,6 +13,7 @@
 #include "benchmark/BenchData.h"
 #include "benchmark/TimingKernel.h"
 #include "cli/NoiseWarnings.h"
+#include "cli/ProgressMeter.h"
 #include "platform/ProcessorAffinity.h"
 #include "session/Session.h"
 #include "sysinfo/CpuDescription.h"
@@ -124,8 +125,9 @@ int RunBench(const TBenchOptions& Options)
       NoiseWarnings(ReadNoise(TimingProcessor, Options.Processor.has_value(), std::chrono::milliseconds(200)));
   PrintWarnings(BenchCommand, Warnings);
 
-  const std::vector<TBenchMeasurement> Measurements =
-      MeasureCandidates(Options.Candidates.Chosen, Options.Repetitions, Options.Processor, Session.Context());
+  TProgressMeter Progress = ProgressOnStandardError(Options.Candidates.Chosen.size() * Options.Repetitions);
+  const std::vector<TBenchMeasurement> Measurements = MeasureCandidates(
+      Options.Candidates.Chosen, Options.Repetitions, Options.Processor, Session.Context(), &Progress);
   ReleaseBenchData();
 
   TCommandResults Results = BenchResults(Measurements, ClockHz, Options.Repetitions);
@@ -191,7 +193,8 @@ double TBenchMeasurement::SpreadPercent() const
 }
 
 std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandidate>& Candidates, int Repetitions,
-                                                 std::optional<int> Processor, TRunContext& Context)
+                                                 std::optional<int> Processor, TRunContext& Context,
+                                                 TProgressMeter* Progress)
 {
   std::vector<TBenchMeasurement> Measurements(Candidates.size());
   // Each repetition visits every candidate, so that a burst of load hits all of them alike.
@@ -209,7 +212,9 @@ std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandid
         Measurement.Best = Best;
       }
       if (Line.Kind == TReportLine::TKind::Result) Measurement.Totals.push_back(Line.Total);
+      if (Progress) Progress->Advance(1);
     }
+  if (Progress) Progress->Finish();
   return Measurements;
 }
 

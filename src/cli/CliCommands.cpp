@@ -210,6 +210,11 @@ TArgumentsError TCandidateChoice::Check()
     if (!Known)
       return "no candidate '" + Name + "'" + (Precisions.size() == 1 ? std::string(" in ") + PrecisionWord(Precisions[0]) : "");
   }
+  // std::regex compiles by recursion: a pattern of thousands of nested groups would exhaust
+  // the stack, and no candidate name needs one near this long.
+  constexpr size_t LongestFilter = 256;
+  if (Filter.size() > LongestFilter)
+    return "--filter is longer than " + std::to_string(LongestFilter) + " characters";
   std::regex Pattern;
   try {
     Pattern = std::regex(Filter, std::regex::ECMAScript);
