@@ -62,18 +62,15 @@ std::vector<std::string> BenchPreamble(double ClockHz, int Repetitions)
                 "the time-stamp counter, the processor's constant reference clock, measured at %.1f MHz as the "
                 "processor description measures it; not core cycles, which follow boost and power saving.",
                 ClockHz / 1e6);
-  std::vector<std::string> Lines = {
+  std::string Paragraphs =
       "Score1, Score2: 300 x the best of five runs' seconds on data set 1 and 2, each run 4001 passes over 1000 "
-      "inputs (4,001,000 calls); Total = Score1 + Score2. Lower is faster.",
-      Clock,
-      "x fastest: ns/call over that of the fastest candidate of the same precision.",
-  };
+      "inputs (4,001,000 calls); Total = Score1 + Score2. Lower is faster.\n" +
+      std::string(Clock) + "\nx fastest: ns/call over that of the fastest candidate of the same precision.";
   if (Repetitions > 1)
-    Lines.push_back("Min, Median, Max: the totals of " + std::to_string(Repetitions) +
-                    " repetitions, taken in turn across all candidates; Spread % = 100 x (Max - Min) / the mean of "
-                    "Max and Min. The scores before them are the first repetition's, as the window measures a run.");
-  Lines.push_back("");
-  return Lines;
+    Paragraphs += "\nMin, Median, Max: the totals of " + std::to_string(Repetitions) +
+                  " repetitions, taken in turn across all candidates; Spread % = 100 x (Max - Min) / the mean of "
+                  "Max and Min. The scores before them are the first repetition's, as the window measures a run.";
+  return {Wrapped(Paragraphs), ""};
 }
 
 // Per precision: the fastest candidate, how many ran and failed, and the largest spread.

@@ -24,32 +24,6 @@ const TCliCommand* const Commands[] = {
 
 constexpr const char* ProgramName = "vemrix-cli";
 
-// Each paragraph as lines of at most 80 characters, broken at blanks, an empty line between
-// paragraphs. CLI11 prints a footer as it is given.
-std::string Wrapped(const std::string& Paragraphs)
-{
-  constexpr std::size_t Width = 80;
-  std::string Text;
-  std::istringstream Input(Paragraphs);
-  for (std::string Paragraph; std::getline(Input, Paragraph);) {
-    if (!Text.empty()) Text += "\n\n";
-    std::istringstream Words(Paragraph);
-    std::size_t LineLength = 0;
-    for (std::string Word; Words >> Word;) {
-      if (LineLength > 0 && LineLength + 1 + Word.size() > Width) {
-        Text += '\n';
-        LineLength = 0;
-      } else if (LineLength > 0) {
-        Text += ' ';
-        ++LineLength;
-      }
-      Text += Word;
-      LineLength += Word.size();
-    }
-  }
-  return Text;
-}
-
 std::string VersionText()
 {
   return std::string(ProgramName) + " " + std::to_string(VEMRIX_VERSION_MAJOR) + "." +
@@ -230,6 +204,30 @@ TArgumentsError TCandidateChoice::Check()
   }
   if (Chosen.empty()) return "no candidate matches --filter '" + Filter + "'";
   return std::nullopt;
+}
+
+std::string Wrapped(const std::string& Paragraphs)
+{
+  constexpr std::size_t Width = 80;
+  std::string Text;
+  std::istringstream Input(Paragraphs);
+  for (std::string Paragraph; std::getline(Input, Paragraph);) {
+    if (!Text.empty()) Text += "\n\n";
+    std::istringstream Words(Paragraph);
+    std::size_t LineLength = 0;
+    for (std::string Word; Words >> Word;) {
+      if (LineLength > 0 && LineLength + 1 + Word.size() > Width) {
+        Text += '\n';
+        LineLength = 0;
+      } else if (LineLength > 0) {
+        Text += ' ';
+        ++LineLength;
+      }
+      Text += Word;
+      LineLength += Word.size();
+    }
+  }
+  return Text;
 }
 
 void SetCommandFooter(CLI::App& Command, const std::string& Paragraphs, const std::string& WhenTheWorkFailed)

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "X87TestSupport.h"
 #include "benchmark/BenchData.h"
 #include "benchmark/BenchTestSupport.h"
@@ -212,7 +214,9 @@ TEST_F(BenchCommandTest, TheRecordsGiveEveryFigureAndAFailureGivesNone)
                                       "1 failed; largest spread 4.7 % (Vemrix_RUV_IA32_1)",
                                       "Single: fastest Vemrix_RUV_IA32_1, total 180, 2.00 ns per call; 1 benchmarked, "
                                       "0 failed; largest spread 0.0 % (Vemrix_RUV_IA32_1)"}));
-  const std::string Table = FormatTable(Results);
+  // The explanation is wrapped for a terminal; it is looked for across its line breaks.
+  std::string Table = FormatTable(Results);
+  std::replace(Table.begin(), Table.end(), '\n', ' ');
   EXPECT_TRUE(Contains(Table, "Lower is faster"));
   EXPECT_TRUE(Contains(Table, "time-stamp counter")) << "the clock the cycles count";
   EXPECT_TRUE(Contains(Table, "2500.0 MHz"));
