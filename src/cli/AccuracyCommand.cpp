@@ -2,7 +2,6 @@
 // library's and SLEEF's), against the correctly rounded polar sum on the chosen input sets; on
 // all the processors the process may use, or on one part of the inputs to be merged with the
 // others later.
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -172,11 +171,7 @@ TAccuracyResult Measure(const TAccuracyOptions& Options)
   const TAccuracyRange Range = Options.Shards ? ShardRange(Options.Seed, Options.Inputs, Options.Shard, Options.Shards)
                                               : TAccuracyRange{Options.Seed, 0, Options.Inputs};
   const std::size_t Precisions = Options.Precision ? 1 : 3;
-  TProgressMeter Progress(Range.Count * Options.Sets.size() * Precisions, isatty(STDERR_FILENO) == 1,
-                          [](const std::string& Text) {
-                            std::fputs(Text.c_str(), stderr);
-                            std::fflush(stderr);
-                          });
+  TProgressMeter Progress = ProgressOnStandardError(Range.Count * Options.Sets.size() * Precisions);
   auto Selected = [&](TPrecision Precision) { return !Options.Precision || *Options.Precision == Precision; };
   if (Selected(TPrecision::Extended)) AppendRows<long double>(Options, Range, Progress, Result.Rows);
   if (Selected(TPrecision::Double)) AppendRows<double>(Options, Range, Progress, Result.Rows);

@@ -13,6 +13,7 @@
 #include "benchmark/BenchData.h"
 #include "benchmark/TimingKernel.h"
 #include "cli/NoiseWarnings.h"
+#include "cli/ProgressMeter.h"
 #include "platform/ProcessorAffinity.h"
 #include "session/Session.h"
 #include "sysinfo/CpuDescription.h"
@@ -58,18 +59,15 @@ std::vector<std::string> BenchPreamble(double ClockHz, int Repetitions)
                 "the time-stamp counter, the processor's constant reference clock, measured at %.1f MHz as the "
                 "processor description measures it; not core cycles, which follow boost and power saving.",
                 ClockHz / 1e6);
-  std::vector<std::string> Lines = {
+  std::string Paragraphs =
       "Score1, Score2: 300 x the best of five runs' seconds on data set 1 and 2, each run 4001 passes over 1000 "
-      "inputs (4,001,000 calls); Total = Score1 + Score2. Lower is faster.",
-      Clock,
-      "x fastest: ns/call over that of the fastest candidate of the same precision.",
-  };
+      "inputs (4,001,000 calls); Total = Score1 + Score2. Lower is faster.\n" +
+      std::string(Clock) + "\nx fastest: ns/call over that of the fastest candidate of the same precision.";
   if (Repetitions > 1)
-    Lines.push_back("Min, Median, Max: the totals of " + std::to_string(Repetitions) +
-                    " repetitions, taken in turn across all candidates; Spread % = 100 x (Max - Min) / the mean of "
-                    "Max and Min. The scores before them are the first repetition's, as the window measures a run.");
-  Lines.push_back("");
-  return Lines;
+    Paragraphs += "\nMin, Median, Max: the totals of " + std::to_string(Repetitions) +
+                  " repetitions, taken in turn across all candidates; Spread % = 100 x (Max - Min) / the mean of "
+                  "Max and Min. The scores before them are the first repetition's, as the window measures a run.";
+  return {Wrapped(Paragraphs), ""};
 }
 
 // Per precision: the fastest candidate, how many ran and failed, and the largest spread.
@@ -121,8 +119,9 @@ int RunBench(const TBenchOptions& Options)
       NoiseWarnings(ReadNoise(TimingProcessor, Options.Processor.has_value(), std::chrono::milliseconds(200)));
   PrintWarnings(BenchCommand, Warnings);
 
-  const std::vector<TBenchMeasurement> Measurements =
-      MeasureCandidates(Options.Candidates.Chosen, Options.Repetitions, Options.Processor, Session.Context());
+  TProgressMeter Progress = ProgressOnStandardError(Options.Candidates.Chosen.size() * Options.Repetitions);
+  const std::vector<TBenchMeasurement> Measurements = MeasureCandidates(
+      Options.Candidates.Chosen, Options.Repetitions, Options.Processor, Session.Context(), &Progress);
   ReleaseBenchData();
 
   TCommandResults Results = BenchResults(Measurements, ClockHz, Options.Repetitions);
@@ -188,7 +187,8 @@ double TBenchMeasurement::SpreadPercent() const
 }
 
 std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandidate>& Candidates, int Repetitions,
-                                                 std::optional<int> Processor, TRunContext& Context)
+                                                 std::optional<int> Processor, TRunContext& Context,
+                                                 TProgressMeter* Progress)
 {
   std::vector<TBenchMeasurement> Measurements(Candidates.size());
   // Each repetition visits every candidate, so that a burst of load hits all of them alike.
@@ -206,7 +206,9 @@ std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandid
         Measurement.Best = Best;
       }
       if (Line.Kind == TReportLine::TKind::Result) Measurement.Totals.push_back(Line.Total);
+      if (Progress) Progress->Advance(1);
     }
+  if (Progress) Progress->Finish();
   return Measurements;
 }
 

@@ -7,6 +7,7 @@
 #include "benchmark/BenchmarkRuns.h"
 #include "cli/CliCommands.h"
 #include "cli/CommandOutput.h"
+#include "cli/ProgressMeter.h"
 
 // One candidate over all repetitions: the first repetition's line and best runs (the report's
 // own measurement, as the window makes it) and the total of every repetition that succeeded.
@@ -22,9 +23,11 @@ struct TBenchMeasurement {
 };
 
 // Repetitions rounds, each a benchmark run of every candidate in turn, the thread held on
-// Processor during each run when one is given; result i belongs to Candidates[i].
+// Processor during each run when one is given; result i belongs to Candidates[i]. Progress,
+// when given, advances by one per run.
 std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandidate>& Candidates, int Repetitions,
-                                                 std::optional<int> Processor, TRunContext& Context);
+                                                 std::optional<int> Processor, TRunContext& Context,
+                                                 TProgressMeter* Progress = nullptr);
 
 // The records, the table's explanation of its columns (cycles in time-stamp counts at
 // ClockHz) and the summary line of each precision.

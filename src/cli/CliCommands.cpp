@@ -24,32 +24,6 @@ const TCliCommand* const Commands[] = {
 
 constexpr const char* ProgramName = "vemrix-cli";
 
-// Each paragraph as lines of at most 80 characters, broken at blanks, an empty line between
-// paragraphs. CLI11 prints a footer as it is given.
-std::string Wrapped(const std::string& Paragraphs)
-{
-  constexpr std::size_t Width = 80;
-  std::string Text;
-  std::istringstream Input(Paragraphs);
-  for (std::string Paragraph; std::getline(Input, Paragraph);) {
-    if (!Text.empty()) Text += "\n\n";
-    std::istringstream Words(Paragraph);
-    std::size_t LineLength = 0;
-    for (std::string Word; Words >> Word;) {
-      if (LineLength > 0 && LineLength + 1 + Word.size() > Width) {
-        Text += '\n';
-        LineLength = 0;
-      } else if (LineLength > 0) {
-        Text += ' ';
-        ++LineLength;
-      }
-      Text += Word;
-      LineLength += Word.size();
-    }
-  }
-  return Text;
-}
-
 std::string VersionText()
 {
   return std::string(ProgramName) + " " + std::to_string(VEMRIX_VERSION_MAJOR) + "." +
@@ -210,6 +184,11 @@ TArgumentsError TCandidateChoice::Check()
     if (!Known)
       return "no candidate '" + Name + "'" + (Precisions.size() == 1 ? std::string(" in ") + PrecisionWord(Precisions[0]) : "");
   }
+  // std::regex compiles by recursion: a pattern of thousands of nested groups would exhaust
+  // the stack, and no candidate name needs one near this long.
+  constexpr size_t LongestFilter = 256;
+  if (Filter.size() > LongestFilter)
+    return "--filter is longer than " + std::to_string(LongestFilter) + " characters";
   std::regex Pattern;
   try {
     Pattern = std::regex(Filter, std::regex::ECMAScript);
@@ -225,6 +204,30 @@ TArgumentsError TCandidateChoice::Check()
   }
   if (Chosen.empty()) return "no candidate matches --filter '" + Filter + "'";
   return std::nullopt;
+}
+
+std::string Wrapped(const std::string& Paragraphs)
+{
+  constexpr std::size_t Width = 80;
+  std::string Text;
+  std::istringstream Input(Paragraphs);
+  for (std::string Paragraph; std::getline(Input, Paragraph);) {
+    if (!Text.empty()) Text += "\n\n";
+    std::istringstream Words(Paragraph);
+    std::size_t LineLength = 0;
+    for (std::string Word; Words >> Word;) {
+      if (LineLength > 0 && LineLength + 1 + Word.size() > Width) {
+        Text += '\n';
+        LineLength = 0;
+      } else if (LineLength > 0) {
+        Text += ' ';
+        ++LineLength;
+      }
+      Text += Word;
+      LineLength += Word.size();
+    }
+  }
+  return Text;
 }
 
 void SetCommandFooter(CLI::App& Command, const std::string& Paragraphs, const std::string& WhenTheWorkFailed)

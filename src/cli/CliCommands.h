@@ -96,6 +96,10 @@ struct TCandidateChoice {
   TArgumentsError Check();
 };
 
+// Each paragraph ("\n" between them) as lines of at most 80 characters, broken at blanks, an
+// empty line between paragraphs; for a terminal, since CLI11 prints a footer as it is given.
+std::string Wrapped(const std::string& Paragraphs);
+
 // Ends a command's help with its paragraphs (what it does and prints, "\n" between them) and
 // its exit codes, with what "the work failed" means for it (empty when its work cannot fail);
 // wrapped for a terminal.

@@ -162,8 +162,12 @@ void TOutputOptions::Define(CLI::App& Command)
 {
   const std::map<std::string, TOutputFormat> Formats = {
       {"table", TOutputFormat::Table}, {"csv", TOutputFormat::Csv}, {"json", TOutputFormat::Json}};
-  Command.add_option("--format", Format, "table (to read; the default), csv or json")
-      ->transform(CLI::CheckedTransformer(Formats, CLI::ignore_case).description(""))
+  // Options live as long as their command; the word has been checked when this runs.
+  Command
+      .add_option_function<std::string>(
+          "--format", [this, Formats](const std::string& Word) { Format = Formats.at(Word); },
+          "table (to read; the default), csv or json")
+      ->transform(CLI::IsMember({"table", "csv", "json"}, CLI::ignore_case).description(""))
       ->option_text("FORMAT");
   Command.add_option("--out", OutFile, "Write the output to FILE (replaced whole) instead of standard output")
       ->option_text("FILE");

@@ -69,7 +69,7 @@ std::vector<std::string> NoiseWarnings(const TNoiseReadings& R)
                                 Sibling.Processor, R.TimingProcessor, 100 * Sibling.BusyShare));
   if (!R.Pinned && R.AllowedProcessors > 1)
     Warnings.push_back(Format("the timing thread is not pinned to one processor (%d allowed): the scheduler may "
-                              "move it between and during runs",
+                              "move it between and during runs (--cpu N holds it on one)",
                               R.AllowedProcessors));
   return Warnings;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cli/CommandOutput.h"
+#include "cli/ProgressMeter.h"
 #include "session/Session.h"
 #include "validation/ValidationRuns.h"
 
@@ -29,10 +30,13 @@ int RunValidate(const TValidateOptions& Options)
   if (!StartSession(ValidateCommand, Session)) return 1;
 
   std::vector<TReportLine> Verdicts;
+  TProgressMeter Progress = ProgressOnStandardError(Options.Candidates.Chosen.size());
   for (const TChosenCandidate& Candidate : Options.Candidates.Chosen) {
     FunctionSelection(Candidate.Precision).Choose(Candidate.Index);
     Verdicts.push_back(RunValidation(Candidate.Precision, Session.Context()));
+    Progress.Advance(1);
   }
+  Progress.Finish();
   if (!WriteResults(ValidateCommand, Options.Output, ValidationResults(Verdicts))) return 1;
   return std::all_of(Verdicts.begin(), Verdicts.end(), [](const TReportLine& V) { return V.Passed; }) ? 0 : 1;
 }

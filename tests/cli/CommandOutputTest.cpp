@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "X87TestSupport.h"
 #include "benchmark/BenchData.h"
 #include "benchmark/BenchTestSupport.h"
@@ -122,9 +124,10 @@ TEST(CandidateChoiceTest, NoWordsAPrecisionNamesAndAFilterChooseFromTheLists)
       {{"Quad"}, "no candidate 'Quad'"},
   };
   for (const auto& [Words, Message] : Wrong) EXPECT_EQ(TCandidateChoice{Words}.Check(), Message);
-  TCandidateChoice NothingLeft{{}, "^Nothing"}, NoPattern{{}, "("};
+  TCandidateChoice NothingLeft{{}, "^Nothing"}, NoPattern{{}, "("}, Deep{{}, std::string(100000, '(')};
   EXPECT_EQ(NothingLeft.Check(), "no candidate matches --filter '^Nothing'");
   EXPECT_TRUE(Contains(NoPattern.Check().value_or(""), "is not a regular expression"));
+  EXPECT_EQ(Deep.Check(), "--filter is longer than 256 characters") << "refused before it can exhaust the stack";
 }
 
 // Stand-in kernels: each call takes the next score, and leaves best-run ticks of ten times it.
@@ -211,7 +214,9 @@ TEST_F(BenchCommandTest, TheRecordsGiveEveryFigureAndAFailureGivesNone)
                                       "1 failed; largest spread 4.7 % (Vemrix_RUV_IA32_1)",
                                       "Single: fastest Vemrix_RUV_IA32_1, total 180, 2.00 ns per call; 1 benchmarked, "
                                       "0 failed; largest spread 0.0 % (Vemrix_RUV_IA32_1)"}));
-  const std::string Table = FormatTable(Results);
+  // The explanation is wrapped for a terminal; it is looked for across its line breaks.
+  std::string Table = FormatTable(Results);
+  std::replace(Table.begin(), Table.end(), '\n', ' ');
   EXPECT_TRUE(Contains(Table, "Lower is faster"));
   EXPECT_TRUE(Contains(Table, "time-stamp counter")) << "the clock the cycles count";
   EXPECT_TRUE(Contains(Table, "2500.0 MHz"));
