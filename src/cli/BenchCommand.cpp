@@ -43,7 +43,7 @@ std::vector<TColumn> BenchColumns(bool Repeated)
       {"precision", "Precision"}, {"name", "Name"},          {"alignment_digit", "Digit"},
       {"score1", "Score1"},       {"score2", "Score2"},      {"total", "Total"},
       {"ns_per_call", "ns/call", 2}, {"cycles_per_call", "cycles/call", 1},
-      {"ratio_to_fastest", "x fastest", 3},
+      {"ratio_to_fastest", "x fastest", 3}, {"failed", ""},
   };
   if (Repeated)
     Columns.insert(Columns.end(), {{"totals", ""}, {"min", "Min"}, {"median", "Median", 1}, {"max", "Max"},

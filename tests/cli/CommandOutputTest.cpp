@@ -221,7 +221,7 @@ TEST_F(BenchCommandTest, TheRecordsGiveEveryFigureAndAFailureGivesNone)
   EXPECT_TRUE(Contains(Table, "time-stamp counter")) << "the clock the cycles count";
   EXPECT_TRUE(Contains(Table, "2500.0 MHz"));
   EXPECT_TRUE(Contains(FormatCsv(Results), "precision,name,alignment_digit,score1,score2,total,ns_per_call,"
-                                           "cycles_per_call,ratio_to_fastest,totals,min,median,max,spread_percent"));
+                                           "cycles_per_call,ratio_to_fastest,failed,totals,min,median,max,spread_percent"));
   EXPECT_FALSE(Contains(FormatCsv(BenchResults({Fast}, 2.5e9, 1)), "totals")) << "without repetitions";
 }
 
