@@ -20,6 +20,7 @@ const TCliCommand* const Commands[] = {
     &ValidateCommand,
     &SysinfoCommand,
     &BenchCommand,
+    &CompareCommand,
 };
 
 constexpr const char* ProgramName = "vemrix-cli";
@@ -52,8 +53,9 @@ TCommandLineReading UsageError(const CLI::App& Program, const std::string& Messa
 TCommandLineReading ReadCommandLine(const TCliArguments& CommandLine)
 {
   CLI::App Program("The Vemrix candidates without a window, for scripting and debugging: list "
-                   "them, run one on given inputs, validate, benchmark, measure accuracy, and "
-                   "show what the program knows about the machine.",
+                   "them, run one on given inputs, validate, benchmark, measure accuracy, "
+                   "show what the program knows about the machine, and compare the report files of "
+                   "several machines.",
                    ProgramName);
   Program.set_version_flag("--version", VersionText(), "Print the program's name and version and exit");
   Program.set_help_all_flag("--help-all", "Print this help and that of every command, and exit");
