@@ -1,11 +1,12 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# vemrix_add_test(NAME SOURCES file... [LIBS target...] [LABELS label...] [TIMEOUT seconds])
+# vemrix_add_test(NAME SOURCES file... [LIBS target...] [LABELS label...] [TIMEOUT seconds]
+#                 [ENVIRONMENT VAR=value...])
 # Builds one GoogleTest program that starts under the program's own x87 control word and
 # registers each of its tests with CTest.
 function(vemrix_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vemrix_test_main ${ARG_LIBS})
   if(NOT ARG_TIMEOUT)
@@ -19,5 +20,5 @@ function(vemrix_add_test name)
   # at the end while the other processors are idle.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
+    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()

@@ -13,7 +13,7 @@ TBenchKernelPair& BenchKernels(TPrecision Precision)
   return Kernels[static_cast<int>(Precision)];
 }
 
-TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context)
+TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context, TBestTicks* Best)
 {
   std::string Name;
   std::string Digit;
@@ -22,7 +22,9 @@ TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context)
     Digit = std::string(1, CurrentAlignmentDigit(Precision));
     const TBenchKernelPair& Kernels = BenchKernels(Precision);
     const int32_t Score1 = Kernels.DataSet1(Context.View);
+    const int64_t BestTicks1 = BestTiming(BenchTimings);
     const int32_t Score2 = Kernels.DataSet2(Context.View);
+    if (Best) *Best = {BestTicks1, BestTiming(BenchTimings)};
     // 32-bit addition that wraps as the processor's does.
     const int32_t Total = static_cast<int32_t>(static_cast<uint32_t>(Score1) + static_cast<uint32_t>(Score2));
     Context.View.SetRuntimeText(std::to_string(Total));

@@ -22,11 +22,19 @@ struct TBenchKernelPair {
 // faster stand-ins here.
 TBenchKernelPair& BenchKernels(TPrecision Precision);
 
+// The best of the five runs of each kernel in counter ticks, finer than the scores, which
+// are rounded to 1/300 s.
+struct TBestTicks {
+  int64_t DataSet1 = 0;
+  int64_t DataSet2 = 0;
+};
+
 // Times the current candidate, shows the total in RuntimeEdit, appends the result line and
 // refreshes the summary (sort by precision, sort by total, largest spread). Never raises: any
 // failure ends in the failure line instead, after the result line if the refresh failed.
-// Returns the line it appended last.
-TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context);
+// Returns the line it appended last. Best, when given, learns the kernels' best runs (from
+// BenchTimings) once both have been timed.
+TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context, TBestTicks* Best = nullptr);
 void RunBenchmarkExtended(TRunContext& Context);
 void RunBenchmarkDouble(TRunContext& Context);
 void RunBenchmarkSingle(TRunContext& Context);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <exception>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -22,32 +24,6 @@ const TCliCommand* const Commands[] = {
 };
 
 constexpr const char* ProgramName = "vemrix-cli";
-
-// Each paragraph as lines of at most 80 characters, broken at blanks, an empty line between
-// paragraphs. CLI11 prints a footer as it is given.
-std::string Wrapped(const std::string& Paragraphs)
-{
-  constexpr std::size_t Width = 80;
-  std::string Text;
-  std::istringstream Input(Paragraphs);
-  for (std::string Paragraph; std::getline(Input, Paragraph);) {
-    if (!Text.empty()) Text += "\n\n";
-    std::istringstream Words(Paragraph);
-    std::size_t LineLength = 0;
-    for (std::string Word; Words >> Word;) {
-      if (LineLength > 0 && LineLength + 1 + Word.size() > Width) {
-        Text += '\n';
-        LineLength = 0;
-      } else if (LineLength > 0) {
-        Text += ' ';
-        ++LineLength;
-      }
-      Text += Word;
-      LineLength += Word.size();
-    }
-  }
-  return Text;
-}
 
 std::string VersionText()
 {
@@ -183,6 +159,77 @@ TArgumentsError TCandidateArguments::Check()
   Index = FindCandidate(Precision, Name);
   if (Index < 0) return "no candidate '" + Name + "' in " + PrecisionWord(Precision);
   return std::nullopt;
+}
+
+void TCandidateChoice::Define(CLI::App& Command)
+{
+  Command.add_option("CANDIDATES", Words,
+                     "Nothing: every candidate of every precision; Extended, Double or Single (any "
+                     "case): that list; then names, as 'vemrix-cli list' gives them");
+  Command.add_option("--filter", Filter, "Only the candidates whose name this regular expression finds (ECMAScript)")
+      ->option_text("REGEX");
+}
+
+TArgumentsError TCandidateChoice::Check()
+{
+  std::vector<TPrecision> Precisions = {TPrecision::Extended, TPrecision::Double, TPrecision::Single};
+  auto Names = Words.begin();
+  if (Names != Words.end())
+    if (const std::optional<TPrecision> Named = PrecisionNamed(*Names)) {
+      Precisions = {*Named};
+      ++Names;
+    }
+  const std::set<std::string> Wanted(Names, Words.end());
+  for (const std::string& Name : Wanted) {
+    const bool Known = std::any_of(Precisions.begin(), Precisions.end(),
+                                   [&](TPrecision Precision) { return FindCandidate(Precision, Name) >= 0; });
+    if (!Known)
+      return "no candidate '" + Name + "'" + (Precisions.size() == 1 ? std::string(" in ") + PrecisionWord(Precisions[0]) : "");
+  }
+  // std::regex compiles by recursion: a pattern of thousands of nested groups would exhaust
+  // the stack, and no candidate name needs one near this long.
+  constexpr size_t LongestFilter = 256;
+  if (Filter.size() > LongestFilter)
+    return "--filter is longer than " + std::to_string(LongestFilter) + " characters";
+  std::regex Pattern;
+  try {
+    Pattern = std::regex(Filter, std::regex::ECMAScript);
+  } catch (const std::regex_error& Error) {
+    return "--filter '" + Filter + "' is not a regular expression: " + Error.what();
+  }
+  Chosen.clear();
+  for (TPrecision Precision : Precisions) {
+    const std::vector<std::string>& Items = FunctionSelection(Precision).Items();
+    for (int Index = 0; Index < static_cast<int>(Items.size()); ++Index)
+      if ((Wanted.empty() || Wanted.contains(Items[Index])) && std::regex_search(Items[Index], Pattern))
+        Chosen.push_back({Precision, Index});
+  }
+  if (Chosen.empty()) return "no candidate matches --filter '" + Filter + "'";
+  return std::nullopt;
+}
+
+std::string Wrapped(const std::string& Paragraphs)
+{
+  constexpr std::size_t Width = 80;
+  std::string Text;
+  std::istringstream Input(Paragraphs);
+  for (std::string Paragraph; std::getline(Input, Paragraph);) {
+    if (!Text.empty()) Text += "\n\n";
+    std::istringstream Words(Paragraph);
+    std::size_t LineLength = 0;
+    for (std::string Word; Words >> Word;) {
+      if (LineLength > 0 && LineLength + 1 + Word.size() > Width) {
+        Text += '\n';
+        LineLength = 0;
+      } else if (LineLength > 0) {
+        Text += ' ';
+        ++LineLength;
+      }
+      Text += Word;
+      LineLength += Word.size();
+    }
+  }
+  return Text;
 }
 
 void SetCommandFooter(CLI::App& Command, const std::string& Paragraphs, const std::string& WhenTheWorkFailed)

@@ -75,6 +75,32 @@ struct TCandidateArguments {
   TArgumentsError Check();
 };
 
+// A candidate by its place: the precision's list and the index in it.
+struct TChosenCandidate {
+  TPrecision Precision;
+  int Index;
+  bool operator==(const TChosenCandidate&) const = default;
+};
+
+// The candidates a command over many runs: no word, every candidate of every precision; a
+// precision word (in any case), its list; names, those candidates, in the named precision or
+// else in every list that holds them. --filter keeps those whose name the regular expression
+// finds. The extended list first, then double, then single, each in its own order.
+struct TCandidateChoice {
+  std::vector<std::string> Words;
+  std::string Filter;
+  std::vector<TChosenCandidate> Chosen;  // once checked
+
+  void Define(CLI::App& Command);
+  // Says which word names nothing, that the filter is no regular expression, or that
+  // nothing is left to run.
+  TArgumentsError Check();
+};
+
+// Each paragraph ("\n" between them) as lines of at most 80 characters, broken at blanks, an
+// empty line between paragraphs; for a terminal, since CLI11 prints a footer as it is given.
+std::string Wrapped(const std::string& Paragraphs);
+
 // Ends a command's help with its paragraphs (what it does and prints, "\n" between them) and
 // its exit codes, with what "the work failed" means for it (empty when its work cannot fail);
 // wrapped for a terminal.

@@ -1,35 +1,43 @@
-// vemrix-cli list: every candidate in registry order, extended list first, one line each:
-// precision word, index, name, alignment digit, separated by tabs.
-#include <cstdio>
+// vemrix-cli list: every candidate in registry order, extended list first: precision word,
+// index, name, alignment digit.
+#include <memory>
 #include <span>
 
 #include "cli/CliCommands.h"
+#include "cli/CommandOutput.h"
 #include "numeric/CandidateRegistry.h"
 
 namespace {
 
 template <class TFunc>
-void PrintCandidates(TPrecision Precision, std::span<const TCandidate<TFunc>> Candidates)
+void AddCandidates(TPrecision Precision, std::span<const TCandidate<TFunc>> Candidates, TCommandResults& Results)
 {
   int Index = 0;
   for (const TCandidate<TFunc>& Candidate : Candidates)
-    std::printf("%s\t%d\t%s\t%c\n", PrecisionWord(Precision), Index++, Candidate.Name,
-                AlignmentDigit(reinterpret_cast<const void*>(Candidate.Func)));
+    Results.Records.push_back({{"precision", PrecisionWord(Precision)},
+                               {"index", Index++},
+                               {"name", Candidate.Name},
+                               {"alignment_digit", std::string(1, AlignmentDigit(reinterpret_cast<const void*>(Candidate.Func)))}});
 }
 
 TCommandActions DefineList(CLI::App& Command)
 {
+  auto Output = std::make_shared<TOutputOptions>();
+  Output->Define(Command);
   SetCommandFooter(
       Command,
-      "Output: one line per candidate, the extended list first, then double, then single, with "
-      "tab-separated fields: precision, index in its list, name, alignment digit (the entry "
-      "address modulo 16, one hexadecimal digit).",
-      "");
-  return {{}, [] {
-            PrintCandidates(TPrecision::Extended, ExtendedCandidates());
-            PrintCandidates(TPrecision::Double, DoubleCandidates());
-            PrintCandidates(TPrecision::Single, SingleCandidates());
-            return 0;
+      "Output: one row per candidate, the extended list first, then double, then single: precision, index in "
+      "its list, name, alignment digit (the entry address modulo 16, one hexadecimal digit). CSV and JSON name "
+      "these fields precision, index, name, alignment_digit.",
+      "--out could not be written");
+  return {{}, [Output] {
+            TCommandResults Results;
+            Results.Columns = {{"precision", "Precision"}, {"index", "Index"}, {"name", "Name"},
+                               {"alignment_digit", "Digit"}};
+            AddCandidates(TPrecision::Extended, ExtendedCandidates(), Results);
+            AddCandidates(TPrecision::Double, DoubleCandidates(), Results);
+            AddCandidates(TPrecision::Single, SingleCandidates(), Results);
+            return WriteResults(ListCommand, *Output, Results) ? 0 : 1;
           }};
 }
 

@@ -1,5 +1,7 @@
 #include "cli/ProgressMeter.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace {
@@ -71,4 +73,12 @@ void TProgressMeter::Finish()
                 static_cast<unsigned long long>(Done), DurationText(Seconds).c_str(),
                 Seconds > 0 ? Done / Seconds : 0.0);
   Write(InPlace ? std::string("\r") + Text + "\033[K\n" : std::string(Text) + "\n");
+}
+
+TProgressMeter ProgressOnStandardError(std::uint64_t Total)
+{
+  return TProgressMeter(Total, isatty(STDERR_FILENO) == 1, [](const std::string& Text) {
+    std::fputs(Text.c_str(), stderr);
+    std::fflush(stderr);
+  });
 }

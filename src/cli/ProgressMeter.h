@@ -36,3 +36,6 @@ class TProgressMeter {
   bool Shown = false;
   TClock::time_point LastShown;
 };
+
+// A meter that writes to standard error, in place when that is a terminal.
+TProgressMeter ProgressOnStandardError(std::uint64_t Total);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/CommandOutput.h"
 #include "sysinfo/CpuDescription.h"
 #include "sysinfo/CpuidDump.h"
 #include "sysinfo/QuorvaneCPUID.h"
@@ -56,7 +57,19 @@ TLabelledLines SystemLines(TProcessorProbe& Processor, const TProcessorInfo& Inf
 
 struct TSysinfoOptions {
   std::optional<std::string> DumpFile;
+  TOutputOptions Output;
 };
+
+// The machine as the lines describe it, so that JSON's "machine" is the dump's when one is read.
+TMachineDescription MachineOf(const TLabelledLines& Lines)
+{
+  const auto Text = [&](const std::string& Label) {
+    for (const auto& [Own, Value] : Lines)
+      if (Own == Label) return Value;
+    return std::string();
+  };
+  return {Text("CpuFileTag"), Text("GetCpuDescription"), Text("GetOsDescription")};
+}
 
 int RunSysinfo(const TSysinfoOptions& Options)
 {
@@ -77,12 +90,15 @@ int RunSysinfo(const TSysinfoOptions& Options)
     const TProcessorInfo Info = Dump ? IdentifyProcessor(*Dump) : ProcessorInfo;
     const TBenchTarget Target = Dump ? ChooseBenchTarget(Info) : BenchTarget;
     const TLabelledLines Lines = SystemLines(Processor, Info, Target);
-    for (const auto& [Label, Text] : Lines) std::printf("%s: %s\n", Label.c_str(), Text.c_str());
+    TCommandResults Results;
+    Results.Columns = {{"label", "Label"}, {"value", "Value"}};
+    Results.Layout = TTableLayout::Labelled;
+    for (const auto& [Label, Text] : Lines) Results.Records.push_back({{"label", Label}, {"value", Text}});
+    return WriteResults(SysinfoCommand, Options.Output, Results, [&] { return MachineOf(Lines); }) ? 0 : 1;
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "vemrix-cli sysinfo: %s\n", Error.what());
     return 1;
   }
-  return 0;
 }
 
 TCommandActions DefineSysinfo(CLI::App& Command)
@@ -91,13 +107,15 @@ TCommandActions DefineSysinfo(CLI::App& Command)
   Command.add_option("--cpuid-dump", Options->DumpFile,
                      "A recorded CPUID dump (as tests/sysinfo/dumps/ holds) that stands in for this "
                      "machine's processor; the clock is still measured here");
+  Options->Output.Define(Command);
   SetCommandFooter(
       Command,
       "Output: one 'Label: text' line each: the identified processor (vendor, signature, family, "
       "model, cache sizes in KB, features), the benchmark target, the report file tag and names, "
       "and the texts the report headers use (compiler, build settings, program version, "
-      "operating system, processor description with its measured clock in MHz).",
-      "the machine could not be described; a dump that cannot be read gives 2");
+      "operating system, processor description with its measured clock in MHz). CSV and JSON hold one "
+      "record per line with the fields label and value.",
+      "the machine could not be described, or --out could not be written; a dump that cannot be read gives 2");
   return {{}, [Options] { return RunSysinfo(*Options); }};
 }
 

@@ -1,22 +1,23 @@
-// vemrix-cli validate: the validation run of one candidate, as its button in the window runs
-// it. Prints the validation line to standard output and, when the candidate fails, which
-// sub-test failed and why to standard error. Exit code 0 when it passed, 1 when it failed.
-#include <cstdio>
+// vemrix-cli validate: the validation runs of the chosen candidates, each as its button in the
+// window runs it, every verdict with the reason of a failure, and the count of both.
+#include "cli/ValidateCommand.h"
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "cli/CliCommands.h"
-#include "numeric/CandidateRegistry.h"
+#include "cli/CommandOutput.h"
+#include "cli/ProgressMeter.h"
 #include "session/Session.h"
 #include "validation/ValidationRuns.h"
 
 namespace {
 
 struct TValidateOptions {
-  TCandidateArguments Candidate;
+  TCandidateChoice Candidates;
   bool NoWait = false;
+  TOutputOptions Output;
 };
 
 int RunValidate(const TValidateOptions& Options)
@@ -27,33 +28,61 @@ int RunValidate(const TValidateOptions& Options)
   if (Options.NoWait) Setup.Sleep = [](std::chrono::milliseconds) {};
   TSession Session(View, std::move(Setup));
   if (!StartSession(ValidateCommand, Session)) return 1;
-  FunctionSelection(Options.Candidate.Precision).Choose(Options.Candidate.Index);
 
-  TValidationDiagnosis Diagnosis;
-  const TReportLine Verdict = RunValidation(Options.Candidate.Precision, Session.Context(), &Diagnosis);
-  std::printf("%s\n", Verdict.Format().c_str());
-  if (!Verdict.Passed) std::fprintf(stderr, "%s: %s\n", Options.Candidate.Name.c_str(), DescribeFailure(Diagnosis).c_str());
-  return Verdict.Passed ? 0 : 1;
+  std::vector<TReportLine> Verdicts;
+  TProgressMeter Progress = ProgressOnStandardError(Options.Candidates.Chosen.size());
+  for (const TChosenCandidate& Candidate : Options.Candidates.Chosen) {
+    FunctionSelection(Candidate.Precision).Choose(Candidate.Index);
+    Verdicts.push_back(RunValidation(Candidate.Precision, Session.Context()));
+    Progress.Advance(1);
+  }
+  Progress.Finish();
+  if (!WriteResults(ValidateCommand, Options.Output, ValidationResults(Verdicts))) return 1;
+  return std::all_of(Verdicts.begin(), Verdicts.end(), [](const TReportLine& V) { return V.Passed; }) ? 0 : 1;
 }
 
 TCommandActions DefineValidate(CLI::App& Command)
 {
   auto Options = std::make_shared<TValidateOptions>();
-  Options->Candidate.Define(Command);
+  Options->Candidates.Define(Command);
   Command.add_flag("--no-wait", Options->NoWait,
                    "Skip the waits of the x87 control-word sub-test, which only let a watching user follow it");
+  Options->Output.Define(Command);
   SetCommandFooter(
       Command,
-      "Runs the five sub-tests of the precision in order (fixed cases, sweep against the "
+      "Runs the five sub-tests of each chosen candidate's precision in order (fixed cases, sweep against the "
       "reference, overflow, x87 control word, MXCSR) and stops at the first failure.\n"
-      "Output: the validation line, tab-separated: name, precision, alignment digit (entry "
-      "address modulo 16), Passed or Failed; for a failure, the sub-test and why on standard "
-      "error.",
-      "the candidate failed");
-  return {[Options] { return Options->Candidate.Check(); }, [Options] { return RunValidate(*Options); }};
+      "Output (table): a line per candidate with precision, name, alignment digit (entry address modulo 16), "
+      "Passed or Failed, and for a failure the sub-test and why (the input, the quotient q and the tolerance "
+      "T, or the exception); then 'N passed, M failed'.\n"
+      "CSV and JSON: the fields precision, name, alignment_digit, verdict and reason (null when passed, else "
+      "subtest and message; in CSV the columns reason.subtest and reason.message).",
+      "a candidate failed, or --out could not be written");
+  return {[Options] { return Options->Candidates.Check(); }, [Options] { return RunValidate(*Options); }};
 }
 
 }  // namespace
 
-const TCliCommand ValidateCommand = {"validate", "Validate one candidate as its button in the window does",
+TCommandResults ValidationResults(const std::vector<TReportLine>& Verdicts)
+{
+  TCommandResults Results;
+  Results.Columns = {{"precision", "Precision"}, {"name", "Name"},
+                     {"alignment_digit", "Digit"}, {"verdict", "Verdict"},
+                     {"reason", "Reason", -1, {"subtest", "message"}}};
+  int Passed = 0;
+  for (const TReportLine& Verdict : Verdicts) {
+    TRecord Reason;  // null
+    if (Verdict.Reason) Reason = {{"subtest", Verdict.Reason->SubTest}, {"message", Verdict.Reason->Message}};
+    Results.Records.push_back({{"precision", PrecisionWord(Verdict.Precision)},
+                               {"name", Verdict.Name},
+                               {"alignment_digit", Verdict.AlignmentDigit},
+                               {"verdict", Verdict.Passed ? "Passed" : "Failed"},
+                               {"reason", std::move(Reason)}});
+    Passed += Verdict.Passed;
+  }
+  Results.Summary = {std::to_string(Passed) + " passed, " + std::to_string(Verdicts.size() - Passed) + " failed"};
+  return Results;
+}
+
+const TCliCommand ValidateCommand = {"validate", "Validate candidates as their buttons in the window do",
                                      DefineValidate};

@@ -130,3 +130,18 @@ std::vector<TPinnedProbeResult> RunPinnedProbes(const std::vector<int>& Processo
   }
   return Run->Results;
 }
+
+int CurrentProcessor() { return sched_getcpu(); }
+
+TThreadPin::TThreadPin(int Processor) : Before(AllowedProcessors())
+{
+  if (const int Error = PinCallingThread(Processor))
+    throw std::system_error(Error, std::system_category(), "cannot pin to processor " + std::to_string(Processor));
+}
+
+TThreadPin::~TThreadPin()
+{
+  TProcessorSet Restored(Before.empty() ? 1 : Before.back() + 1);
+  for (int Processor : Before) CPU_SET_S(Processor, Restored.Bytes, Restored.Set);
+  pthread_setaffinity_np(pthread_self(), Restored.Bytes, Restored.Set);
+}

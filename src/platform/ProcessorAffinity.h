@@ -29,3 +29,20 @@ using TPinnedProbe = std::function<TCpuidResult()>;
 std::vector<TPinnedProbeResult> RunPinnedProbes(const std::vector<int>& Processors,
                                                 TPinnedProbe Probe,
                                                 std::chrono::milliseconds Timeout);
+
+// The processor the calling thread runs on at this moment.
+int CurrentProcessor();
+
+// Holds the calling thread on one processor while it lives, then gives it back the
+// processors it had, so that what is read about the process afterwards (the processors it may
+// use) is as before. Raises std::system_error when the thread cannot be pinned there.
+class TThreadPin {
+ public:
+  explicit TThreadPin(int Processor);
+  ~TThreadPin();
+  TThreadPin(const TThreadPin&) = delete;
+  TThreadPin& operator=(const TThreadPin&) = delete;
+
+ private:
+  std::vector<int> Before;
+};

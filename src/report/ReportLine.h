@@ -9,6 +9,14 @@
 
 #include "numeric/CandidateRegistry.h"
 
+// Why a validation failed, for the front ends that show it beside the verdict: the sub-test
+// and what went wrong in it.
+struct TFailureReason {
+  std::string SubTest;
+  std::string Message;
+  bool operator==(const TFailureReason&) const = default;
+};
+
 struct TReportLine {
   enum class TKind { Validation, Result, Failure };
 
@@ -20,6 +28,9 @@ struct TReportLine {
   std::string AlignmentDigit;
   bool Passed = false;  // of a validation
   int32_t Score1 = 0, Score2 = 0, Total = 0;  // of a result
+  // Of a failed validation, when the run knows it. The line's text never carries it, so a
+  // parsed line has none.
+  std::optional<TFailureReason> Reason;
 
   static TReportLine Validation(std::string Name, TPrecision Precision, std::string Digit, bool Passed);
   static TReportLine Result(std::string Name, TPrecision Precision, std::string Digit, int32_t Score1,

@@ -1,6 +1,7 @@
 #include "validation/ValidationDiagnosis.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "numeric/FloatingPointControl.h"
 #include "numeric/X87.h"
@@ -60,13 +61,33 @@ std::string Finding(const TValidationDiagnosis& D)
 {
   if (D.FailedField) {
     const char* Judgement = D.SubTest == TSubTest::Sweep ? "exceeds" : "is not below";
-    return std::string(D.FailedField) + " q = " + Number(D.Quotient) + " " + Judgement + " T";
+    return std::string(D.FailedField) + " q = " + Number(D.Quotient) + " " + Judgement + " T = " +
+           Number(D.Tolerance);
   }
   if (D.RegisterChanged) {
     const char* Register = D.SubTest == TSubTest::ControlWord ? "control word" : "MXCSR";
     return Format("the call changed the %s from 0x%04X to 0x%04X", Register, D.Before, D.After);
   }
   return "";
+}
+
+// The exception that ended the sub-test, if any, and the details that are known.
+struct TFailureParts {
+  std::string ExceptionMessage;
+  std::vector<std::string> Details;
+};
+
+TFailureParts PartsOf(const TValidationDiagnosis& Diagnosis)
+{
+  // A candidate's result may be any bit pattern; formatting it must not trap.
+  const uint16_t ControlWord = X87GetControlWord();
+  X87LoadControlWord(ControlWord | 0x3F);
+  TFailureParts Parts{Diagnosis.ExceptionMessage, {}};
+  for (const std::string& Part : {Circumstances(Diagnosis), Finding(Diagnosis)})
+    if (!Part.empty()) Parts.Details.push_back(Part);
+  X87ClearExceptions();
+  X87LoadControlWord(ControlWord);
+  return Parts;
 }
 
 }  // namespace
@@ -85,15 +106,18 @@ const char* SubTestName(TSubTest SubTest)
 
 std::string DescribeFailure(const TValidationDiagnosis& Diagnosis)
 {
-  // A candidate's result may be any bit pattern; formatting it must not trap.
-  const uint16_t ControlWord = X87GetControlWord();
-  X87LoadControlWord(ControlWord | 0x3F);
+  const TFailureParts Parts = PartsOf(Diagnosis);
   std::string Text = std::string(SubTestName(Diagnosis.SubTest)) + " failed";
-  if (!Diagnosis.ExceptionMessage.empty())
-    Text += " by the exception \"" + Diagnosis.ExceptionMessage + "\"";
-  for (const std::string& Part : {Circumstances(Diagnosis), Finding(Diagnosis)})
-    if (!Part.empty()) Text += "; " + Part;
-  X87ClearExceptions();
-  X87LoadControlWord(ControlWord);
+  if (!Parts.ExceptionMessage.empty()) Text += " by the exception \"" + Parts.ExceptionMessage + "\"";
+  for (const std::string& Detail : Parts.Details) Text += "; " + Detail;
   return Text;
+}
+
+TFailureReason ReasonOf(const TValidationDiagnosis& Diagnosis)
+{
+  const TFailureParts Parts = PartsOf(Diagnosis);
+  std::string Message;
+  if (!Parts.ExceptionMessage.empty()) Message = "the exception \"" + Parts.ExceptionMessage + "\"";
+  for (const std::string& Detail : Parts.Details) Message += (Message.empty() ? "" : "; ") + Detail;
+  return {SubTestName(Diagnosis.SubTest), Message.empty() ? "the sub-test returned false" : Message};
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "numeric/ComplexDataTypesUnit.h"
+#include "report/ReportLine.h"
 
 enum class TSubTest { FixedCases, Sweep, Overflow, ControlWord, Mxcsr };
 
@@ -25,9 +26,11 @@ struct TValidationDiagnosis {
   // The result of the last call, once the call has returned.
   bool HasResult = false;
   TPolarComplexE Result{};
-  // The comparison that failed: "Amplitude" or "Phase", and its quotient q.
+  // The comparison that failed: "Amplitude" or "Phase", its quotient q and the tolerance T
+  // it was judged against.
   const char* FailedField = nullptr;
   long double Quotient = 0;
+  long double Tolerance = 0;
 
   // Control-word and MXCSR sub-tests: the setting of the last call (the items of the
   // precision and rounding selections, or the MXCSR value loaded before call number Call),
@@ -40,3 +43,5 @@ struct TValidationDiagnosis {
 
 // The sub-test, what failed in it and the values involved, as one line of text.
 std::string DescribeFailure(const TValidationDiagnosis& Diagnosis);
+// The same as a record: the sub-test's name, and the rest of that line as the message.
+TFailureReason ReasonOf(const TValidationDiagnosis& Diagnosis);

@@ -73,6 +73,9 @@ TValidationSuite& ValidationSuite(TPrecision Precision)
 
 TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis)
 {
+  // The verdict carries its reason whether or not the caller asked for the details.
+  TValidationDiagnosis OwnDiagnosis;
+  if (!Diagnosis) Diagnosis = &OwnDiagnosis;
   const TRunButton Button = ValidateButtonOf(Precision);
   std::string Name, Digit;
   bool Passed = false;
@@ -93,7 +96,9 @@ TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidatio
     NoteException(Diagnosis, "unknown exception");
   }
   Context.View.SetLampColour(Passed ? Green : Red);
-  const TReportLine Verdict = TReportLine::Validation(Name, Precision, Digit, Passed);
+  if (!Passed && Context.ValidationFailed) Context.ValidationFailed(DescribeFailure(*Diagnosis));
+  TReportLine Verdict = TReportLine::Validation(Name, Precision, Digit, Passed);
+  if (!Passed) Verdict.Reason = ReasonOf(*Diagnosis);
   Context.Report.Append(Verdict.Format());
   Context.View.SetButtonCaption(Button, IdleCaption(Button));
   return Verdict;

@@ -28,7 +28,8 @@ TValidationSuite& ValidationSuite(TPrecision Precision);
 // report; the lamp turns green or red and the button gets its idle caption back. Any
 // exception, a processor fault inside the candidate included, ends the run with a "Failed"
 // line; a fault leaves the x87 unit reinitialised under the standing control word.
-// Diagnosis, when given, learns which sub-test failed and why. Returns the line it appended.
+// Diagnosis, when given, learns which sub-test failed and why. Returns the line it appended,
+// with the reason of a failure.
 TReportLine RunValidation(TPrecision Precision, TRunContext& Context,
                           TValidationDiagnosis* Diagnosis = nullptr);
 

@@ -77,11 +77,13 @@ void NoteResult(TValidationDiagnosis* Diagnosis, const TPolar& Z)
   Diagnosis->Result = Widened(Z);
 }
 
-void NoteFailedComparison(TValidationDiagnosis* Diagnosis, const char* Field, long double Quotient)
+void NoteFailedComparison(TValidationDiagnosis* Diagnosis, const char* Field, long double Quotient,
+                          long double Tolerance)
 {
   if (!Diagnosis) return;
   Diagnosis->FailedField = Field;
   Diagnosis->Quotient = Quotient;
+  Diagnosis->Tolerance = Tolerance;
 }
 
 void NoteChangedRegister(TValidationDiagnosis* Diagnosis, uint32_t Before, uint32_t After)
@@ -98,7 +100,7 @@ bool FixedFieldAccepted(long double Result, long double Expected, long double To
 {
   const long double Quotient = RelativeError(Result, Expected, Result);
   if (FixedCaseAccepts(Quotient, Tolerance)) return true;
-  NoteFailedComparison(Diagnosis, Field, Quotient);
+  NoteFailedComparison(Diagnosis, Field, Quotient, Tolerance);
   return false;
 }
 
@@ -146,7 +148,7 @@ bool SweepFieldAccepted(long double Reference, long double Result, long double T
 {
   const long double Quotient = RelativeError(Reference, Result, Reference);
   if (!SweepRejects(Quotient, Tolerance)) return true;
-  NoteFailedComparison(Diagnosis, Field, Quotient);
+  NoteFailedComparison(Diagnosis, Field, Quotient, Tolerance);
   return false;
 }
 

@@ -215,12 +215,15 @@ TEST(DisassemblyTest, RuvIa32_1And2CallTheSubroutinesTheirStepsName)
 
 TEST(DisassemblyTest, ListReportsTheDigitOfEachEntryAddress)
 {
-  const TProcessResult List = RunProgram(VEMRIX_CLI_PATH, {"list"});
+  const TProcessResult List = RunProgram(VEMRIX_CLI_PATH, {"list", "--format", "csv"});
   ASSERT_EQ(List.ExitCode, 0);
   std::istringstream Lines(List.Out);
+  std::string Header;
+  std::getline(Lines, Header);
+  ASSERT_EQ(Header, "precision,index,name,alignment_digit");
   int Checked = 0;
-  for (std::string Word, Index, Name, Digit; std::getline(Lines, Word, '\t') && std::getline(Lines, Index, '\t') &&
-                                             std::getline(Lines, Name, '\t') && std::getline(Lines, Digit);) {
+  for (std::string Word, Index, Name, Digit; std::getline(Lines, Word, ',') && std::getline(Lines, Index, ',') &&
+                                             std::getline(Lines, Name, ',') && std::getline(Lines, Digit);) {
     const std::string Symbol = Name + Word[0];
     const uint64_t Address = Disassembly().at(Symbol).Address;
     EXPECT_EQ(Digit, std::string(1, "0123456789ABCDEF"[Address % 16])) << Symbol;

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "ProcessRunner.h"
 #include "X87TestSupport.h"
@@ -24,41 +28,111 @@ std::vector<std::string> Split(const std::string& Text, char Separator)
 
 TEST(CliListTest, PrintsEveryCandidateInRegistryOrderWithItsAlignmentDigit)
 {
-  const TProcessResult Result = Cli({"list"});
+  const TProcessResult Result = Cli({"list", "--format", "csv"});
   ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
   EXPECT_EQ(Result.Err, "");
-  std::vector<std::string> Expected;
+  std::vector<std::string> Expected = {"precision,index,name,alignment_digit"};
   const auto Add = [&](TPrecision Precision, const auto& Candidates) {
     for (size_t Index = 0; Index < Candidates.size(); ++Index)
-      Expected.push_back(std::string(PrecisionWord(Precision)) + "\t" + std::to_string(Index) + "\t" + Candidates[Index].Name);
+      Expected.push_back(std::string(PrecisionWord(Precision)) + "," + std::to_string(Index) + "," + Candidates[Index].Name);
   };
   Add(TPrecision::Extended, ExtendedCandidates());
   Add(TPrecision::Double, DoubleCandidates());
   Add(TPrecision::Single, SingleCandidates());
   const std::vector<std::string> Lines = Split(Result.Out, '\n');
   ASSERT_EQ(Lines.size(), Expected.size());
-  for (size_t I = 0; I < Lines.size(); ++I) {
+  EXPECT_EQ(Lines[0], Expected[0]);
+  for (size_t I = 1; I < Lines.size(); ++I) {
     ASSERT_GT(Lines[I].size(), 2u);
     EXPECT_EQ(Lines[I].substr(0, Lines[I].size() - 2), Expected[I]);
-    EXPECT_EQ(Lines[I][Lines[I].size() - 2], '\t');
+    EXPECT_EQ(Lines[I][Lines[I].size() - 2], ',');
     EXPECT_NE(std::string("048C").find(Lines[I].back()), std::string::npos) << Lines[I];
   }
-  EXPECT_TRUE(Lines[5].starts_with("Extended\t5\tVemrix_RUV_IA32_3\t")) << Lines[5];
-  EXPECT_TRUE(Lines[14 + 5].starts_with("Double\t5\tVemrix_TOV_IA32_1\t")) << Lines[14 + 5];
+  EXPECT_TRUE(Lines[1 + 5].starts_with("Extended,5,Vemrix_RUV_IA32_3,")) << Lines[1 + 5];
+  EXPECT_TRUE(Lines[1 + 14 + 5].starts_with("Double,5,Vemrix_TOV_IA32_1,")) << Lines[1 + 14 + 5];
+
+  // The table holds the same rows under a header that names the columns.
+  const std::vector<std::string> Table = Split(Cli({"list"}).Out, '\n');
+  ASSERT_EQ(Table.size(), Expected.size());
+  EXPECT_EQ(Table[0], "Precision  Index  Name               Digit");
+  EXPECT_EQ(Table[1 + 14 + 5].substr(0, 37), "Double         5  Vemrix_TOV_IA32_1  ");
 }
 
-TEST(CliEvalTest, PrintsBothFieldsAsDecimalAndBitPatternInEachPrecision)
+// JSON of every form has the same frame, and its machine is the one the lines describe.
+TEST(CliOutputTest, JsonParsesWithTheFrameAndTheRecordsKeys)
 {
+  struct TCase { std::vector<std::string> Arguments; std::vector<std::string> Keys; };
+  const TCase Cases[] = {
+      {{"list", "--format=json"}, {"precision", "index", "name", "alignment_digit"}},
+      {{"sysinfo", "--format", "JSON"}, {"label", "value"}},
+      {{"validate", "single", "Vemrix_BEX_IA32_1", "--no-wait", "--format", "json"},
+       {"precision", "name", "alignment_digit", "verdict", "reason"}},
+  };
+  nlohmann::json Document;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(::testing::PrintToString(Case.Arguments));
+    const TProcessResult Result = Cli(Case.Arguments);
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
+    Document = nlohmann::json::parse(Result.Out);
+    EXPECT_EQ(Document["program"], "vemrix-cli");
+    EXPECT_TRUE(Document["version"].is_string());
+    for (const char* Key : {"file_tag", "processor", "os"}) EXPECT_TRUE(Document["machine"][Key].is_string()) << Key;
+    EXPECT_TRUE(Document["warnings"].is_array());
+    ASSERT_FALSE(Document["results"].empty());
+    for (const std::string& Key : Case.Keys) EXPECT_TRUE(Document["results"][0].contains(Key)) << Key;
+  }
+  // The last case's: the validation.
+  EXPECT_EQ(Document["results"][0]["verdict"], "Passed");
+  EXPECT_TRUE(Document["results"][0]["reason"].is_null());
+
+  const nlohmann::json Dumped = nlohmann::json::parse(
+      Cli({"sysinfo", "--format", "json", "--cpuid-dump", VEMRIX_DUMP_DIR "/intel-406e3-skylake.txt"}).Out);
+  EXPECT_EQ(Dumped["machine"]["file_tag"], "Blended_SSE2_Intel_F6_M78");
+}
+
+TEST(CliOutputTest, OutWritesTheFileInsteadOfStandardOutput)
+{
+  const std::string Path = ::testing::TempDir() + "vemrix-cli-out-" + std::to_string(::getpid()) + ".csv";
+  const TProcessResult Written = Cli({"list", "--format", "csv", "--out", Path});
+  EXPECT_EQ(Written.ExitCode, 0) << Written.Err;
+  EXPECT_EQ(Written.Out, "");
+  std::ifstream File(Path);
+  const std::string Content((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(Content, Cli({"list", "--format", "csv"}).Out);
+  std::remove(Path.c_str());
+
+  const TProcessResult Refused = Cli({"list", "--out", "/proc/vemrix-no-such-dir/list.txt"});
+  EXPECT_EQ(Refused.ExitCode, 1);
+  EXPECT_NE(Refused.Err.find("vemrix-cli list: "), std::string::npos) << Refused.Err;
+}
+
+TEST(CliEvalTest, PrintsBothFieldsAndTheCorrectlyRoundedSumAsDecimalAndBitPatternWithTheErrors)
+{
+  // Sums whose exact value is known: errors are 0 but for the phase π, where the double
+  // nearest to π is off by π - fl(π) = 1.2246467991473532e-16, 0.275766 of its ULP 2^-51.
+  const std::string ExactInExtended = "Amplitude error\t0 ULP\nPhase error\t0 ULP\n";
   struct TCase { std::vector<std::string> Arguments; std::string Out; };
   const TCase Cases[] = {
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"},
-       "Amplitude\t2\t0x4000:8000000000000000\nPhase\t0\t0x0000:0000000000000000\n"},
+       "Amplitude\t2\t0x4000:8000000000000000\nPhase\t0\t0x0000:0000000000000000\n"
+       "Correctly rounded amplitude\t2\t0x4000:8000000000000000\nCorrectly rounded phase\t0\t0x0000:0000000000000000\n" +
+           ExactInExtended},
       {{"eval", "Double", "Vemrix_MUN_IA32_3", "-1", "0", "0", "0"},
-       "Amplitude\t1\t0x3FF0000000000000\nPhase\t3.1415926535897931\t0x400921FB54442D18\n"},
+       "Amplitude\t1\t0x3FF0000000000000\nPhase\t3.1415926535897931\t0x400921FB54442D18\n"
+       "Correctly rounded amplitude\t1\t0x3FF0000000000000\nCorrectly rounded phase\t3.1415926535897931\t0x400921FB54442D18\n"
+       "Amplitude error\t0 ULP\nPhase error\t0.275766 ULP\n"},
       {{"eval", "Single", "Vemrix_BEX_IA32_1", "1", "0", "1", "0"},
-       "Amplitude\t2\t0x40000000\nPhase\t0\t0x00000000\n"},
+       "Amplitude\t2\t0x40000000\nPhase\t0\t0x00000000\n"
+       "Correctly rounded amplitude\t2\t0x40000000\nCorrectly rounded phase\t0\t0x00000000\n"
+       "Amplitude error\t0 ULP\nPhase error\t0 ULP\n"},
       {{"eval", "Extended", "Vemrix_RUV_Pas_1", "0", "0", "0", "0"},
-       "Amplitude\t0\t0x0000:0000000000000000\nPhase\t0\t0x0000:0000000000000000\n"},
+       "Amplitude\t0\t0x0000:0000000000000000\nPhase\t0\t0x0000:0000000000000000\n"
+       "Correctly rounded amplitude\t0\t0x0000:0000000000000000\nCorrectly rounded phase\t0\t0x0000:0000000000000000\n" +
+           ExactInExtended},
+      // A peer, as accuracy names it; an input that is not finite has no exact sum.
+      {{"eval", "Double", "SLEEF_u10", "inf", "0", "1", "0"},
+       "Amplitude\tinf\t0x7FF0000000000000\nPhase\tnan\t0x7FF8000000000000\n"
+       "Correctly rounded\tnone: an input is not finite\n"},
   };
   for (const TCase& Case : Cases) {
     const TProcessResult Result = Cli(Case.Arguments);
@@ -68,7 +142,7 @@ TEST(CliEvalTest, PrintsBothFieldsAsDecimalAndBitPatternInEachPrecision)
   }
 }
 
-// Reads the "Field<TAB>decimal<TAB>bits" lines of eval.
+// Reads the "Amplitude" and "Phase" lines of eval: "Field<TAB>decimal<TAB>bits".
 struct TPrintedField {
   std::string Decimal, Bits;
 };
@@ -78,7 +152,7 @@ std::vector<TPrintedField> PrintedFields(const std::string& Out)
   std::vector<TPrintedField> Fields;
   for (const std::string& Line : Split(Out, '\n')) {
     const std::vector<std::string> Parts = Split(Line, '\t');
-    if (Parts.size() == 3) Fields.push_back({Parts[1], Parts[2]});
+    if (Parts.size() == 3 && (Parts[0] == "Amplitude" || Parts[0] == "Phase")) Fields.push_back({Parts[1], Parts[2]});
   }
   return Fields;
 }
@@ -179,6 +253,7 @@ TEST(CliEvalTest, TinyInputsAreTakenAsTheNearestValue)
 TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
 {
   const std::string Eval = "Usage: vemrix-cli eval [OPTIONS] PRECISION NAME XA XP YA YP";
+  const std::string Bench = "Usage: vemrix-cli bench [OPTIONS] [CANDIDATES...]";
   struct TCase { std::vector<std::string> Arguments; std::string Reason; std::string Usage; };
   const TCase Cases[] = {
       {{}, "vemrix-cli: no command given", "Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]"},
@@ -188,9 +263,11 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1"}, "YP is required", Eval},
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "9"}, "argument was not expected: 9", Eval},
       {{"eval", "Quad", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"}, "unknown precision 'Quad'", Eval},
-      {{"eval", "Extended", "Vemrix_XYZ_1", "1", "0", "1", "0"}, "no candidate 'Vemrix_XYZ_1' in Extended", Eval},
-      {{"eval", "Double", "Vemrix_RUV_IA32_3", "1", "0", "1", "0"}, "no candidate 'Vemrix_RUV_IA32_3' in Double", Eval},
-      {{"eval", "single", "Vemrix_MUN_IA32_1", "1", "0", "1", "0"}, "no candidate 'Vemrix_MUN_IA32_1' in Single", Eval},
+      {{"eval", "Extended", "Vemrix_XYZ_1", "1", "0", "1", "0"}, "no candidate or peer 'Vemrix_XYZ_1' in Extended", Eval},
+      {{"eval", "Double", "Vemrix_RUV_IA32_3", "1", "0", "1", "0"}, "no candidate or peer 'Vemrix_RUV_IA32_3' in Double", Eval},
+      {{"eval", "single", "Vemrix_MUN_IA32_1", "1", "0", "1", "0"}, "no candidate or peer 'Vemrix_MUN_IA32_1' in Single", Eval},
+      {{"eval", "Double", "std::complex<float>", "1", "0", "1", "0"}, "no candidate or peer 'std::complex<float>' in Double", Eval},
+      {{"eval", "Extended", "SLEEF_u10", "1", "0", "1", "0"}, "no candidate or peer 'SLEEF_u10' in Extended", Eval},
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "abc", "0", "1", "0"}, "XA 'abc' is not a number", Eval},
       {{"eval", "Double", "Vemrix_TOV_IA32_1", "1", "1.5x", "1", "0"}, "XP '1.5x' is not a number", Eval},
       {{"eval", "Single", "Vemrix_TOV_IA32_1", "1", "0", "", "0"}, "YA '' is not a number", Eval},
@@ -203,8 +280,18 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
       {{"eval", "--rounding", "rmSideways", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"}, "unknown --rounding value 'rmSideways'", Eval},
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--fast"}, "argument was not expected: --fast", Eval},
       {{"list", "Extended"}, "vemrix-cli list: The following argument was not expected: Extended", "Usage: vemrix-cli list"},
-      {{"bench", "Double"}, "vemrix-cli bench: NAME is required", "Usage: vemrix-cli bench [OPTIONS] PRECISION NAME"},
+      {{"bench", "Double", "Vemrix_RUV_IA32_3"}, "vemrix-cli bench: no candidate 'Vemrix_RUV_IA32_3' in Double", Bench},
+      {{"bench", "Vemrix_XYZ_1"}, "vemrix-cli bench: no candidate 'Vemrix_XYZ_1'", Bench},
+      {{"bench", "--filter", "("}, "--filter '(' is not a regular expression", Bench},
+      {{"bench", "Single", "--filter=^Vemrix_RUV_IA32_3$"}, "no candidate matches --filter '^Vemrix_RUV_IA32_3$'", Bench},
+      {{"bench", "--repetitions", "0"}, "--repetitions: Value 0 not in range 1 to 1000", Bench},
+      {{"bench", "--repetitions=many"}, "--repetitions", Bench},
+      {{"bench", "--cpu", "100000"}, "--cpu 100000 is not a processor this process may use", Bench},
+      {{"bench", "--format", "xml"}, "--format: xml not in {table,csv,json}", Bench},
+      {{"list", "--format", "yaml"}, "--format: yaml not in {table,csv,json}", "Usage: vemrix-cli list"},
+      {{"sysinfo", "--out"}, "--out: 1 required", "Usage: vemrix-cli sysinfo"},
       {{"validate", "Double", "Vemrix_TOV_IA32_1", "--wait"}, "argument was not expected: --wait", "Usage: vemrix-cli validate"},
+      {{"validate", "Extended", "Vemrix_RUV_Pas_9"}, "no candidate 'Vemrix_RUV_Pas_9' in Extended", "Usage: vemrix-cli validate"},
   };
   for (const TCase& Case : Cases) {
     const TProcessResult Result = Cli(Case.Arguments);
@@ -226,14 +313,18 @@ TEST(CliArgumentsTest, HelpAndVersionPrintToStandardOutputAndExit0)
       {{"--help"}, {"Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]", "list", "eval", "accuracy", "validate",
                     "sysinfo", "bench", ExitCodes}},
       {{"-h"}, {"Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]"}},
-      {{"bench", "--help"}, {"Usage: vemrix-cli bench [OPTIONS] PRECISION NAME", "score 1, score 2",
-                             "lower is faster", "1 the candidate failed", "2 the command line is wrong"}},
+      {{"bench", "--help"}, {"Usage: vemrix-cli bench [OPTIONS] [CANDIDATES...]", "score 1, score 2",
+                             "lower is faster", "nanoseconds per call", "time-stamp counter", "--filter", "--repetitions",
+                             "--cpu", "--format", "--out", "spread_percent", "1 a candidate failed",
+                             "2 the command line is wrong"}},
       {{"bench", "Extended", "Vemrix_RUV_Pas_1", "-h"}, {"Usage: vemrix-cli bench"}},
-      {{"validate", "Extended", "Vemrix_RUV_Pas_1", "--help"}, {"--no-wait", "Passed or Failed", ExitCodes}},
+      {{"validate", "Extended", "Vemrix_RUV_Pas_1", "--help"},
+       {"--no-wait", "--filter", "--format", "Passed or Failed", "the quotient q and the tolerance T",
+        "'N passed, M failed'", "reason.subtest", ExitCodes}},
       {{"eval", "--help"}, {"--precision-control", "--rounding", "in radians", "bit pattern", ExitCodes}},
       {{"accuracy", "--help"}, {"--inputs", "--seed", "--set", "--csv", "in ULPs", ExitCodes}},
-      {{"sysinfo", "--help"}, {"--cpuid-dump", "in MHz", ExitCodes}},
-      {{"list", "--help"}, {"alignment digit", "Exit codes: 0 done; 2 the command line is wrong"}},
+      {{"sysinfo", "--help"}, {"--cpuid-dump", "in MHz", "--format", "label and value", ExitCodes}},
+      {{"list", "--help"}, {"alignment digit", "--format", "--out", "Exit codes: 0 done; 1 --out could not be written"}},
       {{"--help-all"}, {"Command list:", "Command eval:", "Command accuracy:", "Command validate:",
                         "Command sysinfo:", "Command bench:", "--no-wait", "--cpuid-dump"}},
   };

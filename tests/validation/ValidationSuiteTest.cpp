@@ -443,10 +443,14 @@ TEST(ValidationDiagnosisTest, TheDescriptionNamesTheSubTestTheValuesAndTheFindin
   Sweep.Result = {2, -0.25L};
   Sweep.FailedField = "Phase";
   Sweep.Quotient = 0.5L;
+  Sweep.Tolerance = 0.25L;
   EXPECT_EQ(DescribeFailure(Sweep),
             "reference sweep failed; X = (0.5, 1000000000000000000), "
             "Y = (0.125, 0.25): reference (2, -0.5), candidate (2, -0.25); "
-            "Phase q = 0.5 exceeds T");
+            "Phase q = 0.5 exceeds T = 0.25");
+  EXPECT_EQ(ReasonOf(Sweep), (TFailureReason{"reference sweep", "X = (0.5, 1000000000000000000), "
+                                             "Y = (0.125, 0.25): reference (2, -0.5), candidate (2, -0.25); "
+                                             "Phase q = 0.5 exceeds T = 0.25"}));
 
   TValidationDiagnosis Word;
   Word.SubTest = TSubTest::ControlWord;
@@ -465,6 +469,8 @@ TEST(ValidationDiagnosisTest, TheDescriptionNamesTheSubTestTheValuesAndTheFindin
   Raised.ExceptionMessage = "Floating point division by zero";
   EXPECT_EQ(DescribeFailure(Raised),
             "MXCSR failed by the exception \"Floating point division by zero\"; call 385, under MXCSR 0x0180");
+  EXPECT_EQ(ReasonOf(Raised), (TFailureReason{"MXCSR", "the exception \"Floating point division by zero\"; "
+                                                       "call 385, under MXCSR 0x0180"}));
 
   TValidationDiagnosis Fixed;
   Fixed.HasInputs = true;
