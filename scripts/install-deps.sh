@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make
+  g++ cmake make pkgconf
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev libglx-dev libvulkan-dev
   fonts-dejavu-core fonts-dejavu-extra

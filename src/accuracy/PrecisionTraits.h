@@ -4,7 +4,7 @@
 #include <limits>
 #include <span>
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "numeric/ComplexDataTypesUnit.h"
 
 template <class P>

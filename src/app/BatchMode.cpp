@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "report/ReportModel.h"
 
 bool IsSwitch(const QString& Parameter, QStringView Name)

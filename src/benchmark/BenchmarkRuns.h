@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "report/RunContext.h"
 
 // Result line: name, precision word, alignment digit, score 1, score 2, total, joined by tabs.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "numeric/X87.h"
 #include "platform/FaultGuard.h"
 
@@ -54,7 +54,7 @@ int32_t ScoreOf(double Seconds, double Scale)
 {
   const long double Product = static_cast<long double>(Seconds) * static_cast<long double>(Scale);
   int64_t Score;
-  asm volatile("fistpll %0\n\tfwait" : "=m"(Score) : "t"(Product) : "st");
+  X87StoreInteger(Score, Product);
   return static_cast<int32_t>(static_cast<uint32_t>(Score));
 }
 

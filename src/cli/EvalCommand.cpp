@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/FaultGuard.h"
 

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "cli/CliCommands.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 
 namespace {
 

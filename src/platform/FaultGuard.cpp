@@ -3,7 +3,7 @@
 #include <csignal>
 #include <iterator>
 
-#include "numeric/FloatingPointControl.h"
+#include "platform/X87State.h"
 
 namespace {
 

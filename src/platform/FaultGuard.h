@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/X87State.h"
+
 // A processor fault caught by a guard; the message names the fault.
 class TProcessorFault : public std::runtime_error {
  public:
@@ -51,7 +53,7 @@ template <class TWork>
   if (sigsetjmp(Frame.Env, 0) != 0) RecoverAndThrow(Frame);
   try {
     Work();
-    asm volatile("fwait" : : : "memory");
+    X87Wait();
   } catch (...) {
     LeaveGuard(Frame);
     throw;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+
 std::locale UserLocale()
 {
   try {
@@ -12,3 +13,11 @@ std::locale UserLocale()
 }
 
 char UserDecimalSeparator() { return std::use_facet<std::numpunct<char>>(UserLocale()).decimal_point(); }
+
+std::tm LocalTimeNow()
+{
+  const std::time_t Now = std::time(nullptr);
+  std::tm Local;
+  localtime_r(&Now, &Local);
+  return Local;
+}

@@ -1,6 +1,5 @@
 #include "report/ReportFile.h"
 
-#include <ctime>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -48,9 +47,7 @@ namespace {
 
 std::string FormatNow(const char* Format)
 {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local;
-  localtime_r(&Now, &Local);
+  const std::tm Local = LocalTimeNow();
   std::ostringstream Text;
   Text.imbue(UserLocale());
   Text << std::put_time(&Local, Format);

@@ -1,7 +1,5 @@
 #include "sysinfo/CpuDescription.h"
 
-#include <x86intrin.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -155,8 +153,6 @@ std::string FixedOneDecimal(double Value, char DecimalSeparator)
 
 }  // namespace
 
-
-uint64_t ReadTimeStampCounter() { return __rdtsc(); }
 
 TClockCounters LiveClockCounters()
 {

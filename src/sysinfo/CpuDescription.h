@@ -38,9 +38,6 @@ struct TClockCounters {
 };
 TClockCounters LiveClockCounters();
 
-// RDTSC.
-uint64_t ReadTimeStampCounter();
-
 // The processor clock in Hz: half a second of busy waiting so that a processor that idles
 // slowly speeds up, then the time-stamp counts of a quarter of a second. Measured once per
 // process; later calls return the first result. Raises what the counter raises.

@@ -1,10 +1,8 @@
 #include "sysinfo/SystemInfoUnit.h"
 
-#include <sys/utsname.h>
+#include <sstream>
 
-#include <cerrno>
-#include <fstream>
-#include <system_error>
+#include "platform/OperatingSystem.h"
 
 std::string GetCompilerName()
 {
@@ -66,17 +64,10 @@ std::string OsReleaseValue(std::istream& OsRelease, std::string_view Key)
 
 std::string GetOsDescription()
 {
-  utsname Kernel;
-  if (uname(&Kernel) != 0) throw std::system_error(errno, std::system_category(), "uname");
-  std::string PrettyName;
-  for (const char* Path : {"/etc/os-release", "/usr/lib/os-release"}) {
-    std::ifstream OsRelease(Path);
-    if (OsRelease) {
-      PrettyName = OsReleaseValue(OsRelease, "PRETTY_NAME");
-      break;
-    }
-  }
-  return PrettyName + " (Linux." + Kernel.release + ") " + Kernel.version;
+  const TKernelIdentity Kernel = RunningKernel();
+  std::istringstream OsRelease(ReadOsRelease());
+  const std::string PrettyName = OsReleaseValue(OsRelease, "PRETTY_NAME");
+  return PrettyName + " (Linux." + Kernel.Release + ") " + Kernel.Version;
 }
 
 std::string GetVendorFeatureText(const TProcessorInfo& Info)

@@ -3,7 +3,7 @@
 // which runs every candidate of every list and appends a section to the validation file.
 #pragma once
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "report/RunContext.h"
 #include "validation/ValidationDiagnosis.h"
 

@@ -6,7 +6,7 @@
 
 #include "candidates/PortableScheme.h"
 #include "candidates/ruv/VemrixRUVUnit.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/FaultGuard.h"
 

@@ -12,6 +12,7 @@
 #include "X87TestSupport.h"
 #include "accuracy/AccuracyRun.h"
 #include "accuracy/UlpError.h"
+#include "numeric/X87.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "report/ReportModel.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <set>
 
 #include "EndToEndSupport.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 
 namespace {
 

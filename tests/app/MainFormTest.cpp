@@ -34,7 +34,7 @@
 #include "X87TestSupport.h"
 #include "app/AboutUnit.h"
 #include "benchmark/BenchmarkRuns.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "platform/Files.h"
 #include "report/ReportFile.h"
 #include "sysinfo/QuorvaneCPUID.h"

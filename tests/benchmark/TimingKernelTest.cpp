@@ -8,7 +8,7 @@
 #include "BenchTestSupport.h"
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "platform/FaultGuard.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "candidates/ruv/VemrixRUVUnit.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 
 enum class TRoutineKind {
   Candidate,   // X at RDI, Y at RSI, Z at RDX

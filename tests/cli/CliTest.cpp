@@ -7,7 +7,7 @@
 
 #include "ProcessRunner.h"
 #include "X87TestSupport.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "platform/FaultGuard.h"
 
 namespace {

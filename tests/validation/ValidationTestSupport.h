@@ -14,7 +14,7 @@
 #include "X87TestSupport.h"
 #include "candidates/PortableScheme.h"
 #include "candidates/ruv/VemrixRUVUnit.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "platform/FaultGuard.h"
 #include "validation/ValidationSuite.h"
 

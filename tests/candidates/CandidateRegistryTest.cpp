@@ -1,4 +1,4 @@
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,17 @@
+// What the system says of itself: the running kernel and the distribution's os-release text.
+#pragma once
+
+#include <string>
+
+// uname's release and version of the running kernel.
+struct TKernelIdentity {
+  std::string Release;
+  std::string Version;
+};
+
+// Raises std::system_error when uname fails.
+TKernelIdentity RunningKernel();
+
+// The text of /etc/os-release, or of /usr/lib/os-release when the first is missing; empty
+// when neither can be read.
+std::string ReadOsRelease();
