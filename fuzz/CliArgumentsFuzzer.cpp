@@ -1,7 +1,8 @@
-// The command-line reading of every vemrix-cli subcommand on arbitrary arguments, under the
-// program's own x87 control word: the first byte chooses the command, the rest are its
-// arguments separated by NUL bytes. Reading must not fault or hang, and a command line that
-// the reading refuses is refused by the command itself, with exit code 2, before any work.
+// The command-line reading of vemrix-cli on arbitrary arguments, under the program's own x87
+// control word: the first byte chooses a command (or none, so that the arguments go to the
+// program itself), the rest are the arguments separated by NUL bytes. Reading must not fault
+// or hang, and a command line that the reading refuses is refused by the program, with exit
+// code 2, before any work.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,13 +22,13 @@ TCliArguments ArgumentsOf(const std::string& Text)
   return Arguments;
 }
 
-// Runs the command with its usage message going nowhere.
-int RunQuietly(const TCliCommand& Command, const TCliArguments& Arguments)
+// Runs the program's reading with its message going nowhere.
+int RunQuietly(const TCliArguments& CommandLine)
 {
   static const int Nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
   const int Stderr = dup(STDERR_FILENO);
   dup2(Nowhere, STDERR_FILENO);
-  const int ExitCode = Command.Run(Arguments);
+  const int ExitCode = RunCli(CommandLine);
   dup2(Stderr, STDERR_FILENO);
   close(Stderr);
   return ExitCode;
@@ -45,16 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
   if (Size == 0) return 0;
   const auto Commands = CliCommandTable();
-  const TCliCommand& Command = *Commands[Data[0] % Commands.size()];
-  FUZZ_CHECK(Command.CheckArguments != nullptr);
-  const TCliArguments Arguments = ArgumentsOf(TextOf(Data + 1, Size - 1));
+  const size_t Choice = Data[0] % (Commands.size() + 1);
+  TCliArguments CommandLine;
+  if (Choice > 0) CommandLine.push_back(Commands[Choice - 1]->Name);
+  for (std::string& Argument : ArgumentsOf(TextOf(Data + 1, Size - 1))) CommandLine.push_back(std::move(Argument));
   const uint16_t ControlWord = X87GetControlWord();
 
-  const TArgumentsError Error = Command.CheckArguments(Arguments);
+  const TArgumentsError Error = CheckCliArguments(CommandLine);
   FUZZ_CHECK(X87GetControlWord() == ControlWord);
   if (Error) {
     FUZZ_CHECK(!Error->empty());
-    FUZZ_CHECK(RunQuietly(Command, Arguments) == 2);
+    FUZZ_CHECK(RunQuietly(CommandLine) == 2);
   }
   return 0;
 }

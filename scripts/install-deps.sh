@@ -1,16 +1,50 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, only the build and test packages that are missing.
+# Installs with apt-get the packages of the named sets that are missing; needs root, or sudo.
+#   scripts/install-deps.sh run            what scripts/run.sh needs: compiler, CMake, Qt and
+#                                          the libraries the programs link, the window's fonts
+#   scripts/install-deps.sh run test       and what the tests add (scripts/test.sh)
+#   scripts/install-deps.sh run fuzz       and Clang with its runtime (scripts/test.sh --fuzz)
+#   scripts/install-deps.sh run package    and the .deb tools (scripts/package.sh)
+#   scripts/install-deps.sh --print SET... lists the sets' packages, one a line; installs nothing
 set -euo pipefail
 
-packages=(
-  g++ cmake make pkgconf
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libgl-dev libglx-dev libvulkan-dev
-  fonts-dejavu-core fonts-dejavu-extra
-  libmpfr-dev libgmp-dev libsleef-dev
-  clang libclang-rt-14-dev
-  xvfb xauth poppler-utils
+declare -A sets=(
+  [run]="g++ cmake make pkgconf
+         qt6-base-dev qt6-svg-dev libgl-dev libglx-dev libvulkan-dev
+         libcli11-dev libmpfr-dev libgmp-dev libsleef-dev
+         fonts-dejavu-core fonts-dejavu-extra"
+  # pdftotext and pdfinfo read the printed report; the validators check the desktop entry and
+  # the metainfo; help2man makes the manual pages that the install test looks for.
+  [test]="googletest libgtest-dev libgmock-dev libbenchmark-dev
+          poppler-utils desktop-file-utils appstream help2man"
+  # Debian's default Clang and the runtime of that same version (sanitizers, libFuzzer).
+  [fuzz]="clang libclang-rt-dev"
+  # dpkg-shlibdeps (in dpkg-dev) needs file to find the programs' libraries.
+  [package]="help2man dpkg-dev file"
 )
+
+usage() {
+  echo "usage: $0 [--print] {run|test|fuzz|package}..." >&2
+  exit 2
+}
+
+print=false
+if [ "${1:-}" = "--print" ]; then
+  print=true
+  shift
+fi
+[ $# -gt 0 ] || usage
+packages=()
+for set in "$@"; do
+  [ -n "${sets[$set]+given}" ] || usage
+  read -r -a listed <<<"$(echo ${sets[$set]})"
+  packages+=("${listed[@]}")
+done
+
+if $print; then
+  printf '%s\n' "${packages[@]}" | awk '!seen[$0]++'
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,7 +53,11 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "$0: installing ${missing[*]} needs root or sudo" >&2; exit 1; }
+  sudo_cmd=(sudo)
+fi
+echo "Installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (Release) and runs vemrix in the current directory.
+# Installs what the programs need (the run set of install-deps.sh), builds them (Release, no
+# tests) and runs vemrix in the current directory, where its report files go.
 #   scripts/run.sh         opens the window
 #   scripts/run.sh -B      Benchmark All unattended, report file written, no display needed
 #   scripts/run.sh -C -V   deletes both report files, then Validate All unattended
+# VEMRIX_BUILD_DIR chooses the build directory (build/), VEMRIX_JOBS the build's parallel jobs
+# (all processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" run
 build="${VEMRIX_BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release --log-level=WARNING
+cmake --build "$build" -j"${VEMRIX_JOBS:-$(nproc)}" --target vemrix vemrix-cli
 exec "$build/src/app/vemrix" "$@"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "candidates/CandidateRegistry.h"
+#include "platform/Files.h"
 #include "report/ReportModel.h"
 
 bool IsSwitch(const QString& Parameter, QStringView Name)
@@ -38,12 +39,28 @@ QStringList CommandLineParameters(int argc, char** argv)
   return Parameters;
 }
 
+bool NoDisplayGiven()
+{
+  return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 void SelectPlatformForBatch(const TBatchPlan& Plan)
 {
-  const bool NoDisplay = qEnvironmentVariableIsEmpty("DISPLAY") &&
-                         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-  if (Plan.Run != TBatchRun::None && NoDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  if (Plan.Run != TBatchRun::None && NoDisplayGiven())
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+}
+
+int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, const TReportFileNames& Names, std::FILE* Errors)
+{
+  if (Plan.DeleteReportFiles) {
+    DeleteFileIfExists(Names.Validation);
+    DeleteFileIfExists(Names.Benchmark);
+  }
+  std::fputs("vemrix: the window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+             "-B (Benchmark All) and -V (Validate All) run without one\n",
+             Errors);
+  return 2;
 }
 
 bool IsHeadlessPlatform(const QString& PlatformName)

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include "sysinfo/ReportFileNames.h"
+
 class TReportModel;
 
 // True when the parameter starts with "-" or "/" and the whole rest equals Name, compared
@@ -29,10 +31,20 @@ TBatchPlan PlanBatch(const QStringList& Parameters);
 // The command line's parameters, as the program received them.
 QStringList CommandLineParameters(int argc, char** argv);
 
-// Before the application object exists: when a run switch is given and there is no display
-// (neither DISPLAY nor WAYLAND_DISPLAY) and no platform was asked for, choose Qt's offscreen
-// platform, so that the batch runs on a server through the very same window code.
+// True when neither DISPLAY nor WAYLAND_DISPLAY is set and no Qt platform was asked for
+// (QT_QPA_PLATFORM).
+bool NoDisplayGiven();
+
+// Before the application object exists: when a run switch is given and there is no display,
+// choose Qt's offscreen platform, so that the batch runs on a server through the very same
+// window code.
 void SelectPlatformForBatch(const TBatchPlan& Plan);
+
+// Without a display and without a run switch there is no window to open and nothing to run:
+// carries out "C" (the validation and the benchmark file of Names go), says on Errors that
+// the window needs a display and that -B and -V run without one, and returns the exit code
+// for a wrong command line, 2.
+int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, const TReportFileNames& Names, std::FILE* Errors);
 
 // True on a platform where nobody sees the window or can answer a message box.
 bool IsHeadlessPlatform(const QString& PlatformName);

@@ -9,21 +9,34 @@
 
 #include "app/BatchMode.h"
 #include "app/MainUnit.h"
-#include "benchmark/BenchData.h"
+#include "app/ProgramOptions.h"
 #include "numeric/FloatingPointControl.h"
+#include "platform/BrokenPipe.h"
 #include "sysinfo/QuorvaneCPUID.h"
+#include "sysinfo/ReportFileNames.h"
 
 int main(int argc, char** argv)
 {
   LoadStartControlWord();
-  InitialiseProcessorInfo();
-  // The data sets outlive the window: a batch run ends the process from inside a handler.
-  std::atexit(ReleaseBenchData);
-
+  IgnoreBrokenPipe();
   const QStringList Parameters = CommandLineParameters(argc, argv);
-  SelectPlatformForBatch(PlanBatch(Parameters));
+  // Help and version before anything else, so that they work without a display and never
+  // start a run that a switch beside them asks for.
+  if (const TInformationRequest Request = InformationRequested(Parameters); Request != TInformationRequest::None) {
+    std::fputs(qUtf8Printable(InformationText(Request)), stdout);
+    return EXIT_SUCCESS;
+  }
+  InitialiseProcessorInfo();
+
+  const TBatchPlan Plan = PlanBatch(Parameters);
+  // Qt would abort for want of a display; a user on a server is told what works instead.
+  if (Plan.Run == TBatchRun::None && NoDisplayGiven())
+    return RefuseWindowWithoutDisplay(Plan, GetReportFileNames(), stderr);
+  SelectPlatformForBatch(Plan);
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vemrix"));
+  // Lets the desktop match the window to the installed entry (and its icon).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.vemrix.Bench"));
   ApplyProgramLook();
 
   TMainFormSetup Setup = ProgramSetup(Parameters);

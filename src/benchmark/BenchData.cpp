@@ -141,12 +141,18 @@ void TBenchAllocator::Release(std::byte* Block) { std::free(Block); }
 
 TBenchAllocator& SystemBenchAllocator()
 {
-  static TBenchAllocator Allocator;
-  return Allocator;
+  // Never destroyed: the data are released at exit, and no order of the exit-time clean-ups
+  // may leave them to be released through an allocator that is gone.
+  static TBenchAllocator* const Allocator = new TBenchAllocator;
+  return *Allocator;
 }
 
 void InitBenchData(TBenchAllocator& Allocator)
 {
+  // The data live until the process ends, also when a batch run ends it with std::exit from
+  // inside an event handler.
+  static const bool ReleasedAtExit = std::atexit(ReleaseBenchData) == 0;
+  (void)ReleasedAtExit;
   ReleaseBenchData();
   DataAllocator = &Allocator;
   for (const TDataSetArrays& Set : DataSets) {

@@ -63,7 +63,9 @@ class TBenchAllocator {
 TBenchAllocator& SystemBenchAllocator();
 
 // Allocates, shifts and fills the eighteen arrays: record i of every X and Y array is
-// (i+1, i+1), every Z array is zero. Data that are already there are released first.
+// (i+1, i+1), every Z array is zero. Data that are already there are released first. Data
+// still there when the process ends are released then, through Allocator: it must live
+// until the data are released, or until the process ends.
 void InitBenchData(TBenchAllocator& Allocator = SystemBenchAllocator());
 
 // Puts the working start of each shifted array back to the start of its storage; the data

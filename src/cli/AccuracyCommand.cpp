@@ -2,6 +2,7 @@
 // library's and SLEEF's), against the correctly rounded polar sum on the chosen input sets.
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,9 @@ namespace {
 constexpr std::size_t MostInputs = 10'000'000;
 
 struct TAccuracyOptions {
+  // As given.
+  std::optional<std::string> PrecisionText, InputsText, SeedText, SetText;
+  // As read.
   std::optional<TPrecision> Precision;  // every precision when absent
   std::string Name;                     // every candidate and peer when empty
   std::size_t Inputs = DefaultAccuracyInputs;
@@ -25,13 +29,6 @@ struct TAccuracyOptions {
   std::vector<TInputSet> Sets{std::begin(AllInputSets), std::end(AllInputSets)};
   bool Csv = false;
 };
-
-std::optional<TPrecision> ParsePrecision(const std::string& Word)
-{
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
-    if (Word == PrecisionWord(Precision)) return Precision;
-  return std::nullopt;
-}
 
 // The whole text as a decimal number without sign, at most Largest.
 std::optional<std::uint64_t> ParseCount(const std::string& Text, std::uint64_t Largest)
@@ -73,60 +70,37 @@ bool HasSubject(TPrecision Precision, const std::string& Name)
   return false;
 }
 
-// Fills Options from the command line, or returns the message that says what is wrong.
-TArgumentsError ParseAccuracyArguments(const TCliArguments& Arguments, TAccuracyOptions& Options)
+TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
 {
-  std::vector<std::string> Positional;
-  for (std::size_t I = 0; I < Arguments.size(); ++I) {
-    const std::string& Argument = Arguments[I];
-    if (Argument == "--csv") {
-      Options.Csv = true;
-      continue;
-    }
-    if (!Argument.starts_with("--")) {
-      Positional.push_back(Argument);
-      continue;
-    }
-    if (Argument != "--inputs" && Argument != "--seed" && Argument != "--set")
-      return "unknown option '" + Argument + "'";
-    if (I + 1 == Arguments.size()) return Argument + " needs a value";
-    const std::string& Value = Arguments[++I];
-    if (Argument == "--inputs") {
-      const auto Count = ParseCount(Value, MostInputs);
-      if (!Count || *Count == 0)
-        return "--inputs '" + Value + "' is not a count from 1 to " + std::to_string(MostInputs);
-      Options.Inputs = *Count;
-    } else if (Argument == "--seed") {
-      const auto Seed = ParseCount(Value, UINT64_MAX);
-      if (!Seed) return "--seed '" + Value + "' is not a whole number from 0 to 2^64 - 1";
-      Options.Seed = *Seed;
-    } else if (Value != "all") {
-      Options.Sets.clear();
-      for (TInputSet Set : AllInputSets)
-        if (Value == InputSetName(Set)) Options.Sets.push_back(Set);
-      if (Options.Sets.empty()) return "unknown --set '" + Value + "' (data, sweep, circle or all)";
-    }
+  if (Options.InputsText) {
+    const auto Count = ParseCount(*Options.InputsText, MostInputs);
+    if (!Count || *Count == 0)
+      return "--inputs '" + *Options.InputsText + "' is not a count from 1 to " + std::to_string(MostInputs);
+    Options.Inputs = *Count;
   }
-  if (Positional.size() > 2) return "unexpected argument '" + Positional[2] + "'";
-  if (!Positional.empty()) {
-    Options.Precision = ParsePrecision(Positional[0]);
-    if (!Options.Precision)
-      return "unknown precision '" + Positional[0] + "' (Extended, Double or Single)";
+  if (Options.SeedText) {
+    const auto Seed = ParseCount(*Options.SeedText, UINT64_MAX);
+    if (!Seed) return "--seed '" + *Options.SeedText + "' is not a whole number from 0 to 2^64 - 1";
+    Options.Seed = *Seed;
   }
-  if (Positional.size() == 2) {
-    Options.Name = Positional[1];
-    if (!HasSubject(*Options.Precision, Options.Name))
-      return "no candidate or peer '" + Options.Name + "' in " + PrecisionWord(*Options.Precision);
+  if (Options.SetText && *Options.SetText != "all") {
+    Options.Sets.clear();
+    for (TInputSet Set : AllInputSets)
+      if (*Options.SetText == InputSetName(Set)) Options.Sets.push_back(Set);
+    if (Options.Sets.empty()) return "unknown --set '" + *Options.SetText + "' (data, sweep, circle or all)";
   }
+  if (Options.PrecisionText) {
+    TPrecision Precision;
+    if (TArgumentsError Error = ReadPrecision(*Options.PrecisionText, Precision)) return Error;
+    Options.Precision = Precision;
+  }
+  if (!Options.Name.empty() && !HasSubject(*Options.Precision, Options.Name))
+    return "no candidate or peer '" + Options.Name + "' in " + PrecisionWord(*Options.Precision);
   return std::nullopt;
 }
 
-int RunAccuracyCommand(const TCliArguments& Arguments)
+int RunAccuracyCommand(const TAccuracyOptions& Options)
 {
-  TAccuracyOptions Options;
-  if (const TArgumentsError Error = ParseAccuracyArguments(Arguments, Options))
-    return CliUsageError(AccuracyCommand, *Error);
-
   std::vector<TAccuracyRow> Rows;
   try {
     if (!Options.Precision || *Options.Precision == TPrecision::Extended) AppendRows<long double>(Options, Rows);
@@ -149,10 +123,38 @@ int RunAccuracyCommand(const TCliArguments& Arguments)
   return 0;
 }
 
+TCommandActions DefineAccuracy(CLI::App& Command)
+{
+  auto Options = std::make_shared<TAccuracyOptions>();
+  Command.add_option("PRECISION", Options->PrecisionText, "Extended, Double or Single, in any case (all three when left out)");
+  Command.add_option("NAME", Options->Name, "One candidate, or a peer of the precision (std::complex<T>, SLEEF_u10, ...)")
+      ->needs(Command.get_option("PRECISION"));
+  Command.add_option("--inputs", Options->InputsText,
+                     "Inputs per set, 1 to " + std::to_string(MostInputs) + " (default " +
+                         std::to_string(DefaultAccuracyInputs) + ")");
+  Command.add_option("--seed", Options->SeedText, "Seed of the random inputs, 0 to 2^64 - 1 (default " +
+                                                      std::to_string(DefaultAccuracySeed) + ")");
+  Command.add_option("--set", Options->SetText, "data, sweep, circle or all (default all)");
+  Command.add_flag("--csv", Options->Csv, "Comma-separated values with a header row instead of the table");
+  SetCommandFooter(
+      Command,
+      "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
+      "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "
+      "and atan2 in double and single), with the correctly rounded polar sum "
+      "(MPFR). Input sets: data (the benchmark's whole numbers 1 to 1000), sweep (the validation "
+      "sweep's powers of ten), circle (amplitudes 0.5 to 2, phases -pi to pi).\n"
+      "Output: one row per precision, candidate and set: Inputs, AmpMax and AmpMean (errors of "
+      "the amplitude in ULPs of the precision), PhaseMax and PhaseMean (of the phase, in ULPs), "
+      "Cancel (inputs where |X+Y| is below 1e-3 of the larger amplitude, left out of max and "
+      "mean) and CancelMax (their largest error of either field), Faults (calls that trapped), and the worst input XA XP YA YP, which "
+      "'vemrix-cli eval' reproduces.",
+      "the reference computation failed");
+  return {[Options] { return CheckAccuracyOptions(*Options); },
+          [Options] { return RunAccuracyCommand(*Options); }};
+}
+
 }  // namespace
 
 const TCliCommand AccuracyCommand = {
-    "accuracy",
-    "vemrix-cli accuracy [PRECISION [NAME]] [--inputs N] [--seed S] "
-    "[--set data|sweep|circle|all] [--csv]",
-    RunAccuracyCommand, CheckArgumentsWith<TAccuracyOptions, ParseAccuracyArguments>};
+    "accuracy", "Measure each candidate's error in ULPs against the correctly rounded polar sum",
+    DefineAccuracy};

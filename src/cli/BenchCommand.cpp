@@ -2,6 +2,7 @@
 // makes it, printing what it appends to the report: the result line (exit 0) or the failure
 // line (exit 1).
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "benchmark/BenchData.h"
@@ -11,35 +12,16 @@
 namespace {
 
 struct TBenchOptions {
-  TPrecision Precision = TPrecision::Extended;
-  std::string Name;
-  int Index = -1;
+  TCandidateArguments Candidate;
 };
 
-TArgumentsError ParseBenchArguments(const TCliArguments& Arguments, TBenchOptions& Options)
+int RunBench(const TBenchOptions& Options)
 {
-  if (Arguments.size() < 2) return "missing argument";
-  if (Arguments.size() > 2) return "unexpected argument '" + Arguments[2] + "'";
-  const std::string& Word = Arguments[0];
-  int Precision = 0;
-  while (Precision < 3 && Word != PrecisionWord(static_cast<TPrecision>(Precision))) ++Precision;
-  if (Precision == 3) return "unknown precision '" + Word + "' (Extended, Double or Single)";
-  Options.Precision = static_cast<TPrecision>(Precision);
-  Options.Name = Arguments[1];
-  Options.Index = FindCandidate(Options.Precision, Options.Name);
-  if (Options.Index < 0) return "no candidate '" + Options.Name + "' in " + Word;
-  return std::nullopt;
-}
-
-int RunBench(const TCliArguments& Arguments)
-{
-  TBenchOptions Options;
-  if (const TArgumentsError Error = ParseBenchArguments(Arguments, Options)) return CliUsageError(BenchCommand, *Error);
-  const TPrecision Chosen = Options.Precision;
-  const std::string& Name = Options.Name;
+  const TPrecision Chosen = Options.Candidate.Precision;
+  const std::string& Name = Options.Candidate.Name;
 
   TSelectionModel& Selection = FunctionSelection(Chosen);
-  Selection.Choose(Options.Index);
+  Selection.Choose(Options.Candidate.Index);
   Selection.RunHandler();  // the list starts on item 0 without its handler having run
   InitBenchData();
   TReportModel Report;
@@ -55,7 +37,22 @@ int RunBench(const TCliArguments& Arguments)
   return Report.AllLines().back() == Failed ? 1 : 0;
 }
 
+TCommandActions DefineBench(CLI::App& Command)
+{
+  auto Options = std::make_shared<TBenchOptions>();
+  Options->Candidate.Define(Command);
+  SetCommandFooter(
+      Command,
+      "Output: the line the run appends to the report, tab-separated: name, precision, alignment "
+      "digit (entry address modulo 16), score 1, score 2 and their total. A score is 300 times "
+      "the best of five runs' seconds, each run 4001 passes over the 1000 input pairs of one "
+      "data set (the two hold the same inputs at different places in memory); lower is faster. A candidate "
+      "that faults gives the failure line: name, precision, digit, Failed, 9999, 9999.",
+      "the candidate failed (the failure line is printed)");
+  return {[Options] { return Options->Candidate.Check(); }, [Options] { return RunBench(*Options); }};
+}
+
 }  // namespace
 
-const TCliCommand BenchCommand = {"bench", "vemrix-cli bench Extended|Double|Single NAME", RunBench,
-                                  CheckArgumentsWith<TBenchOptions, ParseBenchArguments>};
+const TCliCommand BenchCommand = {"bench", "Benchmark one candidate as its button in the window does",
+                                  DefineBench};

@@ -1,34 +1,14 @@
 #include "cli/CliCommands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <sstream>
+#include <utility>
 
 namespace {
 
-struct TNoOptions {};
-
-TArgumentsError ParseVersionArguments(const TCliArguments& Arguments, TNoOptions&)
-{
-  if (!Arguments.empty()) return "unexpected argument '" + Arguments[0] + "'";
-  return std::nullopt;
-}
-
-int RunVersion(const TCliArguments& Arguments);
-
-const TCliCommand VersionCommand = {"--version", "vemrix-cli --version", RunVersion,
-                                    CheckArgumentsWith<TNoOptions, ParseVersionArguments>};
-
-int RunVersion(const TCliArguments& Arguments)
-{
-  TNoOptions Options;
-  if (const TArgumentsError Error = ParseVersionArguments(Arguments, Options))
-    return CliUsageError(VersionCommand, *Error);
-  std::printf("vemrix-cli %d.%d.%d\n", VEMRIX_VERSION_MAJOR, VEMRIX_VERSION_MINOR,
-              VEMRIX_VERSION_PATCH);
-  return 0;
-}
-
 const TCliCommand* const Commands[] = {
-    &VersionCommand,
     &ListCommand,
     &EvalCommand,
     &AccuracyCommand,
@@ -37,11 +17,116 @@ const TCliCommand* const Commands[] = {
     &BenchCommand,
 };
 
-int PrintUsage(std::FILE* Stream)
+constexpr const char* ProgramName = "vemrix-cli";
+
+// Each paragraph as lines of at most 80 characters, broken at blanks, an empty line between
+// paragraphs. CLI11 prints a footer as it is given.
+std::string Wrapped(const std::string& Paragraphs)
 {
-  std::fprintf(Stream, "usage:\n");
-  for (const TCliCommand* Command : Commands) std::fprintf(Stream, "  %s\n", Command->Usage);
-  return 2;
+  constexpr std::size_t Width = 80;
+  std::string Text;
+  std::istringstream Input(Paragraphs);
+  for (std::string Paragraph; std::getline(Input, Paragraph);) {
+    if (!Text.empty()) Text += "\n\n";
+    std::istringstream Words(Paragraph);
+    std::size_t LineLength = 0;
+    for (std::string Word; Words >> Word;) {
+      if (LineLength > 0 && LineLength + 1 + Word.size() > Width) {
+        Text += '\n';
+        LineLength = 0;
+      } else if (LineLength > 0) {
+        Text += ' ';
+        ++LineLength;
+      }
+      Text += Word;
+      LineLength += Word.size();
+    }
+  }
+  return Text;
+}
+
+std::string VersionText()
+{
+  return std::string(ProgramName) + " " + std::to_string(VEMRIX_VERSION_MAJOR) + "." +
+         std::to_string(VEMRIX_VERSION_MINOR) + "." + std::to_string(VEMRIX_VERSION_PATCH);
+}
+
+// What reading a command line gives: the work to run, or the text to print and the exit code.
+struct TCommandLineReading {
+  std::function<int()> Run;  // empty when there is nothing to run
+  int ExitCode = 0;
+  std::string Text;  // help or version text (exit code 0), or what is wrong (exit code 2)
+};
+
+// What is wrong, the usage of the command it concerns, and where its help is.
+TCommandLineReading UsageError(const CLI::App& Program, const std::string& Message)
+{
+  const std::vector<CLI::App*> Chosen = Program.get_subcommands();
+  const CLI::App& Concerned = Chosen.empty() ? Program : *Chosen.front();
+  const std::string Name =
+      Chosen.empty() ? ProgramName : std::string(ProgramName) + " " + Concerned.get_name();
+  return {{}, 2,
+          Name + ": " + Message + "\n" + CLI::Formatter().make_usage(&Concerned, Name) +
+              "Run '" + Name + " --help' for more information.\n"};
+}
+
+TCommandLineReading ReadCommandLine(const TCliArguments& CommandLine)
+{
+  CLI::App Program("The Vemrix candidates without a window, for scripting and debugging: list "
+                   "them, run one on given inputs, validate, benchmark, measure accuracy, and "
+                   "show what the program knows about the machine.",
+                   ProgramName);
+  Program.set_version_flag("--version", VersionText(), "Print the program's name and version and exit");
+  Program.set_help_all_flag("--help-all", "Print this help and that of every command, and exit");
+  // At most one command; that there is one is checked after the parse, so that an unknown
+  // option is named rather than hidden behind CLI11's "A subcommand is required".
+  Program.require_subcommand(0, 1);
+  SetCommandFooter(Program, "Run 'vemrix-cli COMMAND --help' for a command's options and output.",
+                   "the command's work failed (each command says when)");
+  Program.get_formatter()->column_width(34);
+
+  std::vector<std::pair<const CLI::App*, TCommandActions>> Defined;
+  for (const TCliCommand* Command : Commands) {
+    CLI::App* Subcommand = Program.add_subcommand(Command->Name, Command->Summary);
+    // As before the parser arrived: an option given twice takes its last value.
+    Subcommand->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    Subcommand->set_help_all_flag();  // only the program has it
+    Defined.emplace_back(Subcommand, Command->Define(*Subcommand));
+  }
+
+  try {
+    // CLI11 reads its arguments from the back.
+    Program.parse(TCliArguments(CommandLine.rbegin(), CommandLine.rend()));
+  } catch (const CLI::CallForHelp&) {
+    return {{}, 0, Program.help()};
+  } catch (const CLI::CallForAllHelp&) {
+    // The whole reference (the manual page is made from it): the program's help, then each
+    // command's own, with its output and exit codes, which CLI11's short form leaves out.
+    std::string Text = Program.help();
+    for (const auto& [Subcommand, Actions] : Defined) {
+      const std::string Help = Subcommand->help(ProgramName);
+      const std::size_t AfterSummary = Help.find('\n') + 1;  // the summary is one line
+      Text += "\nCommand " + Subcommand->get_name() + ":\n  " + Help.substr(0, AfterSummary) + "\n" +
+              Help.substr(AfterSummary);
+    }
+    return {{}, 0, Text};
+  } catch (const CLI::CallForVersion& Version) {
+    return {{}, 0, std::string(Version.what()) + "\n"};
+  } catch (const CLI::ParseError& Error) {
+    // CLI11 would only say that the word was not expected.
+    if (Program.get_subcommands().empty() && !CommandLine.empty() && !CommandLine[0].starts_with('-'))
+      return UsageError(Program, "unknown command '" + CommandLine[0] + "'");
+    return UsageError(Program, Error.what());
+  }
+  if (Program.get_subcommands().empty()) return UsageError(Program, "no command given");
+
+  const CLI::App* Chosen = Program.get_subcommands().front();
+  const auto Found = std::find_if(Defined.begin(), Defined.end(),
+                                  [Chosen](const auto& Entry) { return Entry.first == Chosen; });
+  const TCommandActions& Actions = Found->second;
+  if (Actions.Check)
+    if (const TArgumentsError Error = Actions.Check()) return UsageError(Program, *Error);
+  return {Actions.Run, 0, ""};
 }
 
 }  // namespace
@@ -50,21 +135,54 @@ std::span<const TCliCommand* const> CliCommandTable() { return Commands; }
 
 int RunCli(const TCliArguments& CommandLine)
 {
-  if (CommandLine.empty()) {
-    std::fprintf(stderr, "vemrix-cli: no command given\n");
-    return PrintUsage(stderr);
-  }
-  for (const TCliCommand* Command : Commands) {
-    if (CommandLine[0] == Command->Name)
-      return Command->Run(TCliArguments(CommandLine.begin() + 1, CommandLine.end()));
-  }
-  std::fprintf(stderr, "vemrix-cli: unknown command '%s'\n", CommandLine[0].c_str());
-  return PrintUsage(stderr);
+  const TCommandLineReading Reading = ReadCommandLine(CommandLine);
+  if (Reading.Run) return Reading.Run();
+  std::fputs(Reading.Text.c_str(), Reading.ExitCode == 0 ? stdout : stderr);
+  return Reading.ExitCode;
 }
 
-int CliUsageError(const TCliCommand& Command, const std::string& Message)
+TArgumentsError CheckCliArguments(const TCliArguments& CommandLine)
 {
-  std::fprintf(stderr, "vemrix-cli %s: %s\nusage: %s\n", Command.Name, Message.c_str(),
-               Command.Usage);
-  return 2;
+  TCommandLineReading Reading = ReadCommandLine(CommandLine);
+  if (Reading.ExitCode != 0) return std::move(Reading.Text);
+  return std::nullopt;
+}
+
+std::optional<TPrecision> PrecisionNamed(const std::string& Word)
+{
+  const auto SameLetters = [](unsigned char A, unsigned char B) { return std::tolower(A) == std::tolower(B); };
+  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+    const std::string Name = PrecisionWord(Precision);
+    if (std::equal(Word.begin(), Word.end(), Name.begin(), Name.end(), SameLetters)) return Precision;
+  }
+  return std::nullopt;
+}
+
+TArgumentsError ReadPrecision(const std::string& Word, TPrecision& Precision)
+{
+  const std::optional<TPrecision> Named = PrecisionNamed(Word);
+  if (!Named) return "unknown precision '" + Word + "' (Extended, Double or Single)";
+  Precision = *Named;
+  return std::nullopt;
+}
+
+void TCandidateArguments::Define(CLI::App& Command)
+{
+  Command.add_option("PRECISION", PrecisionText, "Extended, Double or Single, in any case")->required();
+  Command.add_option("NAME", Name, "The candidate, as 'vemrix-cli list' names it")->required();
+}
+
+TArgumentsError TCandidateArguments::Check()
+{
+  if (TArgumentsError Error = ReadPrecision(PrecisionText, Precision)) return Error;
+  Index = FindCandidate(Precision, Name);
+  if (Index < 0) return "no candidate '" + Name + "' in " + PrecisionWord(Precision);
+  return std::nullopt;
+}
+
+void SetCommandFooter(CLI::App& Command, const std::string& Paragraphs, const std::string& WhenTheWorkFailed)
+{
+  const std::string Failed = WhenTheWorkFailed.empty() ? "" : "; 1 " + WhenTheWorkFailed;
+  Command.footer(Wrapped(Paragraphs + "\nExit codes: 0 done" + Failed +
+                         "; 2 the command line is wrong (what is wrong goes to standard error)."));
 }

@@ -1,34 +1,37 @@
-// The subcommands of vemrix-cli. Each takes the arguments after its name and returns the
-// process exit code: 0 done, 1 the work itself failed, 2 the command line was wrong.
+// The subcommands of vemrix-cli and the program's command-line reading (CLI11). Each command
+// binds its options to a record of its own; its work returns the process exit code: 0 done,
+// 1 the work itself failed, 2 the command line was wrong.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "candidates/CandidateRegistry.h"
 
 using TCliArguments = std::vector<std::string>;
 
 // What is wrong with a command line, or nothing when it is right.
 using TArgumentsError = std::optional<std::string>;
 
-struct TCliCommand {
-  const char* Name;
-  const char* Usage;  // one line: the command and its arguments
-  int (*Run)(const TCliArguments& Arguments);
-  // Reads the arguments as Run reads them and does none of the work. Run refuses exactly the
-  // command lines this refuses, with the same message.
-  TArgumentsError (*CheckArguments)(const TCliArguments& Arguments);
+// A command once its options are bound: what can only be checked when the whole command line
+// has been read (a name in its precision's list, a number in that precision's range), and
+// the work. Check does none of the work; Run runs only after Check has passed.
+struct TCommandActions {
+  std::function<TArgumentsError()> Check;
+  std::function<int()> Run;
 };
 
-// A command's CheckArguments from its parse function, which fills TOptions from the
-// arguments or says what is wrong with them.
-template <class TOptions, TArgumentsError (*Parse)(const TCliArguments&, TOptions&)>
-TArgumentsError CheckArgumentsWith(const TCliArguments& Arguments)
-{
-  TOptions Options;
-  return Parse(Arguments, Options);
-}
+struct TCliCommand {
+  const char* Name;
+  const char* Summary;  // one line, for the program's list of commands
+  // Gives Command (already named) its options, help text and exit codes.
+  TCommandActions (*Define)(CLI::App& Command);
+};
 
 // The subcommands, each defined in its own file and listed in CliCommands.cpp.
 extern const TCliCommand ListCommand;
@@ -38,12 +41,38 @@ extern const TCliCommand ValidateCommand;
 extern const TCliCommand SysinfoCommand;
 extern const TCliCommand BenchCommand;
 
-// Every subcommand, in the order the usage lists them.
+// Every subcommand, in the order the help lists them.
 std::span<const TCliCommand* const> CliCommandTable();
 
-// Runs the command the first argument names with the arguments after it; an empty or
-// unknown command prints the usage to standard error and gives 2.
+// Reads the whole command line and runs the command it names. --help (of the program or of a
+// command) and --version print to standard output and give 0; a wrong command line prints
+// what is wrong to standard error and gives 2.
 int RunCli(const TCliArguments& CommandLine);
 
-// Prints a wrong command line's message and the command's usage to standard error; returns 2.
-int CliUsageError(const TCliCommand& Command, const std::string& Message);
+// Reads the command line as RunCli does and runs nothing: what is wrong with it, if anything.
+TArgumentsError CheckCliArguments(const TCliArguments& CommandLine);
+
+// Helpers the commands share.
+
+// The precision a word names, in any case: "double", "Double" and "DOUBLE" alike.
+std::optional<TPrecision> PrecisionNamed(const std::string& Word);
+// The same with the message every command gives for a word that names none.
+TArgumentsError ReadPrecision(const std::string& Word, TPrecision& Precision);
+
+// The arguments PRECISION NAME that name one candidate, and what they name once checked.
+struct TCandidateArguments {
+  std::string PrecisionText;
+  std::string Name;
+  TPrecision Precision = TPrecision::Extended;
+  int Index = -1;  // in the precision's list
+
+  // Adds both as required arguments of Command.
+  void Define(CLI::App& Command);
+  // Finds the candidate, or says that the precision or the name is unknown.
+  TArgumentsError Check();
+};
+
+// Ends a command's help with its paragraphs (what it does and prints, "\n" between them) and
+// its exit codes, with what "the work failed" means for it (empty when its work cannot fail);
+// wrapped for a terminal.
+void SetCommandFooter(CLI::App& Command, const std::string& Paragraphs, const std::string& WhenTheWorkFailed);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,16 +21,18 @@
 
 namespace {
 
+const char* const InputNames[] = {"XA", "XP", "YA", "YP"};
+
 struct TEvalOptions {
+  // As given.
+  TCandidateArguments Candidate;
+  std::string InputTexts[4];
+  std::optional<std::string> PrecisionControl, Rounding;
+  // As read.
   int PrecisionIndex = -1;  // items of PrecisionSelection(); -1 keeps the start setting
   int RoundingIndex = -1;   // items of RoundingSelection()
-  TPrecision Precision = TPrecision::Extended;
-  int Index = -1;                   // of the candidate in its precision's list
-  long double Inputs[4] = {};       // XA XP YA YP, each a value of the precision's type
+  long double Inputs[4] = {};  // XA XP YA YP, each a value of the candidate's precision
 };
-
-const char* const PositionalNames[] = {"PRECISION", "NAME", "XA", "XP", "YA", "YP"};
-constexpr size_t PositionalCount = std::size(PositionalNames);
 
 int ItemIndex(const TSelectionModel& Selection, const std::string& Text)
 {
@@ -103,7 +106,7 @@ int EvalCandidate(std::span<const TCandidate<TFunc>> Candidates, const TEvalOpti
   using T = decltype(TPolar::Amplitude);
   if (Options.PrecisionIndex >= 0) PrecisionSelection().Choose(Options.PrecisionIndex);
   if (Options.RoundingIndex >= 0) RoundingSelection().Choose(Options.RoundingIndex);
-  const TFunc Func = Candidates[Options.Index].Func;
+  const TFunc Func = Candidates[Options.Candidate.Index].Func;
   // Each input is a value of T, so these conversions are exact.
   const TPolar X = {T(Options.Inputs[0]), T(Options.Inputs[1])}, Y = {T(Options.Inputs[2]), T(Options.Inputs[3])};
   TPolar Z = {};
@@ -119,61 +122,43 @@ int EvalCandidate(std::span<const TCandidate<TFunc>> Candidates, const TEvalOpti
 
 // The four inputs as values of the precision's type T, widened exactly.
 template <class T>
-TArgumentsError ParseInputs(const std::vector<std::string>& Positional, TEvalOptions& Options)
+TArgumentsError ReadInputs(TEvalOptions& Options)
 {
   for (size_t I = 0; I < 4; ++I) {
-    const std::string& Text = Positional[2 + I];
+    const std::string& Text = Options.InputTexts[I];
     const std::optional<T> Value = ParseNumber<T>(Text);
     if (!Value)
-      return std::string(PositionalNames[2 + I]) + " '" + Text + "' is not a number in " +
-             PrecisionWord(Options.Precision) + " range";
+      return std::string(InputNames[I]) + " '" + Text + "' is not a number in " +
+             PrecisionWord(Options.Candidate.Precision) + " range";
     Options.Inputs[I] = *Value;
   }
   return std::nullopt;
 }
 
-TArgumentsError ParseEvalArguments(const TCliArguments& Arguments, TEvalOptions& Options)
+TArgumentsError CheckEvalOptions(TEvalOptions& Options)
 {
-  std::vector<std::string> Positional;
-  for (size_t I = 0; I < Arguments.size(); ++I) {
-    const std::string& Argument = Arguments[I];
-    const bool IsPrecision = Argument == "--precision-control";
-    if (IsPrecision || Argument == "--rounding") {
-      if (I + 1 == Arguments.size()) return Argument + " needs a value";
-      const std::string& Value = Arguments[++I];
-      int& Index = IsPrecision ? Options.PrecisionIndex : Options.RoundingIndex;
-      Index = ItemIndex(IsPrecision ? PrecisionSelection() : RoundingSelection(), Value);
-      if (Index < 0) return "unknown " + Argument + " value '" + Value + "'";
-    } else if (Argument.starts_with("--")) {
-      return "unknown option '" + Argument + "'";
-    } else {
-      Positional.push_back(Argument);
-    }
+  if (Options.PrecisionControl) {
+    const std::optional<TPrecision> Precision = PrecisionNamed(*Options.PrecisionControl);
+    Options.PrecisionIndex = Precision ? ItemIndex(PrecisionSelection(), PrecisionWord(*Precision)) : -1;
+    if (Options.PrecisionIndex < 0)
+      return "unknown --precision-control value '" + *Options.PrecisionControl + "'";
   }
-  if (Positional.size() < PositionalCount) return std::string("missing argument ") + PositionalNames[Positional.size()];
-  if (Positional.size() > PositionalCount) return "unexpected argument '" + Positional[PositionalCount] + "'";
-
-  const std::string& Word = Positional[0];
-  int Precision = 0;
-  while (Precision < 3 && Word != PrecisionWord(static_cast<TPrecision>(Precision))) ++Precision;
-  if (Precision == 3) return "unknown precision '" + Word + "' (Extended, Double or Single)";
-  Options.Precision = static_cast<TPrecision>(Precision);
-  const std::string& Name = Positional[1];
-  Options.Index = FindCandidate(Options.Precision, Name);
-  if (Options.Index < 0) return "no candidate '" + Name + "' in " + PrecisionWord(Options.Precision);
-  switch (Options.Precision) {
-    case TPrecision::Extended: return ParseInputs<long double>(Positional, Options);
-    case TPrecision::Double: return ParseInputs<double>(Positional, Options);
+  if (Options.Rounding) {
+    Options.RoundingIndex = ItemIndex(RoundingSelection(), *Options.Rounding);
+    if (Options.RoundingIndex < 0) return "unknown --rounding value '" + *Options.Rounding + "'";
+  }
+  if (TArgumentsError Error = Options.Candidate.Check()) return Error;
+  switch (Options.Candidate.Precision) {
+    case TPrecision::Extended: return ReadInputs<long double>(Options);
+    case TPrecision::Double: return ReadInputs<double>(Options);
     case TPrecision::Single: break;
   }
-  return ParseInputs<float>(Positional, Options);
+  return ReadInputs<float>(Options);
 }
 
-int RunEval(const TCliArguments& Arguments)
+int RunEval(const TEvalOptions& Options)
 {
-  TEvalOptions Options;
-  if (const TArgumentsError Error = ParseEvalArguments(Arguments, Options)) return CliUsageError(EvalCommand, *Error);
-  switch (Options.Precision) {
+  switch (Options.Candidate.Precision) {
     case TPrecision::Extended: return EvalCandidate<TPolarComplexE>(ExtendedCandidates(), Options);
     case TPrecision::Double: return EvalCandidate<TPolarComplexD>(DoubleCandidates(), Options);
     case TPrecision::Single: break;
@@ -181,10 +166,31 @@ int RunEval(const TCliArguments& Arguments)
   return EvalCandidate<TPolarComplexS>(SingleCandidates(), Options);
 }
 
+TCommandActions DefineEval(CLI::App& Command)
+{
+  auto Options = std::make_shared<TEvalOptions>();
+  Options->Candidate.Define(Command);
+  const char* const InputHelp[] = {"Amplitude of X", "Phase of X, in radians", "Amplitude of Y",
+                                   "Phase of Y, in radians"};
+  for (size_t I = 0; I < 4; ++I)
+    Command.add_option(InputNames[I], Options->InputTexts[I], std::string(InputHelp[I]) +
+                       ", a decimal read as the nearest value of the precision")->required();
+  Command.add_option("--precision-control", Options->PrecisionControl,
+                     "x87 precision control during the call: Single, Double or Extended (the start setting)");
+  Command.add_option("--rounding", Options->Rounding,
+                     "x87 rounding during the call: rmNearest (the start setting), rmDown, rmUp or rmTruncate");
+  SetCommandFooter(
+      Command,
+      "Runs the candidate once on X = (XA, XP) and Y = (YA, YP) in polar form. A negative "
+      "number that does not start with a digit, such as -inf, goes after '--'.\n"
+      "Output: two lines, 'Amplitude' and 'Phase' of Z, each with the value as a decimal that "
+      "reads back to the same value and its bit pattern in hexadecimal (an extended value as "
+      "sign-exponent word:significand), separated by tabs.",
+      "the candidate raised a processor fault (its message goes to standard error)");
+  return {[Options] { return CheckEvalOptions(*Options); }, [Options] { return RunEval(*Options); }};
+}
+
 }  // namespace
 
-const TCliCommand EvalCommand = {
-    "eval",
-    "vemrix-cli eval PRECISION NAME XA XP YA YP [--precision-control Single|Double|Extended] "
-    "[--rounding rmNearest|rmDown|rmUp|rmTruncate]",
-    RunEval, CheckArgumentsWith<TEvalOptions, ParseEvalArguments>};
+const TCliCommand EvalCommand = {"eval", "Run one candidate once on given inputs and print Z exactly",
+                                 DefineEval};

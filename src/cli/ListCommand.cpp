@@ -17,25 +17,22 @@ void PrintCandidates(TPrecision Precision, std::span<const TCandidate<TFunc>> Ca
                 AlignmentDigit(reinterpret_cast<const void*>(Candidate.Func)));
 }
 
-struct TListOptions {};
-
-TArgumentsError ParseListArguments(const TCliArguments& Arguments, TListOptions&)
+TCommandActions DefineList(CLI::App& Command)
 {
-  if (!Arguments.empty()) return "unexpected argument '" + Arguments[0] + "'";
-  return std::nullopt;
-}
-
-int RunList(const TCliArguments& Arguments)
-{
-  TListOptions Options;
-  if (const TArgumentsError Error = ParseListArguments(Arguments, Options)) return CliUsageError(ListCommand, *Error);
-  PrintCandidates(TPrecision::Extended, ExtendedCandidates());
-  PrintCandidates(TPrecision::Double, DoubleCandidates());
-  PrintCandidates(TPrecision::Single, SingleCandidates());
-  return 0;
+  SetCommandFooter(
+      Command,
+      "Output: one line per candidate, the extended list first, then double, then single, with "
+      "tab-separated fields: precision, index in its list, name, alignment digit (the entry "
+      "address modulo 16, one hexadecimal digit).",
+      "");
+  return {{}, [] {
+            PrintCandidates(TPrecision::Extended, ExtendedCandidates());
+            PrintCandidates(TPrecision::Double, DoubleCandidates());
+            PrintCandidates(TPrecision::Single, SingleCandidates());
+            return 0;
+          }};
 }
 
 }  // namespace
 
-const TCliCommand ListCommand = {"list", "vemrix-cli list", RunList,
-                                 CheckArgumentsWith<TListOptions, ParseListArguments>};
+const TCliCommand ListCommand = {"list", "Print every candidate with its alignment digit", DefineList};

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,22 +58,8 @@ struct TSysinfoOptions {
   std::optional<std::string> DumpFile;
 };
 
-TArgumentsError ParseSysinfoArguments(const TCliArguments& Arguments, TSysinfoOptions& Options)
+int RunSysinfo(const TSysinfoOptions& Options)
 {
-  for (size_t I = 0; I < Arguments.size(); ++I) {
-    if (Arguments[I] == "--cpuid-dump" && I + 1 < Arguments.size() && !Options.DumpFile)
-      Options.DumpFile = Arguments[++I];
-    else
-      return "unexpected argument '" + Arguments[I] + "'";
-  }
-  return std::nullopt;
-}
-
-int RunSysinfo(const TCliArguments& Arguments)
-{
-  TSysinfoOptions Options;
-  if (const TArgumentsError Error = ParseSysinfoArguments(Arguments, Options))
-    return CliUsageError(SysinfoCommand, *Error);
   const std::optional<std::string>& DumpFile = Options.DumpFile;
 
   std::optional<TCpuidDump> Dump;
@@ -98,7 +85,22 @@ int RunSysinfo(const TCliArguments& Arguments)
   return 0;
 }
 
+TCommandActions DefineSysinfo(CLI::App& Command)
+{
+  auto Options = std::make_shared<TSysinfoOptions>();
+  Command.add_option("--cpuid-dump", Options->DumpFile,
+                     "A recorded CPUID dump (as tests/sysinfo/dumps/ holds) that stands in for this "
+                     "machine's processor; the clock is still measured here");
+  SetCommandFooter(
+      Command,
+      "Output: one 'Label: text' line each: the identified processor (vendor, signature, family, "
+      "model, cache sizes in KB, features), the benchmark target, the report file tag and names, "
+      "and the texts the report headers use (compiler, build settings, program version, "
+      "operating system, processor description with its measured clock in MHz).",
+      "the machine could not be described; a dump that cannot be read gives 2");
+  return {{}, [Options] { return RunSysinfo(*Options); }};
+}
+
 }  // namespace
 
-const TCliCommand SysinfoCommand = {"sysinfo", "vemrix-cli sysinfo [--cpuid-dump FILE]",
-                                    RunSysinfo, CheckArgumentsWith<TSysinfoOptions, ParseSysinfoArguments>};
+const TCliCommand SysinfoCommand = {"sysinfo", "Print what the program knows about the machine", DefineSysinfo};

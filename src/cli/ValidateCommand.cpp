@@ -2,7 +2,7 @@
 // it. Prints the validation line to standard output and, when the candidate fails, which
 // sub-test failed and why to standard error. Exit code 0 when it passed, 1 when it failed.
 #include <cstdio>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,51 +14,19 @@
 
 namespace {
 
-std::optional<TPrecision> PrecisionNamed(const std::string& Word)
-{
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
-    if (Word == PrecisionWord(Precision)) return Precision;
-  return std::nullopt;
-}
-
 struct TValidateOptions {
-  TPrecision Precision = TPrecision::Extended;
-  std::string Name;
-  int Index = -1;
+  TCandidateArguments Candidate;
   bool NoWait = false;
 };
 
-TArgumentsError ParseValidateArguments(const TCliArguments& Arguments, TValidateOptions& Options)
+int RunValidate(const TValidateOptions& Options)
 {
-  std::vector<std::string> Positional;
-  for (const std::string& Argument : Arguments) {
-    if (Argument == "--no-wait") Options.NoWait = true;
-    else if (Argument.starts_with("--")) return "unknown option '" + Argument + "'";
-    else Positional.push_back(Argument);
-  }
-  if (Positional.size() < 2) return Positional.empty() ? "missing argument PRECISION" : "missing argument NAME";
-  if (Positional.size() > 2) return "unexpected argument '" + Positional[2] + "'";
-  const std::optional<TPrecision> Precision = PrecisionNamed(Positional[0]);
-  if (!Precision) return "unknown precision '" + Positional[0] + "' (Extended, Double or Single)";
-  Options.Precision = *Precision;
-  Options.Name = Positional[1];
-  Options.Index = FindCandidate(*Precision, Options.Name);
-  if (Options.Index < 0) return "no candidate '" + Options.Name + "' in " + PrecisionWord(*Precision);
-  return std::nullopt;
-}
-
-int RunValidate(const TCliArguments& Arguments)
-{
-  TValidateOptions Options;
-  if (const TArgumentsError Error = ParseValidateArguments(Arguments, Options))
-    return CliUsageError(ValidateCommand, *Error);
-
   // What the window's creation does before any run: SSE detection and the three selections.
   DetectSseSupport();
   SelectExtendedFunction();
   SelectDoubleFunction();
   SelectSingleFunction();
-  FunctionSelection(Options.Precision).Choose(Options.Index);
+  FunctionSelection(Options.Candidate.Precision).Choose(Options.Candidate.Index);
 
   TReportModel Report;
   TSilentRunView View;
@@ -68,13 +36,30 @@ int RunValidate(const TCliArguments& Arguments)
   if (Options.NoWait) Context.Sleep = [](std::chrono::milliseconds) {};
 
   TValidationDiagnosis Diagnosis;
-  const bool Passed = RunValidation(Options.Precision, Context, &Diagnosis);
+  const bool Passed = RunValidation(Options.Candidate.Precision, Context, &Diagnosis);
   std::printf("%s\n", Report.Line(Report.Count() - 1).c_str());
-  if (!Passed) std::fprintf(stderr, "%s: %s\n", Options.Name.c_str(), DescribeFailure(Diagnosis).c_str());
+  if (!Passed) std::fprintf(stderr, "%s: %s\n", Options.Candidate.Name.c_str(), DescribeFailure(Diagnosis).c_str());
   return Passed ? 0 : 1;
+}
+
+TCommandActions DefineValidate(CLI::App& Command)
+{
+  auto Options = std::make_shared<TValidateOptions>();
+  Options->Candidate.Define(Command);
+  Command.add_flag("--no-wait", Options->NoWait,
+                   "Skip the waits of the x87 control-word sub-test, which only let a watching user follow it");
+  SetCommandFooter(
+      Command,
+      "Runs the five sub-tests of the precision in order (fixed cases, sweep against the "
+      "reference, overflow, x87 control word, MXCSR) and stops at the first failure.\n"
+      "Output: the validation line, tab-separated: name, precision, alignment digit (entry "
+      "address modulo 16), Passed or Failed; for a failure, the sub-test and why on standard "
+      "error.",
+      "the candidate failed");
+  return {[Options] { return Options->Candidate.Check(); }, [Options] { return RunValidate(*Options); }};
 }
 
 }  // namespace
 
-const TCliCommand ValidateCommand = {"validate", "vemrix-cli validate PRECISION NAME [--no-wait]",
-                                     RunValidate, CheckArgumentsWith<TValidateOptions, ParseValidateArguments>};
+const TCliCommand ValidateCommand = {"validate", "Validate one candidate as its button in the window does",
+                                     DefineValidate};

@@ -18,14 +18,43 @@ constexpr int GuardedSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 // or a sanitizer's or fuzzer's handler that reports the fault.
 struct sigaction PreviousActions[std::size(GuardedSignals)];
 
-void HandleFault(int Signal, siginfo_t* Info, void*)
+const struct sigaction& PreviousAction(int Signal)
 {
+  size_t I = 0;
+  while (GuardedSignals[I] != Signal) ++I;
+  return PreviousActions[I];
+}
+
+// A signal that another process (or this one) sent with kill, sigqueue or tgkill: no fault of
+// the guarded work, so it takes the course it would take without the guard. The guard's
+// handler stays installed, so the next real fault is still caught.
+void PassOnSentSignal(int Signal, siginfo_t* Info, void* Context)
+{
+  const struct sigaction& Previous = PreviousAction(Signal);
+  if (Previous.sa_flags & SA_SIGINFO) {
+    Previous.sa_sigaction(Signal, Info, Context);
+  } else if (Previous.sa_handler == SIG_DFL) {
+    // The default action of the four guarded signals ends the process (with a core dump).
+    sigaction(Signal, &Previous, nullptr);
+    raise(Signal);
+  } else if (Previous.sa_handler != SIG_IGN) {
+    Previous.sa_handler(Signal);
+  }
+}
+
+void HandleFault(int Signal, siginfo_t* Info, void* Context)
+{
+  // Only the kernel raises a processor fault, and it gives a positive si_code (SI_KERNEL,
+  // which some access violations carry, included); a sent signal has si_code <= 0.
+  if (Info->si_code <= 0) {
+    PassOnSentSignal(Signal, Info, Context);
+    return;
+  }
   TGuardFrame* Frame = ActiveFrame;
   if (Frame == nullptr) {
     // Not ours to catch: hand the signal back to whoever had it and return, so that the
     // faulting instruction runs again and the fault takes its usual course.
-    for (size_t I = 0; I < std::size(GuardedSignals); ++I)
-      if (GuardedSignals[I] == Signal) sigaction(Signal, &PreviousActions[I], nullptr);
+    sigaction(Signal, &PreviousAction(Signal), nullptr);
     return;
   }
   FaultSignal = Signal;

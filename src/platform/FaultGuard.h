@@ -6,7 +6,9 @@
 // must hold no object with a non-trivial destructor: its frames are abandoned, not unwound.
 // Entering a guard costs no system call. A fault outside every guard goes to the handler
 // the signal had before the guard's was installed: the default, fatal action, or a
-// sanitizer's report.
+// sanitizer's report. A signal that a process sends (kill -FPE, sigqueue) is no fault, inside
+// a guard or outside: it too takes the course it would take without the guard, which for the
+// four signals' defaults ends the process, and the guard stays ready for real faults.
 #pragma once
 
 #include <csetjmp>

@@ -151,8 +151,10 @@ std::string FixedOneDecimal(double Value, char DecimalSeparator)
   return std::string(Text, End);
 }
 
-}  // namespace
+// Windows measured at most: a machine that keeps stretching them gets the last one as it is.
+constexpr int ClockAttempts = 5;
 
+}  // namespace
 
 TClockCounters LiveClockCounters()
 {
@@ -165,15 +167,27 @@ double MeasureCpuClockWith(const TClockCounters& Counters)
   const int64_t Start = Counters.ReadCounter();
   while (Counters.ReadCounter() < Start + Frequency / 2) {
   }
-  const int64_t T1 = Counters.ReadCounter();
-  const uint64_t C1 = Counters.ReadTimeStamp();
-  int64_t T2;
-  do {
-    T2 = Counters.ReadCounter();
-  } while (T2 < T1 + Frequency / 4);
-  const uint64_t C2 = Counters.ReadTimeStamp();
-  return static_cast<double>((C2 - C1) * static_cast<uint64_t>(Frequency)) /
-         static_cast<double>(T2 - T1);
+  const int64_t Window = Frequency / 4;
+  for (int Attempt = 1;; ++Attempt) {
+    const int64_t T1 = Counters.ReadCounter();
+    const uint64_t C1 = Counters.ReadTimeStamp();
+    int64_t T2;
+    do {
+      T2 = Counters.ReadCounter();
+    } while (T2 < T1 + Window);
+    const uint64_t C2 = Counters.ReadTimeStamp();
+    // A window stretched far past the quarter second (the process was stopped, the virtual
+    // machine paused) need not have seen the time stamps count at the processor's pace; the
+    // counter read after C2 also shows a stop between T2 and C2.
+    const bool Stretched = Counters.ReadCounter() - T1 > 2 * Window;
+    if (!Stretched || Attempt == ClockAttempts) {
+      // Held in 128 bits: ten seconds of a 2 GHz clock times a 1 GHz counter frequency
+      // already overflow 64.
+      const unsigned __int128 Product =
+          static_cast<unsigned __int128>(C2 - C1) * static_cast<uint64_t>(Frequency);
+      return static_cast<double>(Product) / static_cast<double>(T2 - T1);
+    }
+  }
 }
 
 double MeasureCpuClock()

@@ -39,8 +39,9 @@ struct TClockCounters {
 TClockCounters LiveClockCounters();
 
 // The processor clock in Hz: half a second of busy waiting so that a processor that idles
-// slowly speeds up, then the time-stamp counts of a quarter of a second. Measured once per
-// process; later calls return the first result. Raises what the counter raises.
+// slowly speeds up, then the time-stamp counts of a quarter of a second; a window that took
+// more than twice that is measured again. Measured once per process; later calls return the
+// first result. Raises what the counter raises.
 double MeasureCpuClock();
 // One measurement with the given counters, not cached.
 double MeasureCpuClockWith(const TClockCounters& Counters);

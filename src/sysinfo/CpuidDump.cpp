@@ -95,6 +95,18 @@ std::optional<TRegisterLine> ParseRegisterLine(std::string_view Text)
   return Line;
 }
 
+// "Logical CPU #0", or "CPUID Registers / Logical CPU #0" as newer versions of the dump tool
+// title a processor's section.
+bool IsProcessorTitle(std::string_view Title)
+{
+  constexpr std::string_view Numbered = "Logical CPU #";
+  if (Title.starts_with("Logical CPU")) return true;
+  const size_t At = Title.find(Numbered);
+  if (At == std::string_view::npos || At + Numbered.size() == Title.size()) return false;
+  const char Number = Title[At + Numbered.size()];
+  return Number >= '0' && Number <= '9';
+}
+
 // The title of a "------[ Title ]------" heading, or nothing for any other line.
 std::optional<std::string_view> HeadingTitle(std::string_view Text)
 {
@@ -107,6 +119,47 @@ std::optional<std::string_view> HeadingTitle(std::string_view Text)
   while (!Title.empty() && IsBlank(Title.back())) Title.remove_suffix(1);
   return Title;
 }
+
+// The lines of a dump, bounded: a line or a text beyond the bounds and a text that cannot be
+// read raise, so that neither a file without newlines nor a failing device passes for a short
+// or an empty dump.
+class TDumpLines {
+ public:
+  TDumpLines(std::istream& Text, const std::string& Source) : Text(Text), Source(Source) {}
+
+  // The next line without its newline, valid until the next call; nothing at the end.
+  std::optional<std::string_view> Next(int LineNumber)
+  {
+    errno = 0;  // so that a read error can be named
+    Text.getline(Buffer.data(), static_cast<std::streamsize>(Buffer.size()));
+    const size_t Extracted = static_cast<size_t>(Text.gcount());
+    BytesRead += Extracted;
+    if (Text.bad()) {
+      const int Error = errno;
+      throw TCpuidDumpError(Source + ": cannot be read" +
+                            (Error != 0 ? std::string(": ") + std::strerror(Error) : std::string()));
+    }
+    if (Extracted == 0) return std::nullopt;
+    // The newline is extracted but not stored; the last line of the text may lack one. A
+    // line that fills the buffer without its end fails.
+    const size_t Length = Text.eof() ? Extracted : Extracted - 1;
+    if ((Text.fail() && !Text.eof()) || Length > MaxCpuidDumpLineLength)
+      throw TCpuidDumpError(Source, LineNumber,
+                            "a line longer than " + std::to_string(MaxCpuidDumpLineLength) + " characters");
+    if (BytesRead > MaxCpuidDumpBytes)
+      throw TCpuidDumpError(Source + ": larger than " + std::to_string(MaxCpuidDumpBytes >> 20) +
+                            " MiB, more than any CPUID dump holds");
+    return std::string_view(Buffer.data(), Length);
+  }
+
+ private:
+  std::istream& Text;
+  const std::string& Source;
+  // Room for the longest line, one character more (storing that many means too long) and
+  // the terminating zero that getline writes.
+  std::vector<char> Buffer = std::vector<char>(MaxCpuidDumpLineLength + 2);
+  size_t BytesRead = 0;
+};
 
 }  // namespace
 
@@ -128,15 +181,17 @@ TCpuidDump TCpuidDump::Parse(std::istream& Text, const std::string& Source)
       throw TCpuidDumpError(Source, SectionLine, "a Logical CPU section without CPUID lines");
   };
 
-  std::string Buffer;
-  for (int LineNumber = 1; std::getline(Text, Buffer); ++LineNumber) {
-    std::string_view Line = Buffer;
+  TDumpLines Lines(Text, Source);
+  for (int LineNumber = 1;; ++LineNumber) {
+    const std::optional<std::string_view> Next = Lines.Next(LineNumber);
+    if (!Next) break;
+    std::string_view Line = *Next;
     while (!Line.empty() && IsBlank(Line.front())) Line.remove_prefix(1);
     if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
 
     if (const auto Title = HeadingTitle(Line)) {
       EndSection();
-      if (Title->substr(0, 11) == "Logical CPU") {
+      if (IsProcessorTitle(*Title)) {
         Place = TPlace::InProcessor;
         Dump.Processors.emplace_back();
         LinesOfLeaf.clear();

@@ -27,6 +27,7 @@ struct TProgramRun {
   bool Finished;  // false: it still ran at the deadline and was killed
   int ExitCode;
   std::string Errors;  // what it printed to standard error
+  std::string Output;  // and to standard output
 };
 
 class TEndToEndTest : public testing::Test {
@@ -44,15 +45,31 @@ class TEndToEndTest : public testing::Test {
 
   std::string InDirectory(const std::string& Name) const { return (Directory / Name).string(); }
 
+  enum class TErrorStream {
+    File,        // kept and returned in TProgramRun::Errors
+    ClosedPipe,  // a pipe whose reader has gone: each write fails, or raises SIGPIPE
+  };
+
   // Runs vemrix with the arguments in the test's directory; kills it at the deadline.
-  TProgramRun Run(std::vector<std::string> Arguments, std::chrono::seconds Deadline) const
+  TProgramRun Run(std::vector<std::string> Arguments, std::chrono::seconds Deadline,
+                  TErrorStream ErrorStream = TErrorStream::File) const
   {
-    const std::string ErrorFile = InDirectory("stderr.txt");
+    const std::string ErrorFile = InDirectory("stderr.txt"), OutputFile = InDirectory("stdout.txt");
     const pid_t Child = fork();
     if (Child == 0) {
       if (chdir(Directory.c_str()) != 0) _exit(126);
-      const int Errors = open(ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int Errors = open(ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (ErrorStream == TErrorStream::ClosedPipe) {
+        int Pipe[2];
+        if (pipe(Pipe) != 0) _exit(126);
+        close(Pipe[0]);
+        Errors = Pipe[1];
+      }
       dup2(Errors, STDERR_FILENO);
+      // An ignored SIGPIPE would be inherited through exec and hide what the program does.
+      signal(SIGPIPE, SIG_DFL);
+      const int Output = open(OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(Output, STDOUT_FILENO);
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       unsetenv("QT_QPA_PLATFORM");
@@ -62,7 +79,7 @@ class TEndToEndTest : public testing::Test {
       execv(VEMRIX_PROGRAM, Argv.data());
       _exit(127);
     }
-    TProgramRun Result{false, -1, {}};
+    TProgramRun Result{false, -1, {}, {}};
     const auto End = std::chrono::steady_clock::now() + Deadline;
     int Status = 0;
     while (waitpid(Child, &Status, WNOHANG) == 0) {
@@ -77,6 +94,7 @@ class TEndToEndTest : public testing::Test {
     Result.Finished = true;
     Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
     Result.Errors = ReadWholeFile(ErrorFile).value_or("");
+    Result.Output = ReadWholeFile(OutputFile).value_or("");
     return Result;
   }
 

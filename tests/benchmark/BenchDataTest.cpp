@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,7 +15,7 @@ uintptr_t AddressOf(const std::byte* Pointer) { return reinterpret_cast<uintptr_
 // Hands out blocks that start 8 bytes past a 64-byte boundary (8-aligned, not 16-aligned), so
 // that no placement below can owe anything to a generous allocator, and records every block
 // it hands out and takes back.
-class TRecordingAllocator final : public TBenchAllocator {
+class TRecordingAllocator : public TBenchAllocator {
  public:
   struct TBlock {
     std::byte* Address;
@@ -160,6 +162,27 @@ TEST_F(BenchDataTest, InitialisingAgainReleasesTheEarlierData)
   InitBenchData(OtherAllocator);
   EXPECT_EQ(Allocator.Released.size(), 18u);
   EXPECT_EQ(OtherAllocator.Released.size(), 0u);
+}
+
+TEST(BenchDataDeathTest, DataStillHeldAtExitAreReleasedThroughTheirLiveAllocator)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A batch run ends with std::exit from inside a handler, without the close handler. The
+  // allocator tells at its own destruction what had come back to it by then.
+  class TAllocatorThatCounts final : public TRecordingAllocator {
+   public:
+    ~TAllocatorThatCounts() override
+    {
+      std::fprintf(stderr, "released %zu of %zu blocks\n", Released.size(), Allocated.size());
+    }
+  };
+  EXPECT_EXIT(
+      {
+        static TAllocatorThatCounts Allocator;
+        InitBenchData(Allocator);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "released 18 of 18 blocks");
 }
 
 }  // namespace

@@ -47,17 +47,17 @@ TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
       {{"Double", "Vemrix_RUV_IA32_3"}, "no candidate or peer 'Vemrix_RUV_IA32_3' in Double"},
       {{"Single", "std::complex<double>"}, "no candidate or peer 'std::complex<double>' in Single"},
       {{"Extended", "SLEEF_u10"}, "no candidate or peer 'SLEEF_u10' in Extended"},
-      {{"Double", "Vemrix_TOV_IA32_1", "more"}, "unexpected argument 'more'"},
+      {{"Double", "Vemrix_TOV_IA32_1", "more"}, "argument was not expected: more"},
       {{"--inputs", "0"}, "--inputs '0' is not a count"},
       {{"--inputs", "ten"}, "--inputs 'ten' is not a count"},
       {{"--inputs", "-5"}, "--inputs '-5' is not a count"},
       {{"--inputs", "10000001"}, "--inputs '10000001' is not a count"},
-      {{"--inputs"}, "--inputs needs a value"},
+      {{"--inputs"}, "--inputs: 1 required"},
       {{"--seed", "1.5"}, "--seed '1.5' is not a whole number"},
       {{"--seed", "18446744073709551616"}, "is not a whole number"},
       {{"--set", "square"}, "unknown --set 'square'"},
-      {{"--set"}, "--set needs a value"},
-      {{"--fast"}, "unknown option '--fast'"},
+      {{"--set"}, "--set: 1 required"},
+      {{"--fast"}, "argument was not expected: --fast"},
   };
   for (const TCase& Case : Cases) {
     std::vector<std::string> Arguments = {"accuracy"};
@@ -65,7 +65,7 @@ TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
     const TProcessResult Result = RunCli(Arguments);
     EXPECT_EQ(Result.ExitCode, 2) << Case.Message;
     EXPECT_NE(Result.Err.find(Case.Message), std::string::npos) << Result.Err;
-    EXPECT_NE(Result.Err.find("usage: vemrix-cli accuracy"), std::string::npos) << Result.Err;
+    EXPECT_NE(Result.Err.find("Usage: vemrix-cli accuracy"), std::string::npos) << Result.Err;
     EXPECT_EQ(Result.Out, "");
   }
 }

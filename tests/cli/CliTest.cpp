@@ -178,17 +178,19 @@ TEST(CliEvalTest, TinyInputsAreTakenAsTheNearestValue)
 
 TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
 {
-  const std::string Eval = "vemrix-cli eval PRECISION NAME";
+  const std::string Eval = "Usage: vemrix-cli eval [OPTIONS] PRECISION NAME XA XP YA YP";
   struct TCase { std::vector<std::string> Arguments; std::string Reason; std::string Usage; };
   const TCase Cases[] = {
-      {{"eval"}, "missing argument PRECISION", Eval},
-      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1"}, "missing argument YP", Eval},
-      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "9"}, "unexpected argument '9'", Eval},
+      {{}, "vemrix-cli: no command given", "Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]"},
+      {{"frobnicate"}, "vemrix-cli: unknown command 'frobnicate'", "Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]"},
+      {{"--fast"}, "argument was not expected: --fast", "Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]"},
+      {{"eval"}, "vemrix-cli eval: PRECISION is required", Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1"}, "YP is required", Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "9"}, "argument was not expected: 9", Eval},
       {{"eval", "Quad", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"}, "unknown precision 'Quad'", Eval},
-      {{"eval", "extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"}, "unknown precision 'extended'", Eval},
       {{"eval", "Extended", "Vemrix_XYZ_1", "1", "0", "1", "0"}, "no candidate 'Vemrix_XYZ_1' in Extended", Eval},
       {{"eval", "Double", "Vemrix_RUV_IA32_3", "1", "0", "1", "0"}, "no candidate 'Vemrix_RUV_IA32_3' in Double", Eval},
-      {{"eval", "Single", "Vemrix_MUN_IA32_1", "1", "0", "1", "0"}, "no candidate 'Vemrix_MUN_IA32_1' in Single", Eval},
+      {{"eval", "single", "Vemrix_MUN_IA32_1", "1", "0", "1", "0"}, "no candidate 'Vemrix_MUN_IA32_1' in Single", Eval},
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "abc", "0", "1", "0"}, "XA 'abc' is not a number", Eval},
       {{"eval", "Double", "Vemrix_TOV_IA32_1", "1", "1.5x", "1", "0"}, "XP '1.5x' is not a number", Eval},
       {{"eval", "Single", "Vemrix_TOV_IA32_1", "1", "0", "", "0"}, "YA '' is not a number", Eval},
@@ -196,11 +198,13 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1e5000", "0", "1", "0"}, "XA '1e5000' is not a number in Extended range", Eval},
       {{"eval", "Double", "Vemrix_TOV_IA32_1", "1e400", "0", "1", "0"}, "XA '1e400' is not a number in Double range", Eval},
       {{"eval", "Single", "Vemrix_TOV_IA32_1", "1", "0", "-1e39", "0"}, "YA '-1e39' is not a number in Single range", Eval},
-      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control"}, "--precision-control needs a value", Eval},
-      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control", "Half"}, "unknown --precision-control value 'Half'", Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control"}, "--precision-control: 1 required", Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control=Half"}, "unknown --precision-control value 'Half'", Eval},
       {{"eval", "--rounding", "rmSideways", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"}, "unknown --rounding value 'rmSideways'", Eval},
-      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--fast"}, "unknown option '--fast'", Eval},
-      {{"list", "Extended"}, "unexpected argument 'Extended'", "usage: vemrix-cli list"},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--fast"}, "argument was not expected: --fast", Eval},
+      {{"list", "Extended"}, "vemrix-cli list: The following argument was not expected: Extended", "Usage: vemrix-cli list"},
+      {{"bench", "Double"}, "vemrix-cli bench: NAME is required", "Usage: vemrix-cli bench [OPTIONS] PRECISION NAME"},
+      {{"validate", "Double", "Vemrix_TOV_IA32_1", "--wait"}, "argument was not expected: --wait", "Usage: vemrix-cli validate"},
   };
   for (const TCase& Case : Cases) {
     const TProcessResult Result = Cli(Case.Arguments);
@@ -209,6 +213,60 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
     EXPECT_NE(Result.Err.find(Case.Reason), std::string::npos) << Result.Err;
     EXPECT_NE(Result.Err.find(Case.Usage), std::string::npos) << Result.Err;
     EXPECT_EQ(Result.Out, "");
+  }
+}
+
+// Help and version go to standard output with exit code 0, before anything is checked or run:
+// a help request next to a command that would run for minutes runs nothing.
+TEST(CliArgumentsTest, HelpAndVersionPrintToStandardOutputAndExit0)
+{
+  struct TCase { std::vector<std::string> Arguments; std::vector<std::string> Texts; };
+  const std::string ExitCodes = "Exit codes: 0 done";
+  const TCase Cases[] = {
+      {{"--help"}, {"Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]", "list", "eval", "accuracy", "validate",
+                    "sysinfo", "bench", ExitCodes}},
+      {{"-h"}, {"Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]"}},
+      {{"bench", "--help"}, {"Usage: vemrix-cli bench [OPTIONS] PRECISION NAME", "score 1, score 2",
+                             "lower is faster", "1 the candidate failed", "2 the command line is wrong"}},
+      {{"bench", "Extended", "Vemrix_RUV_Pas_1", "-h"}, {"Usage: vemrix-cli bench"}},
+      {{"validate", "Extended", "Vemrix_RUV_Pas_1", "--help"}, {"--no-wait", "Passed or Failed", ExitCodes}},
+      {{"eval", "--help"}, {"--precision-control", "--rounding", "in radians", "bit pattern", ExitCodes}},
+      {{"accuracy", "--help"}, {"--inputs", "--seed", "--set", "--csv", "in ULPs", ExitCodes}},
+      {{"sysinfo", "--help"}, {"--cpuid-dump", "in MHz", ExitCodes}},
+      {{"list", "--help"}, {"alignment digit", "Exit codes: 0 done; 2 the command line is wrong"}},
+      {{"--help-all"}, {"Command list:", "Command eval:", "Command accuracy:", "Command validate:",
+                        "Command sysinfo:", "Command bench:", "--no-wait", "--cpuid-dump"}},
+  };
+  for (const TCase& Case : Cases) {
+    const TProcessResult Result = Cli(Case.Arguments);
+    SCOPED_TRACE(::testing::PrintToString(Case.Arguments));
+    EXPECT_EQ(Result.ExitCode, 0);
+    EXPECT_EQ(Result.Err, "");
+    // The help is wrapped for a terminal; the texts are looked for across its line breaks.
+    std::string Flat = Result.Out;
+    std::replace(Flat.begin(), Flat.end(), '\n', ' ');
+    for (const std::string& Text : Case.Texts) EXPECT_NE(Flat.find(Text), std::string::npos) << Text;
+    EXPECT_EQ(Result.Out.find("\tExtended\t"), std::string::npos) << "a report line: the command ran";
+  }
+  const TProcessResult Version = Cli({"--version"});
+  EXPECT_EQ(Version.ExitCode, 0);
+  EXPECT_EQ(Version.Out, "vemrix-cli " + std::to_string(VEMRIX_VERSION_MAJOR) + "." + std::to_string(VEMRIX_VERSION_MINOR) +
+                             "." + std::to_string(VEMRIX_VERSION_PATCH) + "\n");
+}
+
+TEST(CliArgumentsTest, PrecisionWordsInAnyCaseAndOptionsWithEqualsSign)
+{
+  const TProcessResult Plain = Cli({"eval", "Extended", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75",
+                                    "--rounding", "rmUp", "--precision-control", "Single"});
+  ASSERT_EQ(Plain.ExitCode, 0) << Plain.Err;
+  const std::vector<std::string> Spellings[] = {
+      {"eval", "extended", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75", "--rounding=rmUp", "--precision-control=single"},
+      {"eval", "--precision-control=SINGLE", "EXTENDED", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75", "--rounding", "rmUp"},
+  };
+  for (const auto& Arguments : Spellings) {
+    const TProcessResult Result = Cli(Arguments);
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+    EXPECT_EQ(Result.Out, Plain.Out);
   }
 }
 

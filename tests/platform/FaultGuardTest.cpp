@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "X87TestSupport.h"
 
@@ -128,6 +130,72 @@ TEST(FaultGuardDeathTest, AFaultOutsideEveryGuardGoesToTheHandlerTheSignalHadBef
         IllegalInstruction();
       },
       testing::ExitedWithCode(3), "");
+}
+
+// A signal another process sends is not a fault of the guarded work: it goes where it would
+// go without the guard (here an earlier handler that counts it), the work runs on, and the
+// guard still catches the next real fault. Each case runs in a fresh process, so that the
+// earlier handler is in place before the guard installs its own.
+TEST(FaultGuardDeathTest, ASentSignalIsPassedOnAndTheGuardStillCatchesTheNextFault)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  static volatile sig_atomic_t SignalsPassedOn = 0;
+  struct TCase {
+    const char* Name;
+    int Signal;
+    bool InsideGuard;
+    void (*Send)(int Signal);
+  };
+  const auto Kill = [](int Signal) { kill(getpid(), Signal); };
+  const auto Queue = [](int Signal) { sigqueue(getpid(), Signal, sigval{7}); };
+  const auto KillThread = [](int Signal) { pthread_kill(pthread_self(), Signal); };
+  const TCase Cases[] = {
+      {"kill -FPE in a guarded call", SIGFPE, true, Kill},
+      {"sigqueue SIGFPE in a guarded call", SIGFPE, true, Queue},
+      {"tgkill SIGSEGV in a guarded call", SIGSEGV, true, KillThread},
+      {"kill -FPE between guarded calls", SIGFPE, false, Kill},
+      {"sigqueue SIGILL between guarded calls", SIGILL, false, Queue},
+  };
+  for (const TCase& Case : Cases) {
+    EXPECT_EXIT(
+        {
+          struct sigaction Earlier = {};
+          Earlier.sa_flags = SA_SIGINFO;
+          Earlier.sa_sigaction = [](int, siginfo_t* Info, void*) {
+            if (Info->si_code > 0) {
+              constexpr char Message[] = "a real fault reached the earlier handler\n";
+              write(STDERR_FILENO, Message, sizeof Message - 1);
+              _exit(3);
+            }
+            SignalsPassedOn = SignalsPassedOn + 1;
+          };
+          sigaction(Case.Signal, &Earlier, nullptr);
+          RunGuarded([] {});  // the guard's handlers are installed over the earlier one
+          static const TCase* Sending;
+          Sending = &Case;
+          std::string Stray = "no fault";
+          if (Case.InsideGuard)
+            Stray = FaultOf([] { Sending->Send(Sending->Signal); });
+          else
+            Case.Send(Case.Signal);
+          std::fprintf(stderr, "sent: %s; passed on: %d; next fault: %s\n", Stray.c_str(),
+                       int(SignalsPassedOn), FaultOf(OverflowingMultiply).c_str());
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "sent: no fault; passed on: 1; next fault: Floating point overflow")
+        << Case.Name;
+  }
+}
+
+TEST(FaultGuardDeathTest, ASentSignalInsideAGuardTakesItsDefaultAction)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto SendInsideAGuard = [] { FaultOf([] { kill(getpid(), SIGFPE); }); };
+  if (AddressSanitizerReports)
+    EXPECT_DEATH(SendInsideAGuard(), "AddressSanitizer: FPE");
+  else
+    EXPECT_EXIT(SendInsideAGuard(), testing::KilledBySignal(SIGFPE), "");
 }
 
 }  // namespace

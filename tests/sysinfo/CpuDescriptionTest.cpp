@@ -193,6 +193,66 @@ TEST(MeasureCpuClockTest, CountsTimeStampTicksOverTheMeasuredCounterInterval)
   EXPECT_EQ(CounterAtTimeStamp[1] - CounterAtTimeStamp[0], 280'000);
 }
 
+// A machine with a 1 GHz counter and a 2 GHz time-stamp counter, read 1 ms apart, whose
+// measuring windows are stretched by a pause of 10 s.
+class TPausingMachine {
+ public:
+  TPausingMachine(bool TimeStampsCountPauses, int PausedWindows)
+      : TimeStampsCountPauses(TimeStampsCountPauses), PausedWindows(PausedWindows) {}
+
+  TClockCounters Counters()
+  {
+    return {1'000'000'000, [this] { return ReadCounter(); }, [this] { return ReadTimeStamp(); }};
+  }
+
+ private:
+  int64_t ReadCounter()
+  {
+    if (PauseBeforeNextRead) {
+      Counter += 10'000'000'000;
+      if (TimeStampsCountPauses) CountingTicks += 10'000'000'000;
+      PauseBeforeNextRead = false;
+    }
+    Counter += 1'000'000;
+    CountingTicks += 1'000'000;
+    return Counter;
+  }
+  uint64_t ReadTimeStamp()
+  {
+    // Every first read of a window (C1) is followed by the pause, in the windows that pause.
+    const bool WindowStarts = TimeStampReads++ % 2 == 0;
+    if (WindowStarts && TimeStampReads / 2 < PausedWindows) PauseBeforeNextRead = true;
+    return static_cast<uint64_t>(CountingTicks) * 2;
+  }
+
+  bool TimeStampsCountPauses;
+  int PausedWindows;
+  int64_t Counter = 1'000'000'000;
+  int64_t CountingTicks = 0;  // the counter's ticks while the time stamps count
+  int TimeStampReads = 0;
+  bool PauseBeforeNextRead = false;
+};
+
+TEST(MeasureCpuClockTest, ATenSecondWindowNeitherOverflowsNorStandsForTheClock)
+{
+  struct TCase {
+    const char* Name;
+    bool TimeStampsCountPauses;
+    int PausedWindows;
+  };
+  const TCase Cases[] = {
+      // The time stamps of a quarter second would read 0.25 / 10.25 of the clock.
+      {"a paused machine whose time stamps stand still, once", false, 1},
+      {"twice", false, 2},
+      // 20e9 time stamps times 1e9 exceed 64 bits.
+      {"a stopped process whose time stamps count on, every window", true, 1000},
+  };
+  for (const TCase& Case : Cases) {
+    TPausingMachine Machine(Case.TimeStampsCountPauses, Case.PausedWindows);
+    EXPECT_DOUBLE_EQ(MeasureCpuClockWith(Machine.Counters()), 2e9) << Case.Name;
+  }
+}
+
 TEST(MeasureCpuClockTest, ThisProcessorIsMeasuredOnceAndPlausibly)
 {
   const double First = MeasureCpuClock();

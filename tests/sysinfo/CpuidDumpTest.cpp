@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ios>
+#include <streambuf>
+#include <string>
+
 #include "DumpTestSupport.h"
 
 namespace {
@@ -84,6 +89,102 @@ TEST(CpuidDumpTest, AMalformedDumpIsRejectedNamingItsLine)
       ADD_FAILURE() << "accepted: " << Case.Text;
     } catch (const TCpuidDumpError& Error) {
       EXPECT_EQ(std::string(Error.what()).rfind(Case.Message, 0), 0u) << Error.what();
+    }
+  }
+}
+
+TEST(CpuidDumpTest, NewerHeadingsThatNameTheLogicalCpuOpenAProcessorsSection)
+{
+  TCpuidDump Dump = DumpFromText(
+      "------[ Versions ]------\n"
+      "CPUID 00000000: 00000001-00000000-00000000-00000000\n"
+      "------[ CPUID Registers / Logical CPU #0 ]------\n"
+      "CPUID 00000000: 00000001-756E6547-6C65746E-49656E69\n"
+      "CPUID 00000001: 000406E3-00100800-7FFAFBBF-BFEBFBFF\n"
+      "------[ CPUID Registers / Logical CPU #1 ]------\n"
+      "CPUID 00000000: 00000001-756E6547-6C65746E-49656E69\n"
+      "CPUID 00000001: 000406E3-01100800-7FFAFBBF-BFEBFBFF\n"
+      "------[ Logical CPU #2 ]------\n"
+      "CPUID 00000001: 000406E3-02100800-7FFAFBBF-BFEBFBFF\n"
+      "------[ Per-CPU information / Logical CPU # ]------\n"
+      "CPUID 00000001: 00000000-00000000-00000000-00000000\n");
+  EXPECT_EQ(Dump.ProcessorCount(), 3u);
+  EXPECT_EQ(Dump.Cpuid(0).Ebx, 0x756E6547u) << "the Versions section is skipped";
+  const std::vector<TCpuidResult> Leaf1 = Dump.CpuidOnEachProcessor(3, 1);
+  ASSERT_EQ(Leaf1.size(), 3u);
+  for (uint32_t Processor = 0; Processor < 3; ++Processor)
+    EXPECT_EQ(Leaf1[Processor].Ebx >> 24, Processor) << "the initial APIC id of processor " << Processor;
+}
+
+// Gives Text, then fails as a device or a network file system can.
+class TFailingText : public std::streambuf {
+ public:
+  explicit TFailingText(std::string Given) : Text(std::move(Given))
+  {
+    setg(Text.data(), Text.data(), Text.data() + Text.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string Text;
+};
+
+// Lines without end, as a runaway generator would write them.
+class TEndlessLines : public std::streambuf {
+ public:
+  TEndlessLines()
+  {
+    for (int I = 0; I < 1000; ++I) Lines += std::string(99, 'x') + '\n';
+  }
+
+ protected:
+  int_type underflow() override
+  {
+    setg(Lines.data(), Lines.data(), Lines.data() + Lines.size());
+    return Lines.front();
+  }
+
+ private:
+  std::string Lines;
+};
+
+TEST(CpuidDumpTest, ReadErrorsAndOversizedInputAreReportedAsSuch)
+{
+  const std::string Directory = testing::TempDir();
+  const std::string Leaf0 = "CPUID 00000000: 00000001-756E6547-6C65746E-49656E69\n";
+  TFailingText FailingText(Leaf0);
+  TEndlessLines EndlessLines;
+  const auto ParseFrom = [](std::streambuf& Text, const char* Source) {
+    std::istream Stream(&Text);
+    return TCpuidDump::Parse(Stream, Source);
+  };
+  struct TCase {
+    const char* Name;
+    std::function<TCpuidDump()> Read;
+    std::string Message;
+  } Cases[] = {
+      {"a directory", [&] { return TCpuidDump::Load(Directory); }, Directory + ": cannot be read: Is a directory"},
+      {"a special file that fails to read", [] { return TCpuidDump::Load("/proc/self/mem"); },
+       "/proc/self/mem: cannot be read: Input/output error"},
+      {"a text that fails after a good line", [&] { return ParseFrom(FailingText, "failing"); },
+       "failing: cannot be read"},
+      {"a device without newlines", [] { return TCpuidDump::Load("/dev/zero"); },
+       "/dev/zero:1: a line longer than 65536 characters"},
+      {"a last line one character too long", [&] { return DumpFromText(Leaf0 + std::string(65537, 'x')); },
+       "synthetic:2: a line longer than 65536 characters"},
+      {"a text without end", [&] { return ParseFrom(EndlessLines, "endless"); },
+       "endless: larger than 64 MiB, more than any CPUID dump holds"},
+  };
+  EXPECT_EQ(DumpFromText(Leaf0 + std::string(65536, 'x') + "\n" + std::string(65536, 'x')).Cpuid(0).Ebx,
+            0x756E6547u) << "lines as long as the bound are read";
+  for (const TCase& Case : Cases) {
+    try {
+      Case.Read();
+      ADD_FAILURE() << Case.Name << " was read as a dump";
+    } catch (const TCpuidDumpError& Error) {
+      EXPECT_EQ(Error.what(), Case.Message) << Case.Name;
     }
   }
 }

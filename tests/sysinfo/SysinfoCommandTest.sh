@@ -41,8 +41,9 @@ expect_failure() {  # expected stderr fragment, arguments...
 }
 expect_failure "$scratch/bad.txt:3: not a CPUID register line" --cpuid-dump "$scratch/bad.txt"
 expect_failure "$scratch/missing.txt: cannot be opened" --cpuid-dump "$scratch/missing.txt"
-expect_failure "unexpected argument '--cpuid-dump'" --cpuid-dump
-expect_failure "unexpected argument 'extra'" extra
+expect_failure "--cpuid-dump: 1 required" --cpuid-dump
+expect_failure "$scratch: cannot be read: Is a directory" --cpuid-dump "$scratch"
+expect_failure "argument was not expected: extra" extra
 
 # --- this machine, checked against /proc/cpuinfo ------------------------------------------
 # Last, and the only part that can be skipped: it needs a vendor it has expectations for.
