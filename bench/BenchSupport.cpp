@@ -40,7 +40,7 @@ const char* KindWord(TBenchKind Kind)
 template <class P, class TWork>
 void Register(TBenchKind Kind, int DataSet, const std::string& Name, TWork Work)
 {
-  const TPrecision Precision = TPrecisionTraits<P>::Precision;
+  const TPrecision Precision = PrecisionOf<P>;
   std::string Benchmark = Kind == TBenchKind::EmptyRoutine ? "empty" : Name;
   if (Kind == TBenchKind::Inline) Benchmark = "inline/" + Benchmark;
   Benchmark += std::string("/") + PrecisionWord(Precision) + "/set" + std::to_string(DataSet);
@@ -208,12 +208,12 @@ void RegisterPass(TBenchKind Kind, int DataSet, const std::string& Name, TRecord
 template <class P>
 bool RegisterCandidatesAndFloors(int DataSet)
 {
-  for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
+  for (const auto& Candidate : Candidates<PrecisionOf<P>>())
     RegisterThroughKernel<P>(TBenchKind::Candidate, DataSet, Candidate.Name, Candidate.Func);
   for (const TInlineSequence& Sequence : InlineSequences<P>()) {
     if (const std::optional<int> Record = FirstDisagreement<P>(Sequence, DataSet)) {
       std::fprintf(stderr, "the inlined sequence of %s in %s differs from the candidate at record %d of data set %d\n",
-                   Sequence.Candidate, PrecisionWord(TPrecisionTraits<P>::Precision), *Record, DataSet);
+                   Sequence.Candidate, PrecisionWord(PrecisionOf<P>), *Record, DataSet);
       return false;
     }
     RegisterPass<P>(TBenchKind::Inline, DataSet, Sequence.Candidate, Sequence.Pass);

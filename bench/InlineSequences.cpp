@@ -46,7 +46,7 @@ const TInlineSequence SingleSequences[] = {
 // The bytes of each field that hold its value: an extended field's ten, not its padding,
 // which the candidate's copy of its whole result record fills with whatever the stack held.
 template <class P>
-constexpr std::size_t ValueBytes = TPrecisionTraits<P>::Precision == TPrecision::Extended ? 10 : sizeof(P);
+constexpr std::size_t ValueBytes = PrecisionOf<P> == TPrecision::Extended ? 10 : sizeof(P);
 
 // The value bytes of Z's records, amplitude then phase.
 template <class P>
@@ -73,7 +73,7 @@ std::span<const TInlineSequence> InlineSequences<float>() { return SingleSequenc
 template <class P>
 TVemrixFuncOf<P> CandidateNamed(const char* Name)
 {
-  for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
+  for (const auto& Candidate : Candidates<PrecisionOf<P>>())
     if (std::string(Candidate.Name) == Name) return Candidate.Func;
   return nullptr;
 }
@@ -84,7 +84,7 @@ std::optional<int> FirstDisagreement(const TInlineSequence& Sequence, int DataSe
   const TVemrixFuncOf<P> Candidate = CandidateNamed<P>(Sequence.Candidate);
   if (Candidate == nullptr)
     throw std::invalid_argument(std::string("no candidate ") + Sequence.Candidate + " in " +
-                                PrecisionWord(TPrecisionTraits<P>::Precision));
+                                PrecisionWord(PrecisionOf<P>));
   const TBenchOperands<TPolarOf<P>> Data = BenchOperands<TPolarOf<P>>(DataSet);
   const std::size_t RecordBytes = BenchElements * sizeof(TPolarOf<P>);
   std::memset(Data.Z.WorkingStart, 0, RecordBytes);

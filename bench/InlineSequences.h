@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "accuracy/PrecisionTraits.h"
+#include "candidates/CandidateRegistry.h"
 #include "benchmark/TimingKernel.h"
 
 // Count records of X, Y and Z from these addresses on, at the precision's record stride.

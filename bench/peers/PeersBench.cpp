@@ -12,7 +12,7 @@ namespace {
 template <class P>
 bool RegisterPrecision()
 {
-  const int DataSet = TPrecisionTraits<P>::Precision == TPrecision::Extended ? 1 : 2;
+  const int DataSet = PrecisionOf<P> == TPrecision::Extended ? 1 : 2;
   if (!RegisterCandidatesAndFloors<P>(DataSet)) return false;
   const TAccuracySubject<P> StdComplex = StdComplexPeer<P>();
   RegisterThroughKernel<P>(TBenchKind::Peer, DataSet, StdComplex.Name, StdComplex.Func);

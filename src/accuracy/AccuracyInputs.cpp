@@ -43,7 +43,7 @@ P PowerOfTen(long Exponent)
 template <class P>
 std::vector<P> SweepValues()
 {
-  const long Lowest = TPrecisionTraits<P>::Precision == TPrecision::Single ? -19 : -25;
+  const long Lowest = PrecisionOf<P> == TPrecision::Single ? -19 : -25;
   std::vector<P> Values;
   for (long Exponent = Lowest; Exponent <= 18; ++Exponent) Values.push_back(PowerOfTen<P>(Exponent));
   return Values;
@@ -66,7 +66,7 @@ std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t Count, std:
 {
   std::seed_seq Stream{static_cast<std::uint32_t>(Seed), static_cast<std::uint32_t>(Seed >> 32),
                        static_cast<std::uint32_t>(Set),
-                       static_cast<std::uint32_t>(TPrecisionTraits<P>::Precision)};
+                       static_cast<std::uint32_t>(PrecisionOf<P>)};
   TEngine Engine(Stream);
 
   const std::vector<P> Sweep = Set == TInputSet::Sweep ? SweepValues<P>() : std::vector<P>();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "accuracy/PrecisionTraits.h"
+#include "candidates/CandidateRegistry.h"
 
 enum class TInputSet {
   // The benchmark's values: whole numbers 1 to 1000 in every field, X and Y independent.

@@ -43,7 +43,7 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set,
   TAccuracyRow Row;
   Row.Name = Subject.Name;
   Row.Peer = Subject.Peer;
-  Row.Precision = TPrecisionTraits<P>::Precision;
+  Row.Precision = PrecisionOf<P>;
   Row.Set = Set;
   Row.Inputs = Cases.size();
   double AmplitudeSum = 0, PhaseSum = 0, WorstError = -1;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "accuracy/PrecisionTraits.h"
+#include "candidates/CandidateRegistry.h"
 
 template <class P>
 double ErrorInUlps(P Value, mpfr_srcptr Exact)

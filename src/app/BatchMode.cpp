@@ -70,8 +70,6 @@ bool IsHeadlessPlatform(const QString& PlatformName)
 
 namespace {
 
-constexpr std::array AllPrecisions = {TPrecision::Extended, TPrecision::Double, TPrecision::Single};
-
 int CandidateCount(TPrecision Precision) { return FunctionSelection(Precision).Count(); }
 
 // The position of the precision's chosen candidate in the walk of the all-candidates runs:

@@ -9,7 +9,7 @@ void BenchmarkAll(TRunContext& Context, bool WriteFile)
   if (WriteFile) CheckFileCanBeReplaced(Context.BenchmarkFileName, *Context.FileCalls);
   Context.View.SetButtonCaption(TRunButton::BenchmarkAll, "Running");
   Context.View.RepaintNow();
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+  for (TPrecision Precision : AllPrecisions) {
     TSelectionModel& Selection = FunctionSelection(Precision);
     for (int Index = 0; Index < Selection.Count(); ++Index) {
       Selection.Choose(Index);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "numeric/Precision.h"
 #include "report/ReportFile.h"
 
 int CharPos(char Character, const std::string& Text)
@@ -148,9 +149,8 @@ void SortByAdjacentExchanges(TReportModel& Report, TOutOfOrder OutOfOrder)
 // 0 for "Extended", 1 for "Double", 2 for "Single", nothing for any other field.
 std::optional<int> PrecisionRank(const std::string& Precision)
 {
-  if (Precision == "Extended") return 0;
-  if (Precision == "Double") return 1;
-  if (Precision == "Single") return 2;
+  for (size_t Rank = 0; Rank < AllPrecisions.size(); ++Rank)
+    if (Precision == PrecisionWord(AllPrecisions[Rank])) return static_cast<int>(Rank);
   return std::nullopt;
 }
 

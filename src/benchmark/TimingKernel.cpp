@@ -13,7 +13,7 @@ TTickCounter* BenchCounter = &MonotonicCounter();
 // purpose; the sanitizer is told so, and the candidates read them as the processor allows.
 template <class TPolar>
 [[gnu::noinline]] __attribute__((no_sanitize("alignment")))
-void TimedPasses(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Data, int32_t Passes)
+void TimedPasses(TVemrixFuncOf<TPolar> Candidate, const TBenchOperands<TPolar>& Data, int32_t Passes)
 {
   // Plain locals, so that the loop keeps them in registers across the calls.
   const std::byte* const X = Data.X.WorkingStart;
@@ -30,9 +30,9 @@ void TimedPasses(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Da
   }
 }
 
-template void TimedPasses(TVemrixFunc<TPolarComplexE>, const TBenchOperands<TPolarComplexE>&, int32_t);
-template void TimedPasses(TVemrixFunc<TPolarComplexD>, const TBenchOperands<TPolarComplexD>&, int32_t);
-template void TimedPasses(TVemrixFunc<TPolarComplexS>, const TBenchOperands<TPolarComplexS>&, int32_t);
+template void TimedPasses(TVemrixFuncOf<TPolarComplexE>, const TBenchOperands<TPolarComplexE>&, int32_t);
+template void TimedPasses(TVemrixFuncOf<TPolarComplexD>, const TBenchOperands<TPolarComplexD>&, int32_t);
+template void TimedPasses(TVemrixFuncOf<TPolarComplexS>, const TBenchOperands<TPolarComplexS>&, int32_t);
 
 int64_t BestTiming(const std::array<int64_t, BenchRuns>& Timings)
 {
@@ -68,7 +68,7 @@ int64_t ReadCounter(TTickCounter& Counter)
 }
 
 template <class TPolar>
-int64_t TimedRun(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Data,
+int64_t TimedRun(TVemrixFuncOf<TPolar> Candidate, const TBenchOperands<TPolar>& Data,
                  TTickCounter& Counter)
 {
   const int64_t Start = ReadCounter(Counter);
@@ -83,7 +83,7 @@ int64_t TimedRun(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Da
 }  // namespace
 
 template <class TPolar>
-int32_t TimeCandidate(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Data,
+int32_t TimeCandidate(TVemrixFuncOf<TPolar> Candidate, const TBenchOperands<TPolar>& Data,
                       double Scale, TTickCounter& Counter)
 {
   int32_t Score = 0;
@@ -95,14 +95,14 @@ int32_t TimeCandidate(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar
   return Score;
 }
 
-template int32_t TimeCandidate(TVemrixFunc<TPolarComplexE>, const TBenchOperands<TPolarComplexE>&, double, TTickCounter&);
-template int32_t TimeCandidate(TVemrixFunc<TPolarComplexD>, const TBenchOperands<TPolarComplexD>&, double, TTickCounter&);
-template int32_t TimeCandidate(TVemrixFunc<TPolarComplexS>, const TBenchOperands<TPolarComplexS>&, double, TTickCounter&);
+template int32_t TimeCandidate(TVemrixFuncOf<TPolarComplexE>, const TBenchOperands<TPolarComplexE>&, double, TTickCounter&);
+template int32_t TimeCandidate(TVemrixFuncOf<TPolarComplexD>, const TBenchOperands<TPolarComplexD>&, double, TTickCounter&);
+template int32_t TimeCandidate(TVemrixFuncOf<TPolarComplexS>, const TBenchOperands<TPolarComplexS>&, double, TTickCounter&);
 
 namespace {
 
 template <class TPolar, int DataSet>
-int32_t Kernel(TVemrixFunc<TPolar> Candidate)
+int32_t Kernel(TVemrixFuncOf<TPolar> Candidate)
 {
   return TimeCandidate(Candidate, BenchOperands<TPolar>(DataSet),
                        DataSet == 1 ? Bench1Scale : Bench2Scale, *BenchCounter);

@@ -64,94 +64,71 @@ constexpr TCandidate<TVemrixFuncS> SingleList[] = {
     {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1S},
 };
 
-template <class TFunc>
-std::vector<std::string> NamesOf(std::span<const TCandidate<TFunc>> List)
+template <TPrecision P>
+std::vector<std::string> NamesOf()
 {
   std::vector<std::string> Names;
-  for (const TCandidate<TFunc>& Candidate : List) Names.emplace_back(Candidate.Name);
+  for (const TCandidateOf<P>& Candidate : Candidates<P>()) Names.emplace_back(Candidate.Name);
   return Names;
 }
 
-template <class TFunc>
-void SelectFunction(const TSelectionModel& Selection, std::span<const TCandidate<TFunc>> List,
-                    TFunc& Variable)
+template <TPrecision P>
+void SelectFunction()
 {
-  const int Index = Selection.Index();
+  const int Index = FunctionSelection<P>().Index();
+  const std::span<const TCandidateOf<P>> List = Candidates<P>();
   if (Index < 0 || Index >= static_cast<int>(List.size()))
     throw std::runtime_error("Invalid Function Number");
-  Variable = List[Index].Func;
-}
-
-template <class TFunc>
-int IndexOf(std::span<const TCandidate<TFunc>> List, const std::string& Name)
-{
-  for (size_t Index = 0; Index < List.size(); ++Index)
-    if (Name == List[Index].Name) return static_cast<int>(Index);
-  return -1;
-}
-
-template <class TFunc>
-const void* EntryOf(TFunc Func)
-{
-  return reinterpret_cast<const void*>(Func);
+  SelectedFunction<P>() = List[Index].Func;
 }
 
 }  // namespace
 
-const char* PrecisionWord(TPrecision Precision)
-{
-  switch (Precision) {
-    case TPrecision::Extended: return "Extended";
-    case TPrecision::Double: return "Double";
-    case TPrecision::Single: return "Single";
-  }
-  return "";
-}
+template <>
+std::span<const TCandidateOf<TPrecision::Extended>> Candidates<TPrecision::Extended>() { return ExtendedList; }
+template <>
+std::span<const TCandidateOf<TPrecision::Double>> Candidates<TPrecision::Double>() { return DoubleList; }
+template <>
+std::span<const TCandidateOf<TPrecision::Single>> Candidates<TPrecision::Single>() { return SingleList; }
 
-std::span<const TCandidate<TVemrixFuncE>> ExtendedCandidates() { return ExtendedList; }
-std::span<const TCandidate<TVemrixFuncD>> DoubleCandidates() { return DoubleList; }
-std::span<const TCandidate<TVemrixFuncS>> SingleCandidates() { return SingleList; }
+template <>
+TVemrixFuncE& SelectedFunction<TPrecision::Extended>() { return VemrixFuncE; }
+template <>
+TVemrixFuncD& SelectedFunction<TPrecision::Double>() { return VemrixFuncD; }
+template <>
+TVemrixFuncS& SelectedFunction<TPrecision::Single>() { return VemrixFuncS; }
 
-TSelectionModel& ExtendedFunctionSelection()
+template <TPrecision P>
+TSelectionModel& FunctionSelection()
 {
-  static TSelectionModel Selection(NamesOf(ExtendedCandidates()), 0, SelectExtendedFunction);
+  static TSelectionModel Selection(NamesOf<P>(), 0, [] { SelectFunction<P>(); });
   return Selection;
 }
+template TSelectionModel& FunctionSelection<TPrecision::Extended>();
+template TSelectionModel& FunctionSelection<TPrecision::Double>();
+template TSelectionModel& FunctionSelection<TPrecision::Single>();
 
-TSelectionModel& DoubleFunctionSelection()
-{
-  static TSelectionModel Selection(NamesOf(DoubleCandidates()), 0, SelectDoubleFunction);
-  return Selection;
-}
-
-TSelectionModel& SingleFunctionSelection()
-{
-  static TSelectionModel Selection(NamesOf(SingleCandidates()), 0, SelectSingleFunction);
-  return Selection;
-}
+TSelectionModel& ExtendedFunctionSelection() { return FunctionSelection<TPrecision::Extended>(); }
+TSelectionModel& DoubleFunctionSelection() { return FunctionSelection<TPrecision::Double>(); }
+TSelectionModel& SingleFunctionSelection() { return FunctionSelection<TPrecision::Single>(); }
 
 TSelectionModel& FunctionSelection(TPrecision Precision)
 {
-  switch (Precision) {
-    case TPrecision::Extended: return ExtendedFunctionSelection();
-    case TPrecision::Double: return DoubleFunctionSelection();
-    case TPrecision::Single: break;
-  }
-  return SingleFunctionSelection();
+  return VisitPrecision(Precision, [](auto P) -> TSelectionModel& { return FunctionSelection<P()>(); });
 }
 
-void SelectExtendedFunction() { SelectFunction(ExtendedFunctionSelection(), ExtendedCandidates(), VemrixFuncE); }
-void SelectDoubleFunction() { SelectFunction(DoubleFunctionSelection(), DoubleCandidates(), VemrixFuncD); }
-void SelectSingleFunction() { SelectFunction(SingleFunctionSelection(), SingleCandidates(), VemrixFuncS); }
+void SelectExtendedFunction() { SelectFunction<TPrecision::Extended>(); }
+void SelectDoubleFunction() { SelectFunction<TPrecision::Double>(); }
+void SelectSingleFunction() { SelectFunction<TPrecision::Single>(); }
 
 int FindCandidate(TPrecision Precision, const std::string& Name)
 {
-  switch (Precision) {
-    case TPrecision::Extended: return IndexOf(ExtendedCandidates(), Name);
-    case TPrecision::Double: return IndexOf(DoubleCandidates(), Name);
-    case TPrecision::Single: break;
-  }
-  return IndexOf(SingleCandidates(), Name);
+  return VisitPrecision(Precision, [&](auto P) {
+    const auto List = Candidates<P()>();
+    for (size_t Index = 0; Index < List.size(); ++Index)
+      if (Name == List[Index].Name) return static_cast<int>(Index);
+    return -1;
+  });
 }
 
 char AlignmentDigit(const void* Entry)
@@ -161,10 +138,7 @@ char AlignmentDigit(const void* Entry)
 
 char CurrentAlignmentDigit(TPrecision Precision)
 {
-  switch (Precision) {
-    case TPrecision::Extended: return AlignmentDigit(EntryOf(VemrixFuncE));
-    case TPrecision::Double: return AlignmentDigit(EntryOf(VemrixFuncD));
-    case TPrecision::Single: break;
-  }
-  return AlignmentDigit(EntryOf(VemrixFuncS));
+  return VisitPrecision(Precision, [](auto P) {
+    return AlignmentDigit(reinterpret_cast<const void*>(SelectedFunction<P()>()));
+  });
 }

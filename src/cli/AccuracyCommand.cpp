@@ -44,7 +44,7 @@ template <class P>
 std::vector<TAccuracySubject<P>> SubjectsOf(const std::string& Name)
 {
   std::vector<TAccuracySubject<P>> Subjects;
-  for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
+  for (const auto& Candidate : Candidates<PrecisionOf<P>>())
     Subjects.push_back({Candidate.Name, Candidate.Func, false});
   Subjects.push_back(StdComplexPeer<P>());
   for (const TSleefPeer<P>& Peer : SleefPeers<P>()) Subjects.push_back(Peer.Subject);
@@ -62,12 +62,7 @@ void AppendRows(const TAccuracyOptions& Options, std::vector<TAccuracyRow>& Rows
 
 bool HasSubject(TPrecision Precision, const std::string& Name)
 {
-  switch (Precision) {
-    case TPrecision::Extended: return !SubjectsOf<long double>(Name).empty();
-    case TPrecision::Double: return !SubjectsOf<double>(Name).empty();
-    case TPrecision::Single: return !SubjectsOf<float>(Name).empty();
-  }
-  return false;
+  return VisitPrecision(Precision, [&](auto P) { return !SubjectsOf<TFieldOf<decltype(P)>>(Name).empty(); });
 }
 
 TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
@@ -103,9 +98,9 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
 {
   std::vector<TAccuracyRow> Rows;
   try {
-    if (!Options.Precision || *Options.Precision == TPrecision::Extended) AppendRows<long double>(Options, Rows);
-    if (!Options.Precision || *Options.Precision == TPrecision::Double) AppendRows<double>(Options, Rows);
-    if (!Options.Precision || *Options.Precision == TPrecision::Single) AppendRows<float>(Options, Rows);
+    for (TPrecision Precision : AllPrecisions)
+      if (!Options.Precision || *Options.Precision == Precision)
+        VisitPrecision(Precision, [&](auto P) { AppendRows<TFieldOf<decltype(P)>>(Options, Rows); });
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "vemrix-cli accuracy: %s\n", Error.what());
     return 1;

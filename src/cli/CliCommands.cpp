@@ -148,19 +148,9 @@ TArgumentsError CheckCliArguments(const TCliArguments& CommandLine)
   return std::nullopt;
 }
 
-std::optional<TPrecision> PrecisionNamed(const std::string& Word)
-{
-  const auto SameLetters = [](unsigned char A, unsigned char B) { return std::tolower(A) == std::tolower(B); };
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
-    const std::string Name = PrecisionWord(Precision);
-    if (std::equal(Word.begin(), Word.end(), Name.begin(), Name.end(), SameLetters)) return Precision;
-  }
-  return std::nullopt;
-}
-
 TArgumentsError ReadPrecision(const std::string& Word, TPrecision& Precision)
 {
-  const std::optional<TPrecision> Named = PrecisionNamed(Word);
+  const std::optional<TPrecision> Named = ParsePrecision(Word);
   if (!Named) return "unknown precision '" + Word + "' (Extended, Double or Single)";
   Precision = *Named;
   return std::nullopt;

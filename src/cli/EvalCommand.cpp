@@ -138,7 +138,7 @@ TArgumentsError ReadInputs(TEvalOptions& Options)
 TArgumentsError CheckEvalOptions(TEvalOptions& Options)
 {
   if (Options.PrecisionControl) {
-    const std::optional<TPrecision> Precision = PrecisionNamed(*Options.PrecisionControl);
+    const std::optional<TPrecision> Precision = ParsePrecision(*Options.PrecisionControl);
     Options.PrecisionIndex = Precision ? ItemIndex(PrecisionSelection(), PrecisionWord(*Precision)) : -1;
     if (Options.PrecisionIndex < 0)
       return "unknown --precision-control value '" + *Options.PrecisionControl + "'";
@@ -148,22 +148,15 @@ TArgumentsError CheckEvalOptions(TEvalOptions& Options)
     if (Options.RoundingIndex < 0) return "unknown --rounding value '" + *Options.Rounding + "'";
   }
   if (TArgumentsError Error = Options.Candidate.Check()) return Error;
-  switch (Options.Candidate.Precision) {
-    case TPrecision::Extended: return ReadInputs<long double>(Options);
-    case TPrecision::Double: return ReadInputs<double>(Options);
-    case TPrecision::Single: break;
-  }
-  return ReadInputs<float>(Options);
+  return VisitPrecision(Options.Candidate.Precision,
+                        [&](auto P) { return ReadInputs<TFieldOf<decltype(P)>>(Options); });
 }
 
 int RunEval(const TEvalOptions& Options)
 {
-  switch (Options.Candidate.Precision) {
-    case TPrecision::Extended: return EvalCandidate<TPolarComplexE>(ExtendedCandidates(), Options);
-    case TPrecision::Double: return EvalCandidate<TPolarComplexD>(DoubleCandidates(), Options);
-    case TPrecision::Single: break;
-  }
-  return EvalCandidate<TPolarComplexS>(SingleCandidates(), Options);
+  return VisitPrecision(Options.Candidate.Precision, [&](auto P) {
+    return EvalCandidate<TPolarOf<decltype(P)>>(Candidates<P()>(), Options);
+  });
 }
 
 TCommandActions DefineEval(CLI::App& Command)

@@ -26,9 +26,8 @@ TCommandActions DefineList(CLI::App& Command)
       "address modulo 16, one hexadecimal digit).",
       "");
   return {{}, [] {
-            PrintCandidates(TPrecision::Extended, ExtendedCandidates());
-            PrintCandidates(TPrecision::Double, DoubleCandidates());
-            PrintCandidates(TPrecision::Single, SingleCandidates());
+            for (TPrecision Precision : AllPrecisions)
+              VisitPrecision(Precision, [](auto P) { PrintCandidates(P(), Candidates<P()>()); });
             return 0;
           }};
 }

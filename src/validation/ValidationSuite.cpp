@@ -17,17 +17,14 @@
 namespace {
 
 template <class TPolar>
-constexpr const TValidationConstants<TFieldOf<TPolar>>& ConstantsOf()
-{
-  if constexpr (std::is_same_v<TPolar, TPolarComplexE>) return ExtendedConstants;
-  else if constexpr (std::is_same_v<TPolar, TPolarComplexD>) return DoubleConstants;
-  else return SingleConstants;
-}
+constexpr const TValidationConstants<TFieldOf<TPolar>>& ConstantsOf = ValidationConstants<PrecisionOf<TPolar>>;
 
 // The candidate of the precision, read from its selection variable at every call.
-void CallSelectedCandidate(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z) { VemrixFuncE(X, Y, Z); }
-void CallSelectedCandidate(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z) { VemrixFuncD(X, Y, Z); }
-void CallSelectedCandidate(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z) { VemrixFuncS(X, Y, Z); }
+template <class TPolar>
+void CallSelectedCandidate(const TPolar& X, const TPolar& Y, TPolar& Z)
+{
+  SelectedFunction<PrecisionOf<TPolar>>()(X, Y, Z);
+}
 
 template <class TPolar>
 TPolarComplexE Widened(const TPolar& V)
@@ -106,7 +103,7 @@ template <class TPolar>
 bool FixedCaseAccepted(const TPolar& X, const TPolar& Y, const TPolar& Expected,
                        TValidationDiagnosis* Diagnosis)
 {
-  const long double Tolerance = ConstantsOf<TPolar>().Tolerance;
+  const long double Tolerance = ConstantsOf<TPolar>.Tolerance;
   TPolar Z;
   NoteInputs(Diagnosis, X, Y);
   NoteExpected(Diagnosis, Expected);
@@ -153,7 +150,7 @@ bool SweepFieldAccepted(long double Reference, long double Result, long double T
 template <class TPolar>
 bool SweepCombinationAccepted(const TPolar& X, const TPolar& Y, TValidationDiagnosis* Diagnosis)
 {
-  const long double Tolerance = ConstantsOf<TPolar>().Tolerance;
+  const long double Tolerance = ConstantsOf<TPolar>.Tolerance;
   TPolar Zref, Z;
   NoteInputs(Diagnosis, X, Y);
   CallReference(X, Y, Zref);
@@ -169,7 +166,7 @@ bool SweepCombinationAccepted(const TPolar& X, const TPolar& Y, TValidationDiagn
 template <class TPolar>
 bool CheckSweep(TValidationDiagnosis* Diagnosis)
 {
-  const auto& C = ConstantsOf<TPolar>();
+  const auto& C = ConstantsOf<TPolar>;
   TPolar X, Y;
   for (Y.Phase = C.SweepStart; BelowSweepLimit(Y.Phase, C); NextSweepValue(Y.Phase, C))
     for (Y.Amplitude = C.SweepStart; BelowSweepLimit(Y.Amplitude, C); NextSweepValue(Y.Amplitude, C))
@@ -182,7 +179,7 @@ bool CheckSweep(TValidationDiagnosis* Diagnosis)
 template <class TPolar>
 bool CheckOverflow(TValidationDiagnosis* Diagnosis)
 {
-  const TFieldOf<TPolar> O = ConstantsOf<TPolar>().OverflowAmplitude;
+  const TFieldOf<TPolar> O = ConstantsOf<TPolar>.OverflowAmplitude;
   const TPolar X = {O, 0}, Y = {O, 0};
   TPolar Z;
   NoteInputs(Diagnosis, X, Y);

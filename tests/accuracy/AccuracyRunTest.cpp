@@ -205,7 +205,7 @@ template <class P>
 std::vector<TAccuracySubject<P>> RegistryCandidates()
 {
   std::vector<TAccuracySubject<P>> Subjects;
-  for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
+  for (const auto& Candidate : Candidates<PrecisionOf<P>>())
     Subjects.push_back({Candidate.Name, Candidate.Func, false});
   return Subjects;
 }

@@ -191,9 +191,9 @@ TEST_F(MainFormTest, StartsWithEmptyFieldsFirstItemsAndTheNamesOfThisMachine)
   EXPECT_EQ(Checked("Set8087PrecisionRadioGroup"), 2);
   EXPECT_EQ(Child<QRadioButton>("SetRoundModeRadioGroupItem0")->text(), "rmNearest");
   EXPECT_EQ(Checked("SetRoundModeRadioGroup"), 0);
-  EXPECT_EQ(VemrixFuncE, ExtendedCandidates()[0].Func);
-  EXPECT_EQ(VemrixFuncD, DoubleCandidates()[0].Func);
-  EXPECT_EQ(VemrixFuncS, SingleCandidates()[0].Func);
+  EXPECT_EQ(VemrixFuncE, Candidates<TPrecision::Extended>()[0].Func);
+  EXPECT_EQ(VemrixFuncD, Candidates<TPrecision::Double>()[0].Func);
+  EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>()[0].Func);
 
   const QString Caption = QStringLiteral("Vemrix Benchmark & Validation Tool for Quorvane Version 2.0.0   (%1 with %2) (%3 : %4)")
                               .arg(QString::fromStdString(GetCompilerName()), QString::fromStdString(GetCompilerSettings()),
@@ -448,7 +448,7 @@ TEST_F(MainFormTest, ClearEmptiesTheReportAndTheSpreadSummaryOnly)
   EXPECT_EQ(Text("RuntimeEdit"), "243");
   EXPECT_EQ(Background("ValidationEdit"), Rgb(Red));
   EXPECT_EQ(Checked("DoubleFunctionSelectionRadioGroup"), 4);
-  EXPECT_EQ(VemrixFuncD, DoubleCandidates()[4].Func);
+  EXPECT_EQ(VemrixFuncD, Candidates<TPrecision::Double>()[4].Func);
   EXPECT_EQ(Window.ReportFileLines(), FileLines);
 }
 

@@ -57,9 +57,9 @@ class BenchmarkAllTest : public TStartStateTest {
   {
     for (TPrecision Precision : Precisions)
       EXPECT_EQ(FunctionSelection(Precision).Index(), FunctionSelection(Precision).Count() - 1);
-    EXPECT_EQ(VemrixFuncE, ExtendedCandidates().back().Func);
-    EXPECT_EQ(VemrixFuncD, DoubleCandidates().back().Func);
-    EXPECT_EQ(VemrixFuncS, SingleCandidates().back().Func);
+    EXPECT_EQ(VemrixFuncE, Candidates<TPrecision::Extended>().back().Func);
+    EXPECT_EQ(VemrixFuncD, Candidates<TPrecision::Double>().back().Func);
+    EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>().back().Func);
   }
 
   std::vector<std::unique_ptr<TKernelScope>> StandIns;

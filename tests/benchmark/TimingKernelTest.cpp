@@ -24,7 +24,7 @@ class TimingKernelTest : public TStartStateTest {
     TStartStateTest::TearDown();
   }
 
-  static int32_t TimeDouble(TTickCounter& Counter, TVemrixFunc<TPolarComplexD> Candidate = SumAndDifference)
+  static int32_t TimeDouble(TTickCounter& Counter, TVemrixFuncOf<TPolarComplexD> Candidate = SumAndDifference)
   {
     return TimeCandidate(Candidate, BenchOperands<TPolarComplexD>(1), Bench1Scale, Counter);
   }
@@ -206,9 +206,9 @@ TEST_F(TimingKernelTest, EveryCandidateMakesOnePassOverTheMisplacedRecordsOfBoth
       }
     }
   };
-  PassOverBothDataSets(ExtendedCandidates(), TPolarComplexE{});
-  PassOverBothDataSets(DoubleCandidates(), TPolarComplexD{});
-  PassOverBothDataSets(SingleCandidates(), TPolarComplexS{});
+  PassOverBothDataSets(Candidates<TPrecision::Extended>(), TPolarComplexE{});
+  PassOverBothDataSets(Candidates<TPrecision::Double>(), TPolarComplexD{});
+  PassOverBothDataSets(Candidates<TPrecision::Single>(), TPolarComplexS{});
 }
 
 }  // namespace

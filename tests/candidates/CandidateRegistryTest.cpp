@@ -111,9 +111,9 @@ void WalkTheList(TSelectionModel& Selection, const TExpectedList<TFunc>& Expecte
 
 TEST_F(CandidateRegistryTest, AFullWalkSelectsEachListedRoutineAndEndsOnBexPas1)
 {
-  WalkTheList(ExtendedFunctionSelection(), ExpectedExtended, VemrixFuncE, ExtendedCandidates());
-  WalkTheList(DoubleFunctionSelection(), ExpectedDouble, VemrixFuncD, DoubleCandidates());
-  WalkTheList(SingleFunctionSelection(), ExpectedSingle, VemrixFuncS, SingleCandidates());
+  WalkTheList(ExtendedFunctionSelection(), ExpectedExtended, VemrixFuncE, Candidates<TPrecision::Extended>());
+  WalkTheList(DoubleFunctionSelection(), ExpectedDouble, VemrixFuncD, Candidates<TPrecision::Double>());
+  WalkTheList(SingleFunctionSelection(), ExpectedSingle, VemrixFuncS, Candidates<TPrecision::Single>());
   EXPECT_EQ(VemrixFuncE, Vemrix_BEX_PAS_1E);
   EXPECT_EQ(VemrixFuncD, Vemrix_BEX_PAS_1D);
   EXPECT_EQ(VemrixFuncS, Vemrix_BEX_PAS_1S);
@@ -191,10 +191,10 @@ TEST_F(CandidateRegistryTest, EveryCandidateStartsAtAMultipleOf4AndTheCurrentDig
   for (int Index = 0; Index < Selection.Count(); ++Index) {
     Selection.Choose(Index);
     const char Digit = CurrentAlignmentDigit(TPrecision::Extended);
-    EXPECT_EQ(Digit, AlignmentDigit(reinterpret_cast<const void*>(ExtendedCandidates()[Index].Func)));
+    EXPECT_EQ(Digit, AlignmentDigit(reinterpret_cast<const void*>(Candidates<TPrecision::Extended>()[Index].Func)));
     EXPECT_NE(std::string("048C").find(Digit), std::string::npos) << Selection.SelectedText();
   }
-  for (const auto& C : DoubleCandidates())
+  for (const auto& C : Candidates<TPrecision::Double>())
     EXPECT_NE(std::string("048C").find(AlignmentDigit(reinterpret_cast<const void*>(C.Func))), std::string::npos) << C.Name;
   DoubleFunctionSelection().Choose(6);
   EXPECT_EQ(CurrentAlignmentDigit(TPrecision::Double), AlignmentDigit(reinterpret_cast<const void*>(Vemrix_MUN_IA32_2D)));

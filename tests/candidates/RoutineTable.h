@@ -30,34 +30,44 @@ union TRecord {
   TPolarComplexS S;
 };
 
+// The record of the precision within R.
+template <TPrecision P>
+auto& RecordOf(TRecord& R)
+{
+  if constexpr (P == TPrecision::Extended) return R.E;
+  else if constexpr (P == TPrecision::Double) return R.D;
+  else return R.S;
+}
+
+template <TPrecision P>
+const auto& RecordOf(const TRecord& R)
+{
+  return RecordOf<P>(const_cast<TRecord&>(R));
+}
+
 inline TRecord MakeRecord(TPrecision Precision, long double First, long double Second)
 {
   TRecord Record = {};
-  switch (Precision) {
-    case TPrecision::Extended: Record.E = {First, Second}; break;
-    case TPrecision::Double: Record.D = {double(First), double(Second)}; break;
-    case TPrecision::Single: Record.S = {float(First), float(Second)}; break;
-  }
+  VisitPrecision(Precision, [&](auto P) {
+    using TField = TFieldOf<decltype(P)>;
+    RecordOf<P()>(Record) = {TField(First), TField(Second)};
+  });
   return Record;
 }
 
 inline long double FirstField(const TRecord& R, TPrecision Precision)
 {
-  return Precision == TPrecision::Extended ? R.E.Amplitude
-         : Precision == TPrecision::Double ? R.D.Amplitude
-                                           : R.S.Amplitude;
+  return VisitPrecision(Precision, [&](auto P) -> long double { return RecordOf<P()>(R).Amplitude; });
 }
 
 inline long double SecondField(const TRecord& R, TPrecision Precision)
 {
-  return Precision == TPrecision::Extended ? R.E.Phase
-         : Precision == TPrecision::Double ? R.D.Phase
-                                           : R.S.Phase;
+  return VisitPrecision(Precision, [&](auto P) -> long double { return RecordOf<P()>(R).Phase; });
 }
 
 inline char PrecisionSuffix(TPrecision Precision)
 {
-  return Precision == TPrecision::Extended ? 'E' : Precision == TPrecision::Double ? 'D' : 'S';
+  return VisitPrecision(Precision, [](auto P) { return TPrecisionTraits<P()>::Suffix; });
 }
 
 template <class TFunc>
@@ -72,9 +82,8 @@ void AddCandidates(std::vector<TRoutine>& Routines, TPrecision Precision,
 inline std::vector<TRoutine> AllRoutines()
 {
   std::vector<TRoutine> Routines;
-  AddCandidates(Routines, TPrecision::Extended, ExtendedCandidates());
-  AddCandidates(Routines, TPrecision::Double, DoubleCandidates());
-  AddCandidates(Routines, TPrecision::Single, SingleCandidates());
+  for (TPrecision Precision : AllPrecisions)
+    VisitPrecision(Precision, [&](auto P) { AddCandidates(Routines, P(), Candidates<P()>()); });
   const auto Subroutine = [&](const char* Symbol, TPrecision Precision, const void* Entry) {
     Routines.push_back({Symbol, Symbol, Precision, TRoutineKind::Subroutine, Entry});
   };

@@ -32,9 +32,9 @@ TEST(CliListTest, PrintsEveryCandidateInRegistryOrderWithItsAlignmentDigit)
     for (size_t Index = 0; Index < Candidates.size(); ++Index)
       Expected.push_back(std::string(PrecisionWord(Precision)) + "\t" + std::to_string(Index) + "\t" + Candidates[Index].Name);
   };
-  Add(TPrecision::Extended, ExtendedCandidates());
-  Add(TPrecision::Double, DoubleCandidates());
-  Add(TPrecision::Single, SingleCandidates());
+  Add(TPrecision::Extended, Candidates<TPrecision::Extended>());
+  Add(TPrecision::Double, Candidates<TPrecision::Double>());
+  Add(TPrecision::Single, Candidates<TPrecision::Single>());
   const std::vector<std::string> Lines = Split(Result.Out, '\n');
   ASSERT_EQ(Lines.size(), Expected.size());
   for (size_t I = 0; I < Lines.size(); ++I) {
@@ -134,11 +134,11 @@ void CheckAgainstInProcessRun(TPrecision Precision, std::span<const TCandidate<T
 
 TEST_F(CliEvalInProcessTest, RunsTheNamedCandidateUnderTheChosenSettingsAndPrintsWhatReadsBack)
 {
-  CheckAgainstInProcessRun<TPolarComplexE>(TPrecision::Extended, ExtendedCandidates(), "Vemrix_RUV_IA32_3", "Extended", "rmNearest");
-  CheckAgainstInProcessRun<TPolarComplexE>(TPrecision::Extended, ExtendedCandidates(), "Vemrix_MUN_IA32_1", "Single", "rmUp");
-  CheckAgainstInProcessRun<TPolarComplexD>(TPrecision::Double, DoubleCandidates(), "Vemrix_RUV_IA32_2", "Extended", "rmDown");
-  CheckAgainstInProcessRun<TPolarComplexD>(TPrecision::Double, DoubleCandidates(), "Vemrix_MUN_PAS_1", "Double", "rmTruncate");
-  CheckAgainstInProcessRun<TPolarComplexS>(TPrecision::Single, SingleCandidates(), "Vemrix_RUV_IA32_1", "Extended", "rmUp");
+  CheckAgainstInProcessRun<TPolarComplexE>(TPrecision::Extended, Candidates<TPrecision::Extended>(), "Vemrix_RUV_IA32_3", "Extended", "rmNearest");
+  CheckAgainstInProcessRun<TPolarComplexE>(TPrecision::Extended, Candidates<TPrecision::Extended>(), "Vemrix_MUN_IA32_1", "Single", "rmUp");
+  CheckAgainstInProcessRun<TPolarComplexD>(TPrecision::Double, Candidates<TPrecision::Double>(), "Vemrix_RUV_IA32_2", "Extended", "rmDown");
+  CheckAgainstInProcessRun<TPolarComplexD>(TPrecision::Double, Candidates<TPrecision::Double>(), "Vemrix_MUN_PAS_1", "Double", "rmTruncate");
+  CheckAgainstInProcessRun<TPolarComplexS>(TPrecision::Single, Candidates<TPrecision::Single>(), "Vemrix_RUV_IA32_1", "Extended", "rmUp");
 }
 
 TEST(CliEvalTest, TheOptionsChangeTheResult)

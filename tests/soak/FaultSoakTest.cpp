@@ -87,11 +87,8 @@ void FaultsAfterCountdown(const TPolarComplexS& X, const TPolarComplexS& Y, TPol
 // item it shows.
 void SelectFaultingRoutine(TPrecision Precision)
 {
-  switch (Precision) {
-    case TPrecision::Extended: VemrixFuncE = FaultsAfterCountdown<TPolarComplexE>; return;
-    case TPrecision::Double: VemrixFuncD = FaultsAfterCountdown<TPolarComplexD>; return;
-    case TPrecision::Single: VemrixFuncS = FaultsAfterCountdown<TPolarComplexS>; return;
-  }
+  VisitPrecision(Precision,
+                 [](auto P) { SelectedFunction<P()>() = FaultsAfterCountdown<TPolarOf<decltype(P)>>; });
 }
 
 // What a leak would make grow: the heap in use and the open file descriptors.

@@ -45,9 +45,9 @@ class ValidateAllTest : public TValidationTest {
     const auto Add = [&Names](TPrecision Precision, auto List) {
       for (const auto& Candidate : List) Names.push_back(std::string(Candidate.Name) + '\t' + PrecisionWord(Precision));
     };
-    Add(TPrecision::Extended, ExtendedCandidates());
-    Add(TPrecision::Double, DoubleCandidates());
-    Add(TPrecision::Single, SingleCandidates());
+    Add(TPrecision::Extended, Candidates<TPrecision::Extended>());
+    Add(TPrecision::Double, Candidates<TPrecision::Double>());
+    Add(TPrecision::Single, Candidates<TPrecision::Single>());
     return Names;
   }
 
@@ -81,7 +81,7 @@ TEST_F(ValidateAllTest, ValidatesEveryCandidateInListOrderAndAppendsOneSectionPe
   EXPECT_EQ(View.Captions[TRunButton::ValidateAll], "Validate All");
   for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
     EXPECT_EQ(FunctionSelection(Precision).SelectedText(), "Vemrix_BEX_PAS_1");
-  EXPECT_EQ(VemrixFuncS, SingleCandidates().back().Func);
+  EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>().back().Func);
   const std::string FirstSection = "header 1 of validation 1\r\nheader 2\r\n" + JoinLinesCrLf(FirstLines) + "\r\n";
   EXPECT_EQ(ReadWholeFile(Context.ValidationFileName), FirstSection) << "a new file with exactly one section";
 

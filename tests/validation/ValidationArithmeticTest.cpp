@@ -27,9 +27,9 @@ TEST(ValidationConstantsTest, EachIsTheNearestValueOfItsTypeToItsDecimal)
   };
   for (int I = 0; I < 5; ++I) {
     SCOPED_TRACE(testing::Message() << "constant " << I << " (T, start, L, F, O)");
-    EXPECT_EQ(BitsOf(Fields(ExtendedConstants)[I]), E[I]);
-    EXPECT_EQ(BitsOf(Fields(DoubleConstants)[I]), D[I]);
-    EXPECT_EQ(BitsOf(Fields(SingleConstants)[I]), S[I]);
+    EXPECT_EQ(BitsOf(Fields(ValidationConstants<TPrecision::Extended>)[I]), E[I]);
+    EXPECT_EQ(BitsOf(Fields(ValidationConstants<TPrecision::Double>)[I]), D[I]);
+    EXPECT_EQ(BitsOf(Fields(ValidationConstants<TPrecision::Single>)[I]), S[I]);
   }
 }
 
@@ -64,7 +64,7 @@ TEST_F(ValidationArithmeticTest, TheRelativeErrorDividesByTheMagnitudeAndTrapsOn
 
 TEST_F(ValidationArithmeticTest, TheSweepLimitQuotientIsFormedAtRunTimeUnderTheControlWord)
 {
-  const long double L = ExtendedConstants.SweepLimit, F = ExtendedConstants.SweepFactor;
+  const long double L = ValidationConstants<TPrecision::Extended>.SweepLimit, F = ValidationConstants<TPrecision::Extended>.SweepFactor;
   EXPECT_EQ(X87Divide(L, F), 9e18L);
   PrecisionSelection().Choose(0);  // "Single": the quotient keeps 24 significand bits
   EXPECT_EQ(X87Divide(L, F), static_cast<long double>(9e18f));
@@ -73,9 +73,9 @@ TEST_F(ValidationArithmeticTest, TheSweepLimitQuotientIsFormedAtRunTimeUnderTheC
 
 TEST(ValidationJudgementTest, QEqualToTFailsAFixedCaseButPassesTheSweep)
 {
-  for (long double T : {static_cast<long double>(ExtendedConstants.Tolerance),
-                        static_cast<long double>(DoubleConstants.Tolerance),
-                        static_cast<long double>(SingleConstants.Tolerance)}) {
+  for (long double T : {static_cast<long double>(ValidationConstants<TPrecision::Extended>.Tolerance),
+                        static_cast<long double>(ValidationConstants<TPrecision::Double>.Tolerance),
+                        static_cast<long double>(ValidationConstants<TPrecision::Single>.Tolerance)}) {
     SCOPED_TRACE(testing::Message() << "T = " << T);
     EXPECT_FALSE(FixedCaseAccepts(T, T));
     EXPECT_TRUE(FixedCaseAccepts(std::nextafter(T, 0.0L), T));
