@@ -1,16 +1,37 @@
 #include "accuracy/AccuracyInputs.h"
 
-#include <random>
-
 #include "accuracy/Mpfr.h"
 
 namespace {
 
-using TEngine = std::mt19937_64;
+// SplitMix64's finaliser: a bijection of 64-bit words in which every input bit changes about
+// half of the output bits.
+constexpr std::uint64_t Mix(std::uint64_t Z)
+{
+  Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9u;
+  Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBu;
+  return Z ^ (Z >> 31);
+}
+
+// The draws of one input pair: a SplitMix64 stream that starts from a key made of the seed,
+// the set, the precision and the pair's index. No pair depends on the draws of another, so
+// threads and machines can each draw their own part of a list.
+class TPairEngine {
+ public:
+  TPairEngine(std::uint64_t StreamKey, std::uint64_t Index) : State(Mix(StreamKey ^ Mix(Index))) {}
+  std::uint64_t operator()()
+  {
+    State += 0x9E3779B97F4A7C15u;  // SplitMix64's increment, the golden ratio in 64 bits
+    return Mix(State);
+  }
+
+ private:
+  std::uint64_t State;
+};
 
 // Uniform in 0 .. Count-1, without the bias of a plain remainder: draws in the incomplete
 // last block of Count values are rejected.
-std::uint64_t UniformBelow(TEngine& Engine, std::uint64_t Count)
+std::uint64_t UniformBelow(TPairEngine& Engine, std::uint64_t Count)
 {
   const std::uint64_t Excess = (UINT64_MAX % Count + 1) % Count;  // 2^64 mod Count
   for (;;) {
@@ -21,7 +42,7 @@ std::uint64_t UniformBelow(TEngine& Engine, std::uint64_t Count)
 
 // A value of P in [Low, Low + Width]: Low + Width·k / 2^p for a random p-bit k, rounded to P.
 template <class P>
-P UniformBetween(TEngine& Engine, mpfr_srcptr Low, mpfr_srcptr Width)
+P UniformBetween(TPairEngine& Engine, mpfr_srcptr Low, mpfr_srcptr Width)
 {
   constexpr int Bits = SignificandBits<P>;
   TMpfr Fraction(64), V(256);
@@ -61,13 +82,20 @@ const char* InputSetName(TInputSet Set)
   return "?";
 }
 
-template <class P>
-std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t Count, std::uint64_t Seed)
+std::optional<TInputSet> InputSetOfName(std::string_view Name)
 {
-  std::seed_seq Stream{static_cast<std::uint32_t>(Seed), static_cast<std::uint32_t>(Seed >> 32),
-                       static_cast<std::uint32_t>(Set),
-                       static_cast<std::uint32_t>(PrecisionOf<P>)};
-  TEngine Engine(Stream);
+  for (TInputSet Set : AllInputSets)
+    if (Name == InputSetName(Set)) return Set;
+  return std::nullopt;
+}
+
+template <class P>
+std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std::size_t Count,
+                                          std::uint64_t Seed)
+{
+  const std::uint64_t StreamKey =
+      Mix(Seed + Mix(static_cast<std::uint64_t>(Set) << 8 |
+                     static_cast<std::uint64_t>(PrecisionOf<P>)));
 
   const std::vector<P> Sweep = Set == TInputSet::Sweep ? SweepValues<P>() : std::vector<P>();
   TMpfr AmplitudeLow(64), AmplitudeWidth(64), PhaseLow(256), PhaseWidth(256);
@@ -78,7 +106,7 @@ std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t Count, std:
   mpfr_mul_si(PhaseWidth.get(), PhaseLow.get(), -2, MPFR_RNDN);
 
   // One field at a time, in the order X.Amplitude, X.Phase, Y.Amplitude, Y.Phase.
-  auto DrawField = [&](bool IsPhase) -> P {
+  auto DrawField = [&](TPairEngine& Engine, bool IsPhase) -> P {
     switch (Set) {
       case TInputSet::Data: return static_cast<P>(1 + UniformBelow(Engine, 1000));
       case TInputSet::Sweep: return Sweep[UniformBelow(Engine, Sweep.size())];
@@ -89,15 +117,20 @@ std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t Count, std:
     return 0;
   };
   std::vector<TInputPair<P>> Pairs(Count);
-  for (TInputPair<P>& Pair : Pairs) {
-    Pair.X.Amplitude = DrawField(false);
-    Pair.X.Phase = DrawField(true);
-    Pair.Y.Amplitude = DrawField(false);
-    Pair.Y.Phase = DrawField(true);
+  for (std::size_t I = 0; I < Count; ++I) {
+    TPairEngine Engine(StreamKey, First + I);
+    TInputPair<P>& Pair = Pairs[I];
+    Pair.X.Amplitude = DrawField(Engine, false);
+    Pair.X.Phase = DrawField(Engine, true);
+    Pair.Y.Amplitude = DrawField(Engine, false);
+    Pair.Y.Phase = DrawField(Engine, true);
   }
   return Pairs;
 }
 
-template std::vector<TInputPair<long double>> GenerateInputs<long double>(TInputSet, std::size_t, std::uint64_t);
-template std::vector<TInputPair<double>> GenerateInputs<double>(TInputSet, std::size_t, std::uint64_t);
-template std::vector<TInputPair<float>> GenerateInputs<float>(TInputSet, std::size_t, std::uint64_t);
+#define VEMRIX_INPUTS_INSTANTIATE(P)                                                           \
+  template std::vector<TInputPair<P>> GenerateInputs<P>(TInputSet, std::size_t, std::size_t, \
+                                                        std::uint64_t);
+VEMRIX_INPUTS_INSTANTIATE(long double)
+VEMRIX_INPUTS_INSTANTIATE(double)
+VEMRIX_INPUTS_INSTANTIATE(float)

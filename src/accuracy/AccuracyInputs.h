@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "candidates/CandidateRegistry.h"
@@ -20,6 +22,8 @@ inline constexpr TInputSet AllInputSets[] = {TInputSet::Data, TInputSet::Sweep, 
 
 // "data", "sweep", "circle".
 const char* InputSetName(TInputSet Set);
+// The set of one of those names; nothing for any other text.
+std::optional<TInputSet> InputSetOfName(std::string_view Name);
 
 template <class P>
 struct TInputPair {
@@ -27,9 +31,18 @@ struct TInputPair {
   TPolarOf<P> Y;
 };
 
-// Count input pairs of the set, every field a value of P. The same seed gives the same
-// pairs on every machine and library (the engine is std::mt19937_64, the mapping to values
-// our own), and each set and precision has its own stream, so a longer list begins with a
-// shorter one and selecting fewer sets or precisions changes none of the pairs.
+// Input pairs First to First + Count - 1 of the set, every field a value of P. Each pair is a
+// function of the seed, the set, the precision and its own index alone (the generator and the
+// mapping to values are our own, the same on every machine and library), so a longer list
+// begins with a shorter one, any part of a list can be drawn without the pairs before it, and
+// selecting fewer sets or precisions changes none of the pairs.
 template <class P>
-std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t Count, std::uint64_t Seed);
+std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std::size_t Count,
+                                          std::uint64_t Seed);
+
+// The first Count pairs.
+template <class P>
+std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t Count, std::uint64_t Seed)
+{
+  return GenerateInputs<P>(Set, 0, Count, Seed);
+}

@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "accuracy/AccuracyColumns.h"
 
 namespace {
 
@@ -17,8 +21,6 @@ std::string UlpText(double Ulps, const char* Format)
   return std::isinf(Ulps) ? "inf" : Printed(Format, Ulps);
 }
 
-const char* KindWord(const TAccuracyRow& Row) { return Row.Peer ? "peer" : "candidate"; }
-
 std::string Joined(const std::vector<std::string>& Texts, const char* Separator)
 {
   std::string Line;
@@ -26,7 +28,105 @@ std::string Joined(const std::vector<std::string>& Texts, const char* Separator)
   return Line;
 }
 
+// A CSV field: quoted, its quotes doubled, only where a comma, quote or line break needs it.
+std::string CsvField(const std::string& Text)
+{
+  if (Text.find_first_of(",\"\r\n") == std::string::npos) return Text;
+  std::string Quoted = "\"";
+  for (char C : Text) Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
+  return Quoted + '"';
+}
+
+std::string CsvLine(const std::vector<std::string>& Fields)
+{
+  std::string Line;
+  for (const std::string& Field : Fields) {
+    if (&Field != &Fields.front()) Line += ',';
+    Line += CsvField(Field);
+  }
+  return Line + '\n';
+}
+
+template <std::size_t N>
+void AppendNames(std::vector<std::string>& Names, const TColumn (&Columns)[N])
+{
+  for (const TColumn& Column : Columns) Names.push_back(Column.Name);
+}
+
+std::vector<std::string> RunFields(const TAccuracyResult& Result)
+{
+  return {std::to_string(Result.Seed), std::to_string(Result.RunInputs),
+          std::to_string(Result.Shard), std::to_string(Result.Shards)};
+}
+
+std::string CsvOf(const TAccuracyResult& Result, std::span<const TAccuracyRow> Rows)
+{
+  const bool Shard = Result.Shards > 0;
+  std::vector<std::string> Header;
+  AppendNames(Header, RowColumns);
+  if (Shard) {
+    AppendNames(Header, ShardRowColumns);
+    AppendNames(Header, RunColumns);
+  }
+  std::string Csv = CsvLine(Header);
+  for (const TAccuracyRow& Row : Rows) {
+    std::vector<std::string> Fields = RowFields(Row, Shard ? ExactFigureFormat : "%.6g", Shard);
+    if (Shard)
+      for (std::string& Field : RunFields(Result)) Fields.push_back(std::move(Field));
+    Csv += CsvLine(Fields);
+  }
+  return Csv;
+}
+
+nlohmann::ordered_json JsonValue(const std::string& Field, TColumnKind Kind)
+{
+  if (Field.empty()) return nullptr;
+  switch (Kind) {
+    case TColumnKind::Text: return Field;
+    case TColumnKind::Count: return std::stoull(Field);
+    case TColumnKind::Figure:
+      if (Field == "inf") return Field;
+      return std::strtod(Field.c_str(), nullptr);
+  }
+  return nullptr;
+}
+
+template <std::size_t N>
+void AddMembers(nlohmann::ordered_json& Object, const TColumn (&Columns)[N],
+                const std::vector<std::string>& Fields, std::size_t& Next)
+{
+  for (const TColumn& Column : Columns) Object[Column.Name] = JsonValue(Fields[Next++], Column.Kind);
+}
+
 }  // namespace
+
+std::vector<std::string> RowFields(const TAccuracyRow& Row, const char* FigureFormat, bool Shard)
+{
+  const bool Measured = Row.Measured > 0;
+  auto Figure = [&](double Ulps) { return Measured ? UlpText(Ulps, FigureFormat) : std::string(); };
+  std::vector<std::string> Fields = {
+      PrecisionWord(Row.Precision), KindWord(Row), Row.Name, InputSetName(Row.Set),
+      std::to_string(Row.Inputs), std::to_string(Row.Measured), Figure(Row.AmplitudeMax),
+      Figure(Row.AmplitudeMean), Figure(Row.PhaseMax), Figure(Row.PhaseMean),
+      std::to_string(Row.Cancellations),
+      Row.Cancellations > 0 ? UlpText(Row.CancellationMax, FigureFormat) : std::string(),
+      std::to_string(Row.Faults)};
+  for (std::size_t I = 0; I < 4; ++I) Fields.push_back(Row.WorstInput.empty() ? "" : Row.WorstInput[I]);
+  if (Shard) {
+    Fields.push_back(Row.AmplitudeSum.Text());
+    Fields.push_back(Row.PhaseSum.Text());
+    Fields.push_back(std::to_string(Row.WorstIndex));
+  }
+  return Fields;
+}
+
+TAccuracyRange ShardRange(std::uint64_t Seed, std::size_t RunInputs, std::size_t Shard, std::size_t Shards)
+{
+  auto Boundary = [&](std::size_t Part) {
+    return static_cast<std::size_t>(static_cast<unsigned __int128>(RunInputs) * Part / Shards);
+  };
+  return {Seed, Boundary(Shard - 1), Boundary(Shard) - Boundary(Shard - 1)};
+}
 
 std::string FormatAccuracyTable(std::span<const TAccuracyRow> Rows)
 {
@@ -48,23 +148,28 @@ std::string FormatAccuracyTable(std::span<const TAccuracyRow> Rows)
   return Table;
 }
 
-std::string FormatAccuracyCsv(std::span<const TAccuracyRow> Rows)
+std::string FormatAccuracyCsv(const TAccuracyResult& Result) { return CsvOf(Result, Result.Rows); }
+
+std::string FormatAccuracyCsv(std::span<const TAccuracyRow> Rows) { return CsvOf({}, Rows); }
+
+std::string FormatAccuracyJson(const TAccuracyResult& Result)
 {
-  std::string Csv =
-      "precision,kind,name,set,inputs,measured,amplitude_max_ulp,amplitude_mean_ulp,"
-      "phase_max_ulp,phase_mean_ulp,cancellations,cancellation_max_ulp,faults,"
-      "worst_xa,worst_xp,worst_ya,worst_yp\n";
-  for (const TAccuracyRow& Row : Rows) {
-    const bool Measured = Row.Measured > 0;
-    auto Figure = [&](double Ulps) { return Measured ? UlpText(Ulps, "%.6g") : std::string(); };
-    Csv += std::string(PrecisionWord(Row.Precision)) + ',' + KindWord(Row) + ',' + Row.Name + ',' +
-           InputSetName(Row.Set) + ',' + std::to_string(Row.Inputs) + ',' +
-           std::to_string(Row.Measured) + ',' + Figure(Row.AmplitudeMax) + ',' +
-           Figure(Row.AmplitudeMean) + ',' + Figure(Row.PhaseMax) + ',' +
-           Figure(Row.PhaseMean) + ',' + std::to_string(Row.Cancellations) + ',' +
-           (Row.Cancellations > 0 ? UlpText(Row.CancellationMax, "%.6g") : std::string()) + ',' +
-           std::to_string(Row.Faults) + ',' +
-           (Row.WorstInput.empty() ? std::string(",,,") : Joined(Row.WorstInput, ",")) + '\n';
+  const bool Shard = Result.Shards > 0;
+  nlohmann::ordered_json Document;
+  const std::vector<std::string> Run = RunFields(Result);
+  std::size_t Next = 0;
+  AddMembers(Document, RunColumns, Run, Next);
+  if (!Shard) {
+    Document.erase("shard");
+    Document.erase("shards");
   }
-  return Csv;
+  nlohmann::ordered_json& Rows = Document["rows"] = nlohmann::ordered_json::array();
+  for (const TAccuracyRow& Row : Result.Rows) {
+    const std::vector<std::string> Fields = RowFields(Row, ExactFigureFormat, Shard);
+    nlohmann::ordered_json& Object = Rows.emplace_back(nlohmann::ordered_json::object());
+    Next = 0;
+    AddMembers(Object, RowColumns, Fields, Next);
+    if (Shard) AddMembers(Object, ShardRowColumns, Fields, Next);
+  }
+  return Document.dump(2) + '\n';
 }

@@ -1,11 +1,16 @@
 #include "accuracy/AccuracyRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "accuracy/UlpError.h"
+#include "numeric/X87.h"
 #include "platform/FaultGuard.h"
 
 template <class P>
@@ -18,41 +23,90 @@ std::string DecimalText(P V)
 }
 
 template <class P>
-TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input)
+TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input, std::uint64_t Index)
 {
   TPolarSumReference<P> Reference = PolarSumReference<P>(Input.X, Input.Y);
   const long double Larger = std::max(std::fabs(static_cast<long double>(Input.X.Amplitude)),
                                       std::fabs(static_cast<long double>(Input.Y.Amplitude)));
   const bool Cancellation = Reference.Rounded.Amplitude < CancellationRatio * Larger;
-  return {Input, std::move(Reference), Cancellation};
+  return {Input, std::move(Reference), Cancellation, Index};
 }
 
 template <class P>
-std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t Count, std::uint64_t Seed)
+std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t First, std::size_t Count,
+                                                   std::uint64_t Seed)
 {
   std::vector<TAccuracyCase<P>> Cases;
   Cases.reserve(Count);
-  for (const TInputPair<P>& Input : GenerateInputs<P>(Set, Count, Seed)) Cases.push_back(MakeAccuracyCase(Input));
+  std::uint64_t Index = First;
+  for (const TInputPair<P>& Input : GenerateInputs<P>(Set, First, Count, Seed))
+    Cases.push_back(MakeAccuracyCase(Input, Index++));
   return Cases;
+}
+
+namespace {
+
+void TakeMeans(TAccuracyRow& Row)
+{
+  if (Row.Measured == 0) return;
+  Row.AmplitudeMean = Row.AmplitudeSum.Mean(Row.Measured);
+  Row.PhaseMean = Row.PhaseSum.Mean(Row.Measured);
+}
+
+// The largest error of either field over the measured inputs, which is the worst input's.
+double WorstError(const TAccuracyRow& Row) { return std::max(Row.AmplitudeMax, Row.PhaseMax); }
+
+}  // namespace
+
+TAccuracyRow EmptyAccuracyRow(std::string Name, bool Peer, TPrecision Precision, TInputSet Set)
+{
+  TAccuracyRow Row;
+  Row.Name = std::move(Name);
+  Row.Peer = Peer;
+  Row.Precision = Precision;
+  Row.Set = Set;
+  return Row;
+}
+
+void MergeAccuracyRow(TAccuracyRow& Into, const TAccuracyRow& Part)
+{
+  const bool PartHasWorse =
+      Part.Measured > 0 &&
+      (Into.Measured == 0 || WorstError(Part) > WorstError(Into) ||
+       (WorstError(Part) == WorstError(Into) && Part.WorstIndex < Into.WorstIndex));
+  if (PartHasWorse) {
+    Into.WorstInput = Part.WorstInput;
+    Into.WorstIndex = Part.WorstIndex;
+  }
+  Into.Inputs += Part.Inputs;
+  Into.Measured += Part.Measured;
+  Into.Cancellations += Part.Cancellations;
+  Into.Faults += Part.Faults;
+  Into.AmplitudeMax = std::max(Into.AmplitudeMax, Part.AmplitudeMax);
+  Into.PhaseMax = std::max(Into.PhaseMax, Part.PhaseMax);
+  Into.CancellationMax = std::max(Into.CancellationMax, Part.CancellationMax);
+  Into.AmplitudeSum.Add(Part.AmplitudeSum);
+  Into.PhaseSum.Add(Part.PhaseSum);
+  TakeMeans(Into);
 }
 
 template <class P>
 TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set,
                              std::span<const TAccuracyCase<P>> Cases)
 {
-  TAccuracyRow Row;
-  Row.Name = Subject.Name;
-  Row.Peer = Subject.Peer;
-  Row.Precision = PrecisionOf<P>;
-  Row.Set = Set;
+  TAccuracyRow Row = EmptyAccuracyRow(Subject.Name, Subject.Peer, PrecisionOf<P>, Set);
   Row.Inputs = Cases.size();
-  double AmplitudeSum = 0, PhaseSum = 0, WorstError = -1;
-  const TInputPair<P>* Worst = nullptr;
+  // The guard's recovery loads the standing control word, which a caller may have changed
+  // without the selections.
+  const std::uint16_t ControlWord = X87GetControlWord();
+  double WorstSoFar = -1;
+  const TAccuracyCase<P>* Worst = nullptr;
   for (const TAccuracyCase<P>& Case : Cases) {
     TPolarOf<P> Z{};
     try {
       RunGuarded([&] { Subject.Func(Case.Input.X, Case.Input.Y, Z); });
     } catch (const TProcessorFault&) {
+      X87LoadControlWord(ControlWord);
       ++Row.Faults;
       continue;
     }
@@ -65,49 +119,120 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set,
       continue;
     }
     ++Row.Measured;
-    AmplitudeSum += AmplitudeError;
-    PhaseSum += PhaseError;
+    Row.AmplitudeSum.Add(AmplitudeError);
+    Row.PhaseSum.Add(PhaseError);
     Row.AmplitudeMax = std::max(Row.AmplitudeMax, AmplitudeError);
     Row.PhaseMax = std::max(Row.PhaseMax, PhaseError);
-    if (Larger > WorstError) {
-      WorstError = Larger;
-      Worst = &Case.Input;
+    if (Larger > WorstSoFar) {
+      WorstSoFar = Larger;
+      Worst = &Case;
     }
   }
-  if (Row.Measured > 0) {
-    Row.AmplitudeMean = AmplitudeSum / Row.Measured;
-    Row.PhaseMean = PhaseSum / Row.Measured;
+  TakeMeans(Row);
+  if (Worst) {
+    const TInputPair<P>& Input = Worst->Input;
+    Row.WorstInput = {DecimalText(Input.X.Amplitude), DecimalText(Input.X.Phase),
+                      DecimalText(Input.Y.Amplitude), DecimalText(Input.Y.Phase)};
+    Row.WorstIndex = Worst->Index;
   }
-  if (Worst)
-    Row.WorstInput = {DecimalText(Worst->X.Amplitude), DecimalText(Worst->X.Phase),
-                      DecimalText(Worst->Y.Amplitude), DecimalText(Worst->Y.Phase)};
   return Row;
 }
 
+namespace {
+
+// Inputs a thread takes at a time: enough that taking them costs nothing beside measuring
+// them, few enough that the threads finish close together and progress moves steadily.
+constexpr std::size_t BlockInputs = 256;
+
+// The floating-point state a run's routines see, the calling thread's. Linux gives a new
+// thread a copy of its creator's, but each thread of a run loads it itself, so the figures
+// never depend on where or when the thread was made.
+struct TFloatingPointState {
+  std::uint16_t ControlWord;
+  std::uint32_t Mxcsr;
+};
+
+TFloatingPointState CurrentFloatingPointState() { return {X87GetControlWord(), GetMxcsr()}; }
+
+void LoadFloatingPointState(const TFloatingPointState& State)
+{
+  X87ClearExceptions();
+  X87LoadControlWord(State.ControlWord);
+  SetMxcsr(State.Mxcsr);
+}
+
+}  // namespace
+
 template <class P>
 std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subjects,
-                                      std::span<const TInputSet> Sets, std::size_t Inputs,
-                                      std::uint64_t Seed)
+                                      std::span<const TInputSet> Sets, const TAccuracyRange& Range,
+                                      unsigned Jobs, const TAccuracyProgress& Progress)
 {
-  std::vector<std::vector<TAccuracyCase<P>>> CasesOfSet;
-  for (TInputSet Set : Sets) CasesOfSet.push_back(PrepareAccuracyCases<P>(Set, Inputs, Seed));
-  std::vector<TAccuracyRow> Rows;
+  // Row of subject S on set I at S·Sets.size() + I, as the caller receives them.
+  std::vector<TAccuracyRow> Empty;
   for (const TAccuracySubject<P>& Subject : Subjects)
-    for (std::size_t I = 0; I < Sets.size(); ++I)
-      Rows.push_back(MeasureAccuracy<P>(Subject, Sets[I], CasesOfSet[I]));
+    for (TInputSet Set : Sets)
+      Empty.push_back(EmptyAccuracyRow(Subject.Name, Subject.Peer, PrecisionOf<P>, Set));
+  const std::size_t BlocksPerSet = (Range.Count + BlockInputs - 1) / BlockInputs;
+  const std::size_t Blocks = BlocksPerSet * Sets.size();
+  const std::size_t Threads = std::max<std::size_t>(1, std::min<std::size_t>(Jobs, Blocks));
+
+  std::atomic<std::size_t> NextBlock = 0;
+  std::atomic<bool> Stop = false;
+  std::mutex FirstErrorLock;
+  std::exception_ptr FirstError;
+  std::vector<std::vector<TAccuracyRow>> RowsOfThread(Threads, Empty);
+  auto Work = [&](std::vector<TAccuracyRow>& Rows) {
+    try {
+      for (std::size_t Block; !Stop && (Block = NextBlock++) < Blocks;) {
+        const std::size_t SetIndex = Block / BlocksPerSet;
+        const std::size_t Offset = Block % BlocksPerSet * BlockInputs;
+        const std::size_t Count = std::min(BlockInputs, Range.Count - Offset);
+        const auto Cases =
+            PrepareAccuracyCases<P>(Sets[SetIndex], Range.First + Offset, Count, Range.Seed);
+        for (std::size_t S = 0; S < Subjects.size(); ++S)
+          MergeAccuracyRow(Rows[S * Sets.size() + SetIndex],
+                           MeasureAccuracy<P>(Subjects[S], Sets[SetIndex], Cases));
+        if (Progress) Progress(Count);
+      }
+    } catch (...) {
+      const std::lock_guard Hold(FirstErrorLock);
+      if (!FirstError) FirstError = std::current_exception();
+      Stop = true;
+    }
+  };
+
+  const TFloatingPointState State = CurrentFloatingPointState();
+  {
+    std::vector<std::jthread> Helpers;
+    for (std::size_t T = 1; T < Threads; ++T)
+      Helpers.emplace_back([&, T] {
+        LoadFloatingPointState(State);
+        Work(RowsOfThread[T]);
+        // MPFR's caches of this thread (π and the like) would outlive it otherwise.
+        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+      });
+    Work(RowsOfThread[0]);
+  }
+  if (FirstError) std::rethrow_exception(FirstError);
+
+  std::vector<TAccuracyRow> Rows = std::move(RowsOfThread[0]);
+  for (std::size_t T = 1; T < Threads; ++T)
+    for (std::size_t R = 0; R < Rows.size(); ++R) MergeAccuracyRow(Rows[R], RowsOfThread[T][R]);
   return Rows;
 }
 
 #define VEMRIX_ACCURACY_INSTANTIATE(P)                                                          \
   template std::string DecimalText<P>(P);                                                        \
-  template TAccuracyCase<P> MakeAccuracyCase<P>(const TInputPair<P>&);                           \
+  template TAccuracyCase<P> MakeAccuracyCase<P>(const TInputPair<P>&, std::uint64_t);            \
   template std::vector<TAccuracyCase<P>> PrepareAccuracyCases<P>(TInputSet, std::size_t,         \
-                                                                 std::uint64_t);                 \
+                                                                 std::size_t, std::uint64_t);    \
   template TAccuracyRow MeasureAccuracy<P>(const TAccuracySubject<P>&, TInputSet,               \
                                            std::span<const TAccuracyCase<P>>);                   \
   template std::vector<TAccuracyRow> RunAccuracy<P>(std::span<const TAccuracySubject<P>>,        \
-                                                    std::span<const TInputSet>, std::size_t,     \
-                                                    std::uint64_t);
+                                                    std::span<const TInputSet>,                  \
+                                                    const TAccuracyRange&, unsigned,             \
+                                                    const TAccuracyProgress&);
 VEMRIX_ACCURACY_INSTANTIATE(long double)
 VEMRIX_ACCURACY_INSTANTIATE(double)
 VEMRIX_ACCURACY_INSTANTIATE(float)

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "accuracy/AccuracyInputs.h"
+#include "accuracy/ExactSum.h"
 #include "accuracy/PolarSumReference.h"
 
 // A routine under measurement: a candidate of the registry, or a peer (the standard library's
@@ -34,15 +36,23 @@ struct TAccuracyCase {
   TInputPair<P> Input;
   TPolarSumReference<P> Reference;
   bool Cancellation;
+  std::uint64_t Index;  // the input's place in its set's list
 };
 
 // One input pair with its reference, marked when its sum has cancelled.
 template <class P>
-TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input);
+TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input, std::uint64_t Index = 0);
 
-// The set's inputs with their references, computed once and measured against by every routine.
+// Inputs First to First + Count - 1 of the set with their references, computed once and
+// measured against by every routine.
 template <class P>
-std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t Count, std::uint64_t Seed);
+std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t First, std::size_t Count,
+                                                   std::uint64_t Seed);
+template <class P>
+std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t Count, std::uint64_t Seed)
+{
+  return PrepareAccuracyCases<P>(Set, 0, Count, Seed);
+}
 
 // Errors are in ULPs of the precision. The headline figures cover the inputs that are neither
 // cancellations nor faults; a cancellation's error counts only in CancellationMax.
@@ -59,21 +69,57 @@ struct TAccuracyRow {
   double CancellationMax = 0;  // over both fields
   std::size_t Faults = 0;      // calls that ended in a processor fault
   // The measured input with the largest error of either field, as XA, XP, YA, YP in decimals
-  // that read back to the same values; empty when nothing was measured.
+  // that read back to the same values; empty when nothing was measured. Of equal errors, the
+  // input with the lowest index.
   std::vector<std::string> WorstInput;
+  std::uint64_t WorstIndex = 0;
+  // The exact sums behind the means, so that rows of parts of the inputs merge into the row
+  // of the whole.
+  TExactSum AmplitudeSum, PhaseSum;
 };
 
-// Calls the routine once per case, each call in its own fault guard.
+// The row of a routine and set before any input.
+TAccuracyRow EmptyAccuracyRow(std::string Name, bool Peer, TPrecision Precision, TInputSet Set);
+
+// Adds Part, the row of other inputs of the same routine and set, to Into: counts and sums
+// added, maxima and the worst input the larger, means taken again from the sums. Exact, so
+// rows merged in any order give the row of all their inputs.
+void MergeAccuracyRow(TAccuracyRow& Into, const TAccuracyRow& Part);
+
+// Calls the routine once per case, each call in its own fault guard, under the x87 control
+// word and MXCSR in force when it starts; a fault does not change them for the calls after it.
 template <class P>
 TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set,
                              std::span<const TAccuracyCase<P>> Cases);
 
-// Every subject on every set, Inputs pairs per set; the rows subject by subject, each with its
-// sets in the order given.
+// Which inputs of each set a run measures: Count pairs from index First of the seed's lists.
+struct TAccuracyRange {
+  std::uint64_t Seed = DefaultAccuracySeed;
+  std::size_t First = 0;
+  std::size_t Count = 0;
+};
+
+// Told the number of input pairs (of one set, measured by every subject) just finished; called
+// from any of the run's threads, one call at a time or several at once.
+using TAccuracyProgress = std::function<void(std::size_t Finished)>;
+
+// Every subject on every set, the range's pairs of each; the rows subject by subject, each with
+// its sets in the order given. Jobs threads share the inputs, the calling thread one of them,
+// each under the calling thread's x87 control word and MXCSR; the rows are the same for any
+// number of jobs. Rethrows the first error of any thread once all have stopped.
+template <class P>
+std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subjects,
+                                      std::span<const TInputSet> Sets, const TAccuracyRange& Range,
+                                      unsigned Jobs, const TAccuracyProgress& Progress = {});
+
+// The first Inputs pairs of each set, on the calling thread.
 template <class P>
 std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subjects,
                                       std::span<const TInputSet> Sets, std::size_t Inputs,
-                                      std::uint64_t Seed);
+                                      std::uint64_t Seed)
+{
+  return RunAccuracy<P>(Subjects, Sets, TAccuracyRange{Seed, 0, Inputs}, 1);
+}
 
 // Enough significant digits for the value to read back exactly: 21, 17 or 9.
 template <class P>

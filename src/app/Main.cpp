@@ -15,6 +15,11 @@
 #include "sysinfo/QuorvaneCPUID.h"
 #include "sysinfo/ReportFileNames.h"
 
+// A batch run ends the process from inside a handler (std::exit) without tearing Qt down, so
+// in a sanitizer build LeakSanitizer would report what the font configuration library holds
+// until then. Only LeakSanitizer reads this; other builds never call it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv)
 {
   LoadStartControlWord();

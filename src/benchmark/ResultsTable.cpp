@@ -1,6 +1,7 @@
 #include "benchmark/ResultsTable.h"
 
 #include <charconv>
+#include <string_view>
 #include <cmath>
 #include <cctype>
 #include <utility>
@@ -80,11 +81,38 @@ std::optional<double> ParseDecimal(const std::string& Text, char DecimalSeparato
 
 std::string FormatPercentage(double Value, char DecimalSeparator)
 {
-  char Text[400];
-  const auto Result = std::to_chars(Text, Text + sizeof Text, Value, std::chars_format::fixed, 1);
-  std::string Formatted(Text, Result.ptr);
-  for (char& Character : Formatted)
-    if (Character == '.') Character = DecimalSeparator;
+  // Nine significant digits first: a spread whose decimal value is a tie at the first decimal
+  // (1.25 from the totals 159 and 161, 0.15 from 3997 and 4003) is one there, although its
+  // binary value may lie a little below or above. Then one decimal, half away from zero, as a
+  // reader of a rounded percentage expects.
+  char Scientific[32];
+  const auto Converted =
+      std::to_chars(Scientific, Scientific + sizeof Scientific, Value, std::chars_format::scientific, 8);
+  const std::string_view Text(Scientific, Converted.ptr - Scientific);
+  if (!std::isfinite(Value)) return std::string(Text);
+  const bool Negative = Text.front() == '-';
+  const size_t Exponent = Text.find('e');
+  std::string Digits;  // the nine significant digits
+  for (char Character : Text.substr(0, Exponent))
+    if (std::isdigit(static_cast<unsigned char>(Character))) Digits += Character;
+  const int IntegerDigits = std::stoi(std::string(Text.substr(Exponent + 1))) + 1;
+
+  // The value in tenths: the digits down to the first decimal, the next one deciding.
+  const int KeptDigits = IntegerDigits + 1;
+  const int DigitCount = static_cast<int>(Digits.size());
+  std::string Tenths = KeptDigits > 0 ? Digits.substr(0, KeptDigits) : "";
+  if (KeptDigits > DigitCount) Tenths.append(KeptDigits - DigitCount, '0');
+  if (KeptDigits >= 0 && KeptDigits < DigitCount && Digits[KeptDigits] >= '5') {
+    size_t Position = Tenths.size();
+    while (Position > 0 && Tenths[Position - 1] == '9') Tenths[--Position] = '0';
+    if (Position == 0) Tenths = '1' + Tenths;
+    else ++Tenths[Position - 1];
+  }
+  if (Tenths.size() < 2) Tenths = std::string(2 - Tenths.size(), '0') + Tenths;
+  std::string Formatted = Negative ? "-" : "";
+  Formatted.append(Tenths, 0, Tenths.size() - 1);
+  Formatted += DecimalSeparator;
+  Formatted += Tenths.back();
   return Formatted;
 }
 

@@ -45,7 +45,8 @@ TReportLineFields ParseReportLine(const std::string& Line);
 std::optional<double> ParseDecimal(const std::string& Text, char DecimalSeparator);
 
 
-// Fixed-point with one digit after the decimal separator, for example "1.5" or "12.0".
+// Fixed-point with one digit after the decimal separator, for example "1.5" or "12.0": the
+// value taken at nine significant digits, then rounded half away from zero ("1.3" for 1.25).
 std::string FormatPercentage(double Value, char DecimalSeparator);
 
 // 100 × |x − y| ÷ ((x + y) ÷ 2), each step rounded to double. Nothing when the mean is 0,

@@ -1,37 +1,54 @@
 // vemrix-cli accuracy: every selected candidate, and the peers of its precision (the standard
-// library's and SLEEF's), against the correctly rounded polar sum on the chosen input sets.
+// library's and SLEEF's), against the correctly rounded polar sum on the chosen input sets; on
+// all the processors the process may use, or on one part of the inputs to be merged with the
+// others later.
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "accuracy/AccuracyReport.h"
 #include "accuracy/SleefPeers.h"
 #include "accuracy/StdComplexPeers.h"
 #include "cli/CliCommands.h"
+#include "cli/ProgressMeter.h"
+#include "platform/ProcessorAffinity.h"
 
 namespace {
 
 // Inputs per set beyond this would take hours; a typing error more likely than a wish.
 constexpr std::size_t MostInputs = 10'000'000;
+// Threads beyond this are a typing error on any machine the tool runs on.
+constexpr std::size_t MostJobs = 1024;
+
+enum class TOutputForm { Table, Csv, Json };
 
 struct TAccuracyOptions {
   // As given.
-  std::optional<std::string> PrecisionText, InputsText, SeedText, SetText;
+  std::optional<std::string> PrecisionText, InputsText, SeedText, SetText, JobsText, ShardText;
+  bool Csv = false, Json = false;
   // As read.
   std::optional<TPrecision> Precision;  // every precision when absent
   std::string Name;                     // every candidate and peer when empty
   std::size_t Inputs = DefaultAccuracyInputs;
   std::uint64_t Seed = DefaultAccuracySeed;
   std::vector<TInputSet> Sets{std::begin(AllInputSets), std::end(AllInputSets)};
-  bool Csv = false;
+  TOutputForm Form = TOutputForm::Table;
+  std::size_t Jobs = 0;                 // the processors the process may use when 0
+  std::size_t Shard = 0, Shards = 0;    // the whole run when Shards is 0
+  std::vector<std::string> MergeFiles;  // merge these shards instead of measuring
 };
 
 // The whole text as a decimal number without sign, at most Largest.
-std::optional<std::uint64_t> ParseCount(const std::string& Text, std::uint64_t Largest)
+std::optional<std::uint64_t> ParseCount(std::string_view Text, std::uint64_t Largest)
 {
   std::uint64_t Value = 0;
   const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
@@ -52,21 +69,41 @@ std::vector<TAccuracySubject<P>> SubjectsOf(const std::string& Name)
   return Subjects;
 }
 
-template <class P>
-void AppendRows(const TAccuracyOptions& Options, std::vector<TAccuracyRow>& Rows)
-{
-  const auto Subjects = SubjectsOf<P>(Options.Name);
-  for (TAccuracyRow& Row : RunAccuracy<P>(Subjects, Options.Sets, Options.Inputs, Options.Seed))
-    Rows.push_back(std::move(Row));
-}
-
 bool HasSubject(TPrecision Precision, const std::string& Name)
 {
   return VisitPrecision(Precision, [&](auto P) { return !SubjectsOf<TFieldOf<decltype(P)>>(Name).empty(); });
 }
 
+// "K/N" with 1 <= K <= N.
+bool ParseShard(const std::string& Text, TAccuracyOptions& Options)
+{
+  const std::size_t Slash = Text.find('/');
+  if (Slash == std::string::npos) return false;
+  const auto Shard = ParseCount(std::string_view(Text).substr(0, Slash), MostInputs);
+  const auto Shards = ParseCount(std::string_view(Text).substr(Slash + 1), MostInputs);
+  if (!Shard || !Shards || *Shard == 0 || *Shard > *Shards) return false;
+  Options.Shard = *Shard;
+  Options.Shards = *Shards;
+  return true;
+}
+
+// A merge takes what was run from its shards: any option that says what to measure is a mistake.
+TArgumentsError CheckMergeOptions(const TAccuracyOptions& Options)
+{
+  if (Options.PrecisionText) return "--merge takes no precision or name: '" + *Options.PrecisionText + "'";
+  const std::pair<const char*, const std::optional<std::string>*> RunOptions[] = {
+      {"--inputs", &Options.InputsText}, {"--seed", &Options.SeedText}, {"--set", &Options.SetText},
+      {"--jobs", &Options.JobsText},     {"--shard", &Options.ShardText}};
+  for (const auto& [Option, Text] : RunOptions)
+    if (*Text) return std::string("--merge takes no ") + Option + ": the shards say what was run";
+  return std::nullopt;
+}
+
 TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
 {
+  if (Options.Csv && Options.Json) return "--csv and --json exclude each other";
+  Options.Form = Options.Json ? TOutputForm::Json : Options.Csv ? TOutputForm::Csv : TOutputForm::Table;
+  if (!Options.MergeFiles.empty()) return CheckMergeOptions(Options);
   if (Options.InputsText) {
     const auto Count = ParseCount(*Options.InputsText, MostInputs);
     if (!Count || *Count == 0)
@@ -78,6 +115,14 @@ TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
     if (!Seed) return "--seed '" + *Options.SeedText + "' is not a whole number from 0 to 2^64 - 1";
     Options.Seed = *Seed;
   }
+  if (Options.JobsText) {
+    const auto Jobs = ParseCount(*Options.JobsText, MostJobs);
+    if (!Jobs || *Jobs == 0)
+      return "--jobs '" + *Options.JobsText + "' is not a count from 1 to " + std::to_string(MostJobs);
+    Options.Jobs = *Jobs;
+  }
+  if (Options.ShardText && !ParseShard(*Options.ShardText, Options))
+    return "--shard '" + *Options.ShardText + "' is not K/N with 1 <= K <= N <= " + std::to_string(MostInputs);
   if (Options.SetText && *Options.SetText != "all") {
     Options.Sets.clear();
     for (TInputSet Set : AllInputSets)
@@ -94,27 +139,89 @@ TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
   return std::nullopt;
 }
 
+std::size_t DefaultJobs()
+{
+  try {
+    return AllowedProcessors().size();
+  } catch (const std::system_error&) {
+    return std::max(1u, std::thread::hardware_concurrency());
+  }
+}
+
+template <class P>
+void AppendRows(const TAccuracyOptions& Options, const TAccuracyRange& Range, TProgressMeter& Progress,
+                std::vector<TAccuracyRow>& Rows)
+{
+  const auto Subjects = SubjectsOf<P>(Options.Name);
+  const unsigned Jobs = static_cast<unsigned>(Options.Jobs ? Options.Jobs : DefaultJobs());
+  for (TAccuracyRow& Row : RunAccuracy<P>(Subjects, Options.Sets, Range, Jobs,
+                                          [&](std::size_t Finished) { Progress.Advance(Finished); }))
+    Rows.push_back(std::move(Row));
+}
+
+TAccuracyResult Measure(const TAccuracyOptions& Options)
+{
+  TAccuracyResult Result;
+  Result.Seed = Options.Seed;
+  Result.RunInputs = Options.Inputs;
+  Result.Shard = Options.Shard;
+  Result.Shards = Options.Shards;
+  const TAccuracyRange Range = Options.Shards ? ShardRange(Options.Seed, Options.Inputs, Options.Shard, Options.Shards)
+                                              : TAccuracyRange{Options.Seed, 0, Options.Inputs};
+  const std::size_t Precisions = Options.Precision ? 1 : 3;
+  TProgressMeter Progress(Range.Count * Options.Sets.size() * Precisions, isatty(STDERR_FILENO) == 1,
+                          [](const std::string& Text) {
+                            std::fputs(Text.c_str(), stderr);
+                            std::fflush(stderr);
+                          });
+  auto Selected = [&](TPrecision Precision) { return !Options.Precision || *Options.Precision == Precision; };
+  for (TPrecision Precision : AllPrecisions)
+    if (Selected(Precision))
+      VisitPrecision(Precision,
+                     [&](auto P) { AppendRows<TFieldOf<decltype(P)>>(Options, Range, Progress, Result.Rows); });
+  Progress.Finish();
+  return Result;
+}
+
+TAccuracyResult Merge(const std::vector<std::string>& Files)
+{
+  std::vector<TAccuracyResult> Shards;
+  for (const std::string& File : Files) {
+    std::ifstream Stream(File, std::ios::binary);
+    if (!Stream) throw std::runtime_error("cannot open '" + File + "'");
+    std::ostringstream Text;
+    Text << Stream.rdbuf();
+    try {
+      Shards.push_back(ParseAccuracyShard(Text.str()));
+    } catch (const std::runtime_error& Error) {
+      throw std::runtime_error("'" + File + "': " + Error.what());
+    }
+  }
+  return MergeAccuracyShards(Shards, Files);
+}
+
 int RunAccuracyCommand(const TAccuracyOptions& Options)
 {
-  std::vector<TAccuracyRow> Rows;
+  TAccuracyResult Result;
   try {
-    for (TPrecision Precision : AllPrecisions)
-      if (!Options.Precision || *Options.Precision == Precision)
-        VisitPrecision(Precision, [&](auto P) { AppendRows<TFieldOf<decltype(P)>>(Options, Rows); });
+    Result = Options.MergeFiles.empty() ? Measure(Options) : Merge(Options.MergeFiles);
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "vemrix-cli accuracy: %s\n", Error.what());
     return 1;
   }
-  if (Options.Csv) {
-    std::fputs(FormatAccuracyCsv(Rows).c_str(), stdout);
-    return 0;
+  // A shard is only ever written to be merged, so never as the table.
+  if (Options.Form == TOutputForm::Json) {
+    std::fputs(FormatAccuracyJson(Result).c_str(), stdout);
+  } else if (Options.Form == TOutputForm::Csv || Result.Shards > 0) {
+    std::fputs(FormatAccuracyCsv(Result).c_str(), stdout);
+  } else {
+    std::printf("Errors in ULPs of each precision against the correctly rounded polar sum; "
+                "%zu inputs per set, seed %llu.\n"
+                "Max and mean leave out cancellations (|X+Y| below 1e-3 of the larger amplitude), "
+                "counted apart, and faults (calls that trapped).\n\n",
+                Result.RunInputs, static_cast<unsigned long long>(Result.Seed));
+    std::fputs(FormatAccuracyTable(Result.Rows).c_str(), stdout);
   }
-  std::printf("Errors in ULPs of each precision against the correctly rounded polar sum; "
-              "%zu inputs per set, seed %llu.\n"
-              "Max and mean leave out cancellations (|X+Y| below 1e-3 of the larger amplitude), "
-              "counted apart, and faults (calls that trapped).\n\n",
-              Options.Inputs, static_cast<unsigned long long>(Options.Seed));
-  std::fputs(FormatAccuracyTable(Rows).c_str(), stdout);
   return 0;
 }
 
@@ -130,7 +237,15 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Command.add_option("--seed", Options->SeedText, "Seed of the random inputs, 0 to 2^64 - 1 (default " +
                                                       std::to_string(DefaultAccuracySeed) + ")");
   Command.add_option("--set", Options->SetText, "data, sweep, circle or all (default all)");
+  Command.add_option("--jobs", Options->JobsText,
+                     "Threads, 1 to " + std::to_string(MostJobs) + " (default: the processors the process may use)");
+  Command.add_option("--shard", Options->ShardText,
+                     "K/N: measure only the K-th of N disjoint parts of the inputs and write a shard for --merge");
+  Command.add_option("--merge", Options->MergeFiles,
+                     "Combine shard files (CSV or JSON) into the table of the whole run")
+      ->expected(1, -1);
   Command.add_flag("--csv", Options->Csv, "Comma-separated values with a header row instead of the table");
+  Command.add_flag("--json", Options->Json, "One JSON object instead of the table");
   SetCommandFooter(
       Command,
       "Compares every candidate, and the peers of its precision (kind 'peer': the standard "

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string>
 
-std::optional<TPrecision> ParsePrecision(std::string_view Word)
+std::optional<TPrecision> ParsePrecision(std::string_view Word, TWordCase Case)
 {
-  const auto SameLetters = [](char A, char B) {
+  const auto SameLetters = [Case](char A, char B) {
+    if (Case == TWordCase::Exact) return A == B;
     return std::tolower(static_cast<unsigned char>(A)) == std::tolower(static_cast<unsigned char>(B));
   };
   for (TPrecision Precision : AllPrecisions) {

@@ -108,6 +108,10 @@ constexpr const char* PrecisionWord(TPrecision Precision)
   return VisitPrecision(Precision, [](auto P) { return TPrecisionTraits<P()>::Word; });
 }
 
-// The precision a word names, in any case: "double", "Double" and "DOUBLE" alike; none for any
-// other text.
-std::optional<TPrecision> ParsePrecision(std::string_view Word);
+// Whether a precision word may be written in any case (typed by a user) or only as the reports
+// write it (read back from a file).
+enum class TWordCase { Any, Exact };
+
+// The precision a word names, "double", "Double" and "DOUBLE" alike unless Case is Exact; none
+// for any other text.
+std::optional<TPrecision> ParsePrecision(std::string_view Word, TWordCase Case = TWordCase::Any);

@@ -9,32 +9,6 @@
 
 namespace {
 
-// The five sub-tests of one precision.
-struct TValidationSuite {
-  bool (*FixedCases)(TValidationDiagnosis*);
-  bool (*Sweep)(TValidationDiagnosis*);
-  bool (*Overflow)(TValidationDiagnosis*);
-  bool (*ControlWord)(TRunContext&, TValidationDiagnosis*);
-  bool (*Mxcsr)(TValidationDiagnosis*);
-};
-
-constexpr TValidationSuite ExtendedSuite = {CheckFixedCasesE, CheckSweepE, CheckOverflowE,
-                                            CheckControlWordE, CheckMxcsrE};
-constexpr TValidationSuite DoubleSuite = {CheckFixedCasesD, CheckSweepD, CheckOverflowD,
-                                          CheckControlWordD, CheckMxcsrD};
-constexpr TValidationSuite SingleSuite = {CheckFixedCasesS, CheckSweepS, CheckOverflowS,
-                                          CheckControlWordS, CheckMxcsrS};
-
-const TValidationSuite& SuiteOf(TPrecision Precision)
-{
-  switch (Precision) {
-    case TPrecision::Extended: return ExtendedSuite;
-    case TPrecision::Double: return DoubleSuite;
-    case TPrecision::Single: break;
-  }
-  return SingleSuite;
-}
-
 TRunButton ValidateButtonOf(TPrecision Precision)
 {
   switch (Precision) {
@@ -87,6 +61,16 @@ void ValidateEveryItem(TPrecision Precision, TRunContext& Context)
 
 }  // namespace
 
+TValidationSuite& ValidationSuite(TPrecision Precision)
+{
+  static TValidationSuite Suites[] = {
+      {CheckFixedCasesE, CheckSweepE, CheckOverflowE, CheckControlWordE, CheckMxcsrE},
+      {CheckFixedCasesD, CheckSweepD, CheckOverflowD, CheckControlWordD, CheckMxcsrD},
+      {CheckFixedCasesS, CheckSweepS, CheckOverflowS, CheckControlWordS, CheckMxcsrS},
+  };
+  return Suites[static_cast<int>(Precision)];
+}
+
 bool RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis)
 {
   const TRunButton Button = ValidateButtonOf(Precision);
@@ -98,7 +82,7 @@ bool RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagno
     Context.View.RepaintNow();
     Name = FunctionSelection(Precision).SelectedText();
     Digit = CurrentAlignmentDigit(Precision);
-    const TValidationSuite& Suite = SuiteOf(Precision);
+    const TValidationSuite& Suite = ValidationSuite(Precision);
     // One guard around all five: a fault anywhere in them is recovered from here.
     RunGuarded([&] { Passed = PassesSuite(Suite, Context, Diagnosis); });
   } catch (const std::exception& Error) {

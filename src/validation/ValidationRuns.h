@@ -7,6 +7,19 @@
 #include "report/RunContext.h"
 #include "validation/ValidationDiagnosis.h"
 
+// The five sub-tests of one precision, in their calling order.
+struct TValidationSuite {
+  bool (*FixedCases)(TValidationDiagnosis*);
+  bool (*Sweep)(TValidationDiagnosis*);
+  bool (*Overflow)(TValidationDiagnosis*);
+  bool (*ControlWord)(TRunContext&, TValidationDiagnosis*);
+  bool (*Mxcsr)(TValidationDiagnosis*);
+};
+
+// The sub-tests the validation runs call: those of the precision (CheckFixedCasesE, ...),
+// unless a test has put stand-ins here.
+TValidationSuite& ValidationSuite(TPrecision Precision);
+
 // The validation run of the candidate selected for Precision. Shows "Running" on the
 // precision's button and a blue lamp, takes the candidate's name (the selected item's text)
 // and alignment digit, runs the five sub-tests in order up to the first that fails, and

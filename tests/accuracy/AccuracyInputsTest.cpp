@@ -49,6 +49,9 @@ TYPED_TEST(AccuracyInputsTest, ASeedGivesTheSamePairsAndALongerListBeginsWithThe
     const auto Short = GenerateInputs<P>(Set, 50, 42);
     const auto Other = GenerateInputs<P>(Set, 50, 43);
     EXPECT_TRUE(std::equal(Short.begin(), Short.end(), Long.begin(), SamePairs<P>)) << InputSetName(Set);
+    // Any part of the list, drawn alone, is that part of the whole.
+    const auto Middle = GenerateInputs<P>(Set, 37, 100, 42);
+    EXPECT_TRUE(std::equal(Middle.begin(), Middle.end(), Long.begin() + 37, SamePairs<P>)) << InputSetName(Set);
     EXPECT_FALSE(std::equal(Short.begin(), Short.end(), Other.begin(), SamePairs<P>)) << InputSetName(Set);
   }
 }

@@ -10,7 +10,9 @@
 
 #include "AccuracyTestSupport.h"
 #include "X87TestSupport.h"
+#include "accuracy/AccuracyReport.h"
 #include "accuracy/AccuracyRun.h"
+#include "accuracy/StdComplexPeers.h"
 #include "accuracy/UlpError.h"
 #include "numeric/X87.h"
 
@@ -54,6 +56,21 @@ void TrapsAboveFiveHundred(const TPolarOf<P>& X, const TPolarOf<P>& Y, TPolarOf<
 {
   if (X.Amplitude > 500) X87Store(Z.Amplitude, X87Sqrt(-1.0L));
   CorrectlyRounded<P>(X, Y, Z);
+}
+
+template <class P>
+void NotANumber(const TPolarOf<P>&, const TPolarOf<P>&, TPolarOf<P>& Z)
+{
+  Z = {std::numeric_limits<P>::quiet_NaN(), std::numeric_limits<P>::quiet_NaN()};
+}
+
+// Every figure of the rows, exactly, with the sums behind the means and the worst indexes.
+std::string ExactText(const std::vector<TAccuracyRow>& Rows)
+{
+  TAccuracyResult Result;
+  Result.Shard = Result.Shards = 1;
+  Result.Rows = Rows;
+  return FormatAccuracyJson(Result);
 }
 
 template <class P>
@@ -175,20 +192,115 @@ TYPED_TEST(AccuracyRunTest, CancellationsAreCountedApartFromTheHeadlineFigures)
   EXPECT_EQ(Row.WorstInput[3], DecimalText(Cases[2].Input.Y.Phase));
 }
 
+// On the threads a run starts as on the calling thread: each under the run's control word,
+// whose unmasked invalid operation traps, and in its own fault guard.
 TYPED_TEST(AccuracyRunTest, FaultsAreCountedAndTheRunGoesOn)
 {
   using P = TypeParam;
   const TAccuracySubject<P> Subject = {"TrapsAboveFiveHundred", TrapsAboveFiveHundred<P>, false};
   const TInputSet Data[] = {TInputSet::Data};
-  const auto Rows = RunAccuracy<P>(std::span(&Subject, 1), Data, 400, Seed);
-  const auto Inputs = GenerateInputs<P>(TInputSet::Data, 400, Seed);
+  const auto Inputs = GenerateInputs<P>(TInputSet::Data, 1000, Seed);
   const auto Large = std::count_if(Inputs.begin(), Inputs.end(),
                                    [](const TInputPair<P>& Pair) { return Pair.X.Amplitude > 500; });
   ASSERT_GT(Large, 0);
-  EXPECT_EQ(Rows[0].Faults, static_cast<std::size_t>(Large));
-  EXPECT_EQ(Rows[0].Measured + Rows[0].Cancellations + Rows[0].Faults, 400u);
-  EXPECT_LE(Rows[0].AmplitudeMax, 0.5);
-  EXPECT_EQ(ControlWordWithoutReservedBit(), StartControlWord);
+  for (unsigned Jobs : {1u, 4u}) {
+    SCOPED_TRACE(Jobs);
+    const auto Rows = RunAccuracy<P>(std::span(&Subject, 1), Data, TAccuracyRange{Seed, 0, 1000}, Jobs);
+    EXPECT_EQ(Rows[0].Faults, static_cast<std::size_t>(Large));
+    EXPECT_EQ(Rows[0].Measured + Rows[0].Cancellations + Rows[0].Faults, 1000u);
+    EXPECT_LE(Rows[0].AmplitudeMax, 0.5);
+    EXPECT_EQ(ControlWordWithoutReservedBit(), StartControlWord);
+  }
+}
+
+// Uneven parts with faults and huge errors, merged in another order than
+// their own, give exactly the rows of the whole.
+TYPED_TEST(AccuracyRunTest, RowsOfPartsMergeIntoTheRowsOfTheWhole)
+{
+  using P = TypeParam;
+  const TAccuracySubject<P> Subjects[] = {{"TrapsAboveFiveHundred", TrapsAboveFiveHundred<P>, false},
+                                          {"FixedWrongAnswer", FixedWrongAnswer<P>, false}};
+  const std::size_t Inputs = 700;
+  const auto Whole = RunAccuracy<P>(Subjects, AllInputSets, Inputs, Seed);
+  std::vector<TAccuracyRow> Merged;
+  for (std::size_t Part : {3, 1, 2}) {
+    const auto Rows = RunAccuracy<P>(Subjects, AllInputSets, ShardRange(Seed, Inputs, Part, 3), 2);
+    if (Merged.empty()) {
+      Merged = Rows;
+      continue;
+    }
+    for (std::size_t R = 0; R < Rows.size(); ++R) MergeAccuracyRow(Merged[R], Rows[R]);
+  }
+  EXPECT_EQ(ExactText(Merged), ExactText(Whole));
+  EXPECT_GT(Whole[0].Faults, 0u);
+}
+
+TEST(AccuracyRunTest, ShardsAreDisjointAndCoverEveryInput)
+{
+  const std::pair<std::size_t, std::size_t> Cases[] = {{10, 3}, {1000, 7}, {5, 8}, {1, 1}, {10'000'000, 7}};
+  for (const auto& [Inputs, Shards] : Cases) {
+    std::size_t Next = 0;
+    for (std::size_t Shard = 1; Shard <= Shards; ++Shard) {
+      const TAccuracyRange Range = ShardRange(Seed, Inputs, Shard, Shards);
+      ASSERT_EQ(Range.First, Next) << Inputs << " " << Shard << "/" << Shards;
+      EXPECT_LE(Range.Count, Inputs / Shards + 1);
+      Next += Range.Count;
+    }
+    EXPECT_EQ(Next, Inputs) << Inputs << "/" << Shards;
+  }
+}
+
+// Every error infinite: the worst input is the first, however the threads share the inputs.
+TYPED_TEST(AccuracyRunTest, OfEqualErrorsTheFirstInputIsTheWorst)
+{
+  using P = TypeParam;
+  const TAccuracySubject<P> Subject = {"NotANumber", NotANumber<P>, false};
+  const TInputSet Data[] = {TInputSet::Data};
+  const auto First = GenerateInputs<P>(TInputSet::Data, 1, Seed)[0];
+  for (unsigned Jobs : {1u, 4u}) {
+    const auto Rows = RunAccuracy<P>(std::span(&Subject, 1), Data, TAccuracyRange{Seed, 0, 2000}, Jobs);
+    EXPECT_EQ(Rows[0].AmplitudeMean, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Rows[0].WorstIndex, 0u) << Jobs;
+    EXPECT_EQ(Rows[0].WorstInput, (std::vector<std::string>{DecimalText(First.X.Amplitude), DecimalText(First.X.Phase),
+                                                            DecimalText(First.Y.Amplitude), DecimalText(First.Y.Phase)}));
+  }
+}
+
+// Each thread of a run computes under the caller's x87 control word and MXCSR: a rounding
+// mode other than the default gives other figures than the default, the same with one and
+// with four jobs.
+TEST(AccuracyRunTest, EveryThreadRoundsAsTheCaller)
+{
+  const TInputSet Circle[] = {TInputSet::Circle};
+  const TAccuracyRange Range{Seed, 0, 1500};
+  const std::uint32_t StartMxcsr = GetMxcsr();
+  const auto Extended = Candidates<TPrecision::Extended>();
+  const auto Tov = std::find_if(Extended.begin(), Extended.end(),
+                                [](const auto& Candidate) { return Candidate.Name == std::string("Vemrix_TOV_IA32_1"); });
+  ASSERT_NE(Tov, Extended.end());
+  const TAccuracySubject<long double> X87Candidate = {Tov->Name, Tov->Func, false};
+  const TAccuracySubject<double> SsePeer = StdComplexPeer<double>();
+
+  struct TCase {
+    const char* Mode;
+    std::function<void()> Set, Reset;
+    std::function<std::string(unsigned)> Run;
+  };
+  const TCase Cases[] = {
+      {"x87 rmUp", [] { RoundingSelection().Choose(2); }, [] { RoundingSelection().Choose(0); },
+       [&](unsigned Jobs) { return ExactText(RunAccuracy<long double>(std::span(&X87Candidate, 1), Circle, Range, Jobs)); }},
+      {"MXCSR toward +inf", [&] { SetMxcsr((StartMxcsr & ~0x6000u) | 0x4000u); }, [&] { SetMxcsr(StartMxcsr); },
+       [&](unsigned Jobs) { return ExactText(RunAccuracy<double>(std::span(&SsePeer, 1), Circle, Range, Jobs)); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Mode);
+    const std::string Nearest = Case.Run(4);
+    Case.Set();
+    const std::string OneJob = Case.Run(1), FourJobs = Case.Run(4);
+    Case.Reset();
+    EXPECT_NE(OneJob, Nearest);
+    EXPECT_EQ(FourJobs, OneJob);
+  }
 }
 
 // The candidates that keep every intermediate in the x87 registers and round only the two

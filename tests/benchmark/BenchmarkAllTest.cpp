@@ -13,6 +13,7 @@
 #include "FaultyFileCalls.h"
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
+#include "platform/FaultGuard.h"
 #include "report/ReportFile.h"
 
 namespace {
@@ -102,6 +103,54 @@ TEST_F(BenchmarkAllTest, EachRunAppendsASectionOfHeaderLinesTheWholeReportAndAnE
   EXPECT_EQ(Lines.back(), "");
   EXPECT_EQ(ReportFileLines, Lines);
   EXPECT_EQ(View.Summary[TSummaryField::MaxSpreadBenchPercentage], "0.0") << "repeated results were compared";
+}
+
+// A candidate that faults in the middle of the double list: the walk goes on, and its failure
+// line, whose total is 9999, takes its place among the totals below and above 9999.
+TEST_F(BenchmarkAllTest, AFailingCandidateGetsItsFailureLineInItsSortedPlaceAndTheWalkGoesOn)
+{
+  static constexpr int FaultingItem = 3;
+  struct TFaultingItemScope {
+    TFaultingItemScope()
+    {
+      DoubleFunctionSelection().SetHandler([] {
+        SelectDoubleFunction();
+        if (DoubleFunctionSelection().Index() == FaultingItem) VemrixFuncD = DivideByZero<TPolarComplexD>;
+      });
+    }
+    ~TFaultingItemScope() { DoubleFunctionSelection().SetHandler(SelectDoubleFunction); }
+  } FaultingItemScope;
+  // Item i scores (12 - i) x 1000 on each data set: totals from 24000 down to 2000.
+  const TBenchKernel CallsTheCandidateThenScores = [](TRunView&) {
+    TPolarComplexD Z;
+    RunGuarded([&] { VemrixFuncD({1, 0}, {1, 0}, Z); });
+    return (12 - DoubleFunctionSelection().Index()) * 1000;
+  };
+  TKernelScope DoubleStandIns(TPrecision::Double, CallsTheCandidateThenScores, CallsTheCandidateThenScores);
+
+  BenchmarkAll(Context, true);
+
+  const auto LineOfItem = [](int Item) {
+    const TCandidate<TVemrixFuncD>& Candidate = Candidates<TPrecision::Double>()[Item];
+    const std::string Score = std::to_string((12 - Item) * 1000), Total = std::to_string((12 - Item) * 2000);
+    return std::string(Candidate.Name) + "\tDouble\t" + AlignmentDigit(reinterpret_cast<const void*>(Candidate.Func)) +
+           '\t' + Score + '\t' + Score + '\t' + Total;
+  };
+  std::vector<std::string> Expected;
+  for (int Item = 11; Item >= 8; --Item) Expected.push_back(LineOfItem(Item));  // totals 2000 to 8000
+  Expected.push_back(std::string("Vemrix_RUV_IA32_1\tDouble\t") +
+                     AlignmentDigit(reinterpret_cast<const void*>(DivideByZero<TPolarComplexD>)) + "\tFailed\t9999\t9999");
+  for (int Item = 7; Item >= 0; --Item)
+    if (Item != FaultingItem) Expected.push_back(LineOfItem(Item));  // totals 10000 to 24000
+  ASSERT_EQ(Report.Count(), 38);
+  EXPECT_EQ(std::vector<std::string>(Report.AllLines().begin() + 14, Report.AllLines().begin() + 26), Expected);
+  EXPECT_EQ(Report.Line(37), "Vemrix_BEX_PAS_1\tSingle\t" + std::string(1, CurrentAlignmentDigit(TPrecision::Single)) +
+                                 "\t111\t111\t222")
+      << "the walk went on to the last single candidate";
+  const std::vector<std::string> Lines = FileLines();
+  ASSERT_EQ(Lines.size(), 41u);
+  EXPECT_EQ(std::vector<std::string>(Lines.begin() + 2 + 14, Lines.begin() + 2 + 26), Expected);
+  EXPECT_TRUE(X87AllRegistersEmpty());
 }
 
 TEST_F(BenchmarkAllTest, BenchTestAddsFiveRunsToTheReportAndLeavesTheFileAlone)

@@ -88,6 +88,13 @@ const TTableCase TableCases[] = {
     {"spread 1.489 shows as 1.5 in yellow", {R(Pas1, "Double", "200"), R(Pas1, "Double", "203")}, Max,
      {R(Pas1, "Double", "200"), R(Pas1, "Double", "203")},
      Shown(MaxSpread("200", "203", "1.5", "Vemrix_RUV_Pas_1Double")), Yellow, 1},
+    {"totals 159 and 161: a spread of exactly 1.25 shows as 1.3",
+     {R(Pas1, "Double", "159"), R(Pas1, "Double", "161")}, Max, {R(Pas1, "Double", "159"), R(Pas1, "Double", "161")},
+     Shown(MaxSpread("159", "161", "1.3", "Vemrix_RUV_Pas_1Double")), Yellow, 1},
+    {"totals 3997 and 4003: a spread of 0.15, whose double lies below, shows as 0.2",
+     {R(Pas1, "Double", "3997"), R(Pas1, "Double", "4003")}, Max,
+     {R(Pas1, "Double", "3997"), R(Pas1, "Double", "4003")},
+     Shown(MaxSpread("3997", "4003", "0.2", "Vemrix_RUV_Pas_1Double")), Green, 1},
     {"only lines with the same name and precision are compared",
      {R(Pas1, "Double", "200"), R(Pas1, "Single", "300"), R("B", "Double", "100"), R(Pas1, "Double", "201")}, Max,
      {R(Pas1, "Double", "200"), R(Pas1, "Single", "300"), R("B", "Double", "100"), R(Pas1, "Double", "201")},
@@ -234,8 +241,23 @@ TEST(ResultsTableTest, NumbersAreReadAndWrittenWithTheDecimalSeparatorOfTheSetti
   for (const char* NotANumber : {"", "Passed", "Passe", "1.5", "inf", "nan", "0x10", "1e", "-", " 1", "1 ", "1e999"})
     EXPECT_EQ(ParseDecimal(NotANumber, ','), std::nullopt) << NotANumber;
   EXPECT_EQ(FormatPercentage(1.4888, ','), "1,5");
-  EXPECT_EQ(FormatPercentage(12.0, '.'), "12.0");
-  EXPECT_EQ(FormatPercentage(0.04, '.'), "0.0");
+}
+
+TEST(ResultsTableTest, PercentagesRoundTheirDecimalTiesAwayFromZero)
+{
+  const struct {
+    double Value;
+    const char* Shown;
+  } Cases[] = {
+      {1.25, "1.3"},   // exact in binary
+      {0.15, "0.2"},   // its double lies below 0.15
+      {2.675, "2.7"},  // below again, and at a different place
+      {0.05, "0.1"},   // its double lies above
+      {0.25, "0.3"},   {9.95, "10.0"}, {99.95, "100.0"}, {200.0, "200.0"}, {12.0, "12.0"},
+      {1.2499999, "1.2"}, {0.04, "0.0"}, {0.0, "0.0"}, {1e-300, "0.0"}, {-1.25, "-1.3"},
+      {123456789012.0, "123456789000.0"},  // nine significant digits
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(FormatPercentage(Case.Value, '.'), Case.Shown) << Case.Value;
 }
 
 TEST(ResultsTableTest, SpreadsAndColours)

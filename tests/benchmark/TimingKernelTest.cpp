@@ -40,25 +40,38 @@ std::string MessageOf(const std::function<void()>& Work)
   return "no error";
 }
 
-TEST_F(TimingKernelTest, ScoreIsThreeHundredTimesTheBestRunRoundedUnderTheRoundingInForce)
+TEST_F(TimingKernelTest, ScoreIsThreeHundredTimesTheBestRunRoundedUnderThePrecisionAndRoundingInForce)
 {
+  const int64_t Runs45 = 45 * Millisecond, Runs125 = 125 * Millisecond - 1;
   const struct {
     const char* What;
     std::initializer_list<int64_t> Runs;
-    int Rounding;  // item of RoundingSelection()
+    int Precision;  // item of PrecisionSelection(): Single, Double, Extended
+    int Rounding;   // item of RoundingSelection()
     int32_t Score;
   } Cases[] = {
-      {"0.4 s best of five", {500 * Millisecond, 400 * Millisecond, 400 * Millisecond, 450 * Millisecond, 1000 * Millisecond}, 0, 120},
-      {"0.001 s: 0.3 rounds to 0", {Millisecond, Millisecond, 2 * Millisecond, Millisecond, Millisecond}, 0, 0},
-      {"0.125 s nearest", {125 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond}, 0, 38},
-      {"0.125 s down", {125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond}, 1, 37},
-      {"0.125 s up", {200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 125 * Millisecond}, 2, 38},
-      {"0.125 s truncate", {125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond}, 3, 37},
-      {"0.1 s up: 30.000000000000001 rounds up", {100 * Millisecond, 100 * Millisecond, 100 * Millisecond, 100 * Millisecond, 100 * Millisecond}, 2, 31},
-      {"zero ticks are accepted", {0, 7, 0, 9, 3}, 0, 0},
+      {"0.4 s best of five", {500 * Millisecond, 400 * Millisecond, 400 * Millisecond, 450 * Millisecond, 1000 * Millisecond}, 2, 0, 120},
+      {"0.001 s: 0.3 rounds to 0", {Millisecond, Millisecond, 2 * Millisecond, Millisecond, Millisecond}, 2, 0, 0},
+      {"0.125 s nearest", {125 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond}, 2, 0, 38},
+      {"0.125 s down", {125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond}, 2, 1, 37},
+      {"0.125 s up", {200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 125 * Millisecond}, 2, 2, 38},
+      {"0.125 s truncate", {125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond}, 2, 3, 37},
+      {"0.1 s up: 30.000000000000001 rounds up", {100 * Millisecond, 100 * Millisecond, 100 * Millisecond, 100 * Millisecond, 100 * Millisecond}, 2, 2, 31},
+      {"zero ticks are accepted", {0, 7, 0, 9, 3}, 2, 0, 0},
+      // The double nearest 0.045 lies below it, and so does its exact product with 300 (60
+      // bits): 64 bits keep it below 13.5, while 53 or 24 bits round it to the tie 13.5, which
+      // goes to the even 14.
+      {"0.045 s extended", {Runs45, Runs45, Runs45, Runs45, Runs45}, 2, 0, 13},
+      {"0.045 s double", {Runs45, Runs45, Runs45, Runs45, Runs45}, 1, 0, 14},
+      {"0.045 s single", {Runs45, Runs45, Runs45, Runs45, Runs45}, 0, 0, 14},
+      // 0.124999999 s: in 24 bits the quotient itself rounds to 0.125, which scales to 37.5.
+      {"0.124999999 s extended", {Runs125, Runs125, Runs125, Runs125, Runs125}, 2, 0, 37},
+      {"0.124999999 s double", {Runs125, Runs125, Runs125, Runs125, Runs125}, 1, 0, 37},
+      {"0.124999999 s single", {Runs125, Runs125, Runs125, Runs125, Runs125}, 0, 0, 38},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.What);
+    PrecisionSelection().Choose(Case.Precision);
     RoundingSelection().Choose(Case.Rounding);
     TFedCounter Counter = TFedCounter::ForRuns(Case.Runs);
     EXPECT_EQ(TimeDouble(Counter), Case.Score);
@@ -148,14 +161,19 @@ bool IsZero(const TBenchArray<TPolar>& Z)
   return true;
 }
 
+// Gives the current candidates of all three precisions back at the end of the scope.
+struct TCurrentCandidatesScope {
+  TVemrixFuncE E = VemrixFuncE;
+  TVemrixFuncD D = VemrixFuncD;
+  TVemrixFuncS S = VemrixFuncS;
+  ~TCurrentCandidatesScope() { VemrixFuncE = E, VemrixFuncD = D, VemrixFuncS = S; }
+};
+
+using TKernel = int32_t (*)(TRunView&);
+
 TEST_F(TimingKernelTest, EachKernelTimesItsPrecisionOnItsDataSet)
 {
-  struct TCurrentCandidatesScope {
-    TVemrixFuncE E = VemrixFuncE;
-    TVemrixFuncD D = VemrixFuncD;
-    TVemrixFuncS S = VemrixFuncS;
-    ~TCurrentCandidatesScope() { VemrixFuncE = E, VemrixFuncD = D, VemrixFuncS = S; }
-  } KeepCurrentCandidates;
+  TCurrentCandidatesScope KeepCurrentCandidates;
   VemrixFuncE = SumAndDifference<TPolarComplexE>;
   VemrixFuncD = SumAndDifference<TPolarComplexD>;
   VemrixFuncS = SumAndDifference<TPolarComplexS>;
@@ -164,7 +182,7 @@ TEST_F(TimingKernelTest, EachKernelTimesItsPrecisionOnItsDataSet)
 
   const struct {
     const char* Name;
-    int32_t (*Kernel)(TRunView&);
+    TKernel Kernel;
     int Repaints;
   } Kernels[] = {{"Bench1Extended", Bench1Extended, 0}, {"Bench2Extended", Bench2Extended, 0},
                  {"Bench1Double", Bench1Double, 0},     {"Bench2Double", Bench2Double, 1},
@@ -187,6 +205,53 @@ TEST_F(TimingKernelTest, EachKernelTimesItsPrecisionOnItsDataSet)
   EXPECT_TRUE(HoldsResults(Bench1ZD, Bench1XD, Bench1YD));
   Bench2Extended(View);
   EXPECT_TRUE(HoldsResults(Bench2ZE, Bench2XE, Bench2YE));
+}
+
+uint64_t CandidateCalls;
+
+template <class TPolar>
+void CountsItsCalls(const TPolar&, const TPolar&, TPolar& Z)
+{
+  ++CandidateCalls;
+  Z = {};
+}
+
+// Notes at every reading how many calls the candidate had had by then.
+class TCallNotingCounter final : public TTickCounter {
+ public:
+  bool Read(int64_t& Ticks) override
+  {
+    CallsAtReadings.push_back(CandidateCalls);
+    Ticks = static_cast<int64_t>(CallsAtReadings.size());
+    return true;
+  }
+  std::vector<uint64_t> CallsAtReadings;
+};
+
+// A run is 4001 passes (0 to BenchRepetitions inclusive) over the 1000 records, every call
+// between the two readings of its run and none between runs.
+TEST_F(TimingKernelTest, EveryRunCallsTheCandidate4001TimesForEachRecordBetweenItsReadings)
+{
+  TCurrentCandidatesScope KeepCurrentCandidates;
+  VemrixFuncE = CountsItsCalls<TPolarComplexE>;
+  VemrixFuncD = CountsItsCalls<TPolarComplexD>;
+  VemrixFuncS = CountsItsCalls<TPolarComplexS>;
+  constexpr uint64_t CallsPerRun = 4001 * 1000;
+  std::vector<uint64_t> Expected;
+  for (uint64_t Run = 0; Run < 5; ++Run) {
+    Expected.push_back(Run * CallsPerRun);
+    Expected.push_back((Run + 1) * CallsPerRun);
+  }
+  const TKernel Kernels[] = {Bench1Extended, Bench2Extended, Bench1Double, Bench2Double, Bench1Single, Bench2Single};
+  for (const TKernel& Kernel : Kernels) {
+    SCOPED_TRACE(testing::Message() << "kernel " << &Kernel - Kernels);
+    TCallNotingCounter Counter;
+    TCounterScope UseCounter(Counter);
+    TRecordingRunView View;
+    CandidateCalls = 0;
+    Kernel(View);
+    EXPECT_EQ(Counter.CallsAtReadings, Expected);
+  }
 }
 
 // Both data sets place some records off their natural alignment on purpose; every

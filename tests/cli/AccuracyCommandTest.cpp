@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +62,16 @@ TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
       {{"--set", "square"}, "unknown --set 'square'"},
       {{"--set"}, "--set: 1 required"},
       {{"--fast"}, "argument was not expected: --fast"},
+      {{"--jobs", "0"}, "--jobs '0' is not a count from 1 to 1024"},
+      {{"--jobs", "1025"}, "--jobs '1025' is not a count"},
+      {{"--shard", "0/3"}, "--shard '0/3' is not K/N"},
+      {{"--shard", "4/3"}, "--shard '4/3' is not K/N"},
+      {{"--shard", "3"}, "--shard '3' is not K/N"},
+      {{"--shard", "1/"}, "--shard '1/' is not K/N"},
+      {{"--csv", "--json"}, "--csv and --json exclude each other"},
+      {{"--merge", "a.csv", "--seed", "2"}, "--merge takes no --seed"},
+      {{"Double", "--merge", "a.csv"}, "--merge takes no precision or name: 'Double'"},
+      {{"--merge"}, "--merge: 1 required"},
   };
   for (const TCase& Case : Cases) {
     std::vector<std::string> Arguments = {"accuracy"};
@@ -134,6 +148,115 @@ TEST(AccuracyCommandTest, EvalReproducesTheWorstInput)
   const double Reported = std::max(std::stod(Rows[0][cAmplitudeMax]), std::stod(Rows[0][cPhaseMax]));
   EXPECT_GT(Reported, 1e6) << "the sweep's large phases are reduced with a 66-bit π";
   EXPECT_NEAR(Largest, Reported, Reported * 1e-5);
+}
+
+TEST(AccuracyCommandTest, OneJobAndFourJobsPrintTheSame)
+{
+  for (const char* Form : {"--csv", "--json"}) {
+    const TProcessResult OneJob = RunCli({"accuracy", "--inputs", "300", "--jobs", "1", Form});
+    ASSERT_EQ(OneJob.ExitCode, 0) << OneJob.Err;
+    EXPECT_NE(OneJob.Out.find("std::complex<float>"), std::string::npos);
+    EXPECT_EQ(RunCli({"accuracy", "--inputs", "300", "--jobs", "4", Form}).Out, OneJob.Out) << Form;
+  }
+  const std::vector<std::string> Table = {"accuracy", "Extended", "--inputs", "300"};
+  auto WithJobs = [&](const char* Jobs) {
+    std::vector<std::string> Arguments = Table;
+    Arguments.insert(Arguments.end(), {"--jobs", Jobs});
+    return RunCli(Arguments).Out;
+  };
+  EXPECT_EQ(WithJobs("4"), WithJobs("1"));
+}
+
+// A folder for the shard files of one test, removed after it.
+class TShardFolder {
+ public:
+  TShardFolder()
+      : Path(std::filesystem::temp_directory_path() /
+             ("vemrix-shards-" + std::to_string(::getpid()) + "-" +
+              testing::UnitTest::GetInstance()->current_test_info()->name()))
+  {
+    std::filesystem::create_directories(Path);
+  }
+  ~TShardFolder() { std::filesystem::remove_all(Path); }
+
+  // Runs vemrix-cli accuracy with the arguments and keeps what it prints as the file Name.
+  std::string Write(const std::string& Name, std::vector<std::string> Arguments) const
+  {
+    Arguments.insert(Arguments.begin(), "accuracy");
+    const TProcessResult Result = RunCli(Arguments);
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+    const std::string File = (Path / Name).string();
+    std::ofstream(File) << Result.Out;
+    return File;
+  }
+
+ private:
+  std::filesystem::path Path;
+};
+
+// All three precisions and sets, shards in both forms given out of order, in every output
+// form: figures, means and worst inputs exactly those of the whole run.
+TEST(AccuracyCommandTest, ShardsMergeIntoTheWholeRun)
+{
+  const TShardFolder Folder;
+  const std::vector<std::string> Run = {"--inputs", "400", "--seed", "9"};
+  auto With = [&](std::vector<std::string> More) {
+    More.insert(More.begin(), Run.begin(), Run.end());
+    return More;
+  };
+  const std::string First = Folder.Write("1.csv", With({"--shard", "1/3"}));
+  const std::string Second = Folder.Write("2.json", With({"--shard", "2/3", "--json"}));
+  const std::string Third = Folder.Write("3.csv", With({"--shard", "3/3", "--csv", "--jobs", "3"}));
+  for (const char* Form : {"--table", "--csv", "--json"}) {
+    std::vector<std::string> Whole = With({}), Merge = {"accuracy", "--merge", Third, First, Second};
+    Whole.insert(Whole.begin(), "accuracy");
+    if (Form != std::string("--table")) {
+      Whole.push_back(Form);
+      Merge.push_back(Form);
+    }
+    const TProcessResult Expected = RunCli(Whole), Merged = RunCli(Merge);
+    ASSERT_EQ(Merged.ExitCode, 0) << Merged.Err;
+    EXPECT_EQ(Merged.Out, Expected.Out) << Form;
+  }
+  EXPECT_NE(RunCli({"accuracy", "--merge", First, Second, Third}).Out.find("400 inputs per set, seed 9."),
+            std::string::npos);
+}
+
+TEST(AccuracyCommandTest, ShardsOfDifferentRunsRefuseToMerge)
+{
+  const TShardFolder Folder;
+  const std::vector<std::string> Run = {"Double", "--inputs", "300", "--set", "data"};
+  auto Shard = [&](const std::string& Name, const char* Part, std::vector<std::string> More = {}) {
+    More.insert(More.begin(), Run.begin(), Run.end());
+    More.insert(More.end(), {"--shard", Part});
+    return Folder.Write(Name, More);
+  };
+  const std::string First = Shard("1.csv", "1/3"), Second = Shard("2.csv", "2/3");
+  struct TCase {
+    std::vector<std::string> Files;
+    std::string Message;
+  };
+  const TCase Cases[] = {
+      {{First, Second, Shard("seed.csv", "3/3", {"--seed", "2"})}, "seed.csv' is of seed 2, '" + First + "' of seed 1"},
+      {{First, Second, Shard("inputs.json", "3/3", {"--inputs", "301", "--json"})},
+       "inputs.json' is of a run of 301 inputs per set, '" + First + "' of 300"},
+      {{First, Second, Shard("set.csv", "3/3", {"--set", "circle"})},
+       "set.csv' has Double Vemrix_RUV_Pas_1 on circle where '" + First + "' has Double Vemrix_RUV_Pas_1 on data"},
+      {{First, Second, Shard("four.csv", "3/4")}, "four.csv' is one of 4 shards, '" + First + "' one of 3"},
+      {{First, Second}, "shard 3/3 is missing"},
+      {{First, Second, Second}, "'" + Second + "' and '" + Second + "' are both shard 2/3"},
+      {{First, Folder.Write("whole.csv", {"Double", "--inputs", "300", "--set", "data", "--csv"})},
+       "whole.csv': not a shard of vemrix-cli accuracy"},
+      {{First, First + ".missing"}, "cannot open '" + First + ".missing'"},
+  };
+  for (const TCase& Case : Cases) {
+    std::vector<std::string> Arguments = {"accuracy", "--merge"};
+    Arguments.insert(Arguments.end(), Case.Files.begin(), Case.Files.end());
+    const TProcessResult Result = RunCli(Arguments);
+    EXPECT_EQ(Result.ExitCode, 1) << Case.Message;
+    EXPECT_NE(Result.Err.find(Case.Message), std::string::npos) << Result.Err;
+    EXPECT_EQ(Result.Out, "");
+  }
 }
 
 }  // namespace

@@ -11,11 +11,27 @@
 #include <vector>
 
 #include "ValidationTestSupport.h"
+#include "candidates/RoutineTable.h"
 #include "report/ReportFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Fails the first fixed case at once: (1, 1) + (1, 1) gives the phase -1.
+void AnswersPhaseMinusOne(const TPolarComplexE&, const TPolarComplexE&, TPolarComplexE& Z) { Z = {2, -1}; }
+
+// The item of the extended list that the test puts this failing routine in.
+constexpr int FailingItem = 1;
+
+// Verdicts that do not depend on the processor: every extended candidate, and in the double
+// and single lists those that keep every intermediate in the x87 registers, agree with the
+// reference exactly in the sweep, and nothing else they do differs from one x87 to another.
+bool PassesOnEveryProcessor(const std::string& NameAndPrecision)
+{
+  const std::string Name = NameAndPrecision.substr(0, NameAndPrecision.find('\t'));
+  return NameAndPrecision.ends_with("\tExtended") || Contains(RoundOnlyTheResults, Name);
+}
 
 class ValidateAllTest : public TValidationTest {
  protected:
@@ -31,9 +47,14 @@ class ValidateAllTest : public TValidationTest {
       return THeaderLines{"header 1 of " + Job + " " + std::to_string(Sections), "header 2"};
     };
     SseSupported = true;
+    ExtendedFunctionSelection().SetHandler([] {
+      SelectExtendedFunction();
+      if (ExtendedFunctionSelection().Index() == FailingItem) VemrixFuncE = AnswersPhaseMinusOne;
+    });
   }
   void TearDown() override
   {
+    ExtendedFunctionSelection().SetHandler(SelectExtendedFunction);
     fs::remove_all(Directory);
     TValidationTest::TearDown();
   }
@@ -73,7 +94,13 @@ TEST_F(ValidateAllTest, ValidatesEveryCandidateInListOrderAndAppendsOneSectionPe
   for (size_t I = 0; I < FirstLines.size(); ++I) {
     EXPECT_EQ(NameAndPrecision(FirstLines[I]), Expected[I]);
     const std::string Verdict = FirstLines[I].substr(FirstLines[I].rfind('\t') + 1);
-    EXPECT_TRUE(Verdict == "Passed" || Verdict == "Failed") << FirstLines[I];
+    if (I == FailingItem)
+      EXPECT_EQ(FirstLines[I], std::string("Vemrix_RUV_Pas_2\tExtended\t") +
+                                   AlignmentDigit(reinterpret_cast<const void*>(AnswersPhaseMinusOne)) + "\tFailed");
+    else if (PassesOnEveryProcessor(Expected[I]))
+      EXPECT_EQ(Verdict, "Passed") << FirstLines[I];
+    else
+      EXPECT_TRUE(Verdict == "Passed" || Verdict == "Failed") << FirstLines[I];
   }
   const bool LastPassed = FirstLines.back().ends_with("\tPassed");
   EXPECT_EQ(View.Lamp(), LastPassed ? Green : Red) << "the lamp of the last single candidate";

@@ -4,8 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
     FunctionSelection(Precision).Choose(2);
     TUnder::Selected() = Case.Routine;
     Calls = 0;
-    this->View = TRecordingRunView();
+    static_cast<TRecordingRunView&>(this->View) = TRecordingRunView();
     TValidationDiagnosis Diagnosis;
 
     EXPECT_FALSE(RunValidation(Precision, this->Context, &Diagnosis));
@@ -87,6 +88,63 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
     EXPECT_TRUE(X87AllRegistersEmpty());
   }
   EXPECT_EQ(this->Report.Count(), 2);
+}
+
+// Stand-ins for the five sub-tests of a precision: each notes that it ran and passes unless
+// it is the one chosen to fail. They let every position of the sequence be tested without the
+// seconds that a passing sweep takes.
+std::vector<TSubTest> SubTestsRun;
+std::optional<TSubTest> FailingSubTest;
+
+bool RunsAndPassesUnlessChosen(TSubTest SubTest)
+{
+  SubTestsRun.push_back(SubTest);
+  return SubTest != FailingSubTest;
+}
+
+template <TSubTest SubTest>
+bool StandIn(TValidationDiagnosis*)
+{
+  return RunsAndPassesUnlessChosen(SubTest);
+}
+
+bool ControlWordStandIn(TRunContext&, TValidationDiagnosis*) { return RunsAndPassesUnlessChosen(TSubTest::ControlWord); }
+
+class TStandInSuiteScope {
+ public:
+  explicit TStandInSuiteScope(TPrecision Precision) : Precision(Precision), Saved(ValidationSuite(Precision))
+  {
+    ValidationSuite(Precision) = {StandIn<TSubTest::FixedCases>, StandIn<TSubTest::Sweep>,
+                                  StandIn<TSubTest::Overflow>, ControlWordStandIn, StandIn<TSubTest::Mxcsr>};
+  }
+  ~TStandInSuiteScope() { ValidationSuite(Precision) = Saved; }
+
+ private:
+  TPrecision Precision;
+  TValidationSuite Saved;
+};
+
+TYPED_TEST(ValidationRunTest, TheFirstSubTestThatFailsEndsTheSequenceAndTheRunFails)
+{
+  const TPrecision Precision = TPrecisionUnderTest<TypeParam>::Precision;
+  TStandInSuiteScope StandIns(Precision);
+  const std::vector<TSubTest> Order = {TSubTest::FixedCases, TSubTest::Sweep, TSubTest::Overflow,
+                                       TSubTest::ControlWord, TSubTest::Mxcsr};
+  for (size_t Failing = 0; Failing <= Order.size(); ++Failing) {
+    const bool NoneFails = Failing == Order.size();
+    SCOPED_TRACE(NoneFails ? std::string("none fails") : "failing: " + std::string(SubTestName(Order[Failing])));
+    FailingSubTest = NoneFails ? std::nullopt : std::optional<TSubTest>(Order[Failing]);
+    SubTestsRun.clear();
+    TValidationDiagnosis Diagnosis;
+
+    EXPECT_EQ(RunValidation(Precision, this->Context, &Diagnosis), NoneFails);
+
+    EXPECT_EQ(SubTestsRun, std::vector<TSubTest>(Order.begin(), Order.begin() + std::min(Failing + 1, Order.size())));
+    EXPECT_EQ(Diagnosis.SubTest, Order[std::min(Failing, Order.size() - 1)]);
+    EXPECT_TRUE(this->Report.AllLines().back().ends_with(NoneFails ? "\tPassed" : "\tFailed"))
+        << this->Report.AllLines().back();
+    EXPECT_EQ(this->View.Lamp(), NoneFails ? Green : Red);
+  }
 }
 
 using ValidationRunOfTheReferenceTest = TValidationTest;

@@ -92,6 +92,59 @@ TYPED_TEST(ValidationSuiteTest, FixedCasesPassTheReferenceOfEachPrecisionAndRepo
   EXPECT_EQ(Diagnosis.Quotient, 2);
 }
 
+// Under precision "Single" the reference computes with 24-bit significands: its first fixed
+// case gives the amplitude 2 - 2^-23 (1.99999988), which only the single tolerance accepts.
+TYPED_TEST(ValidationSuiteTest, FixedCasesJudgeTheReferenceUnderTheUsersPrecision)
+{
+  using TUnder = typename TestFixture::TUnder;
+  this->Select(TUnder::ReferenceOfPrecision);
+  PrecisionSelection().Choose(0);
+  TValidationDiagnosis Diagnosis;
+  const bool Single = TUnder::Precision == TPrecision::Single;
+
+  EXPECT_EQ(TUnder::FixedCases(&Diagnosis), Single);
+
+  if (!Single) {
+    EXPECT_EQ(Diagnosis.Result.Amplitude, 2 - std::ldexp(1.0L, -23));
+    EXPECT_STREQ(Diagnosis.FailedField, "Amplitude");
+  }
+}
+
+std::vector<uint16_t> ControlWordsSeen;
+
+// Notes the control word it is called under and answers (1, 1), which every judgement of
+// sub-tests 1 to 3 rejects at the first call.
+template <class TPolar>
+void NotesTheControlWord(const TPolar&, const TPolar&, TPolar& Z)
+{
+  ControlWordsSeen.push_back(ControlWordWithoutReservedBit());
+  Z = {1, 1};
+}
+
+TYPED_TEST(ValidationSuiteTest, FixedCasesSweepAndOverflowCallTheCandidateUnderTheUsersSelections)
+{
+  using TUnder = typename TestFixture::TUnder;
+  const struct {
+    int Precision, Rounding;
+    uint16_t Word;
+  } Settings[] = {{0, 2, 0x1832}, {1, 3, 0x1E32}, {2, 1, 0x1732}};
+  const struct {
+    const char* Name;
+    bool (*SubTest)(TValidationDiagnosis*);
+  } SubTests[] = {{"fixed cases", TUnder::FixedCases}, {"sweep", TUnder::Sweep}, {"overflow", TUnder::Overflow}};
+  this->Select(NotesTheControlWord<TypeParam>);
+  for (const auto& Setting : Settings) {
+    PrecisionSelection().Choose(Setting.Precision);
+    RoundingSelection().Choose(Setting.Rounding);
+    for (const auto& SubTest : SubTests) {
+      SCOPED_TRACE(testing::Message() << SubTest.Name << " under 0x" << std::hex << Setting.Word);
+      ControlWordsSeen.clear();
+      EXPECT_FALSE(SubTest.SubTest(nullptr));
+      EXPECT_EQ(ControlWordsSeen, std::vector<uint16_t>{Setting.Word});
+    }
+  }
+}
+
 // ---- Overflow ------------------------------------------------------------------------------
 
 template <class TPolar>
@@ -168,14 +221,17 @@ TYPED_TEST(ValidationSuiteTest, ControlWordStepsThroughTheTwelveCombinationsAndR
   EXPECT_TRUE(TUnder::ControlWord(this->Context));
 
   std::vector<uint16_t> Expected;
-  std::vector<std::pair<int, int>> Combinations;
+  std::vector<std::string> Steps;
   for (uint16_t Precision : {0b00, 0b10, 0b11})
     for (uint16_t Rounding : {0b00, 0b01, 0b10, 0b11})
       Expected.push_back((0x1372 & 0xF0FF) | Precision << 8 | Rounding << 10);
   for (int P = 0; P < 3; ++P)
-    for (int R = 0; R < 4; ++R) Combinations.emplace_back(P, R);
+    for (int R = 0; R < 4; ++R) {
+      const std::string Items = ' ' + std::to_string(P) + ' ' + std::to_string(R);
+      Steps.insert(Steps.end(), {"repaint" + Items, "wait" + Items});
+    }
   EXPECT_EQ(SeenControlWords, Expected);
-  EXPECT_EQ(this->WaitedUnder, Combinations) << "each wait shows its combination";
+  EXPECT_EQ(this->Steps, Steps) << "each combination is shown, then waited under";
   EXPECT_EQ(this->Waits, std::vector<std::chrono::milliseconds>(12, std::chrono::milliseconds(1000)));
   EXPECT_EQ(this->View.Repaints, 12);
   EXPECT_EQ(PrecisionSelection().Index(), 1);

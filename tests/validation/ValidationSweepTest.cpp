@@ -13,19 +13,6 @@ class ValidationSweepTest : public TValidationTest {};
 
 TYPED_TEST_SUITE(ValidationSweepTest, TPrecisions);
 
-// The values every sweep field takes, in order: from the start value, times F rounded to the
-// field's type, while below L / F.
-template <class TPolar>
-std::vector<TFieldOf<TPolar>> SweepValues()
-{
-  const auto& C = TPrecisionUnderTest<TPolar>::Constants;
-  std::vector<TFieldOf<TPolar>> Values;
-  for (long double V = C.SweepStart; V < static_cast<long double>(C.SweepLimit) / C.SweepFactor;
-       V = X87Hold<TFieldOf<TPolar>>(V * C.SweepFactor))
-    Values.push_back(static_cast<TFieldOf<TPolar>>(V));
-  return Values;
-}
-
 template <class TPolar>
 std::vector<TFieldOf<TPolar>> ExpectedValues;
 uint64_t Calls, CallsOutOfOrder;

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "RecordingRunView.h"
@@ -77,6 +76,19 @@ TPolar SweepReference(const TPolar& X, const TPolar& Y)
   return Z;
 }
 
+// The values every sweep field takes, in order: from the start value, times F rounded to the
+// field's type, while below L / F.
+template <class TPolar>
+std::vector<TFieldOf<TPolar>> SweepValues()
+{
+  const auto& C = TPrecisionUnderTest<TPolar>::Constants;
+  std::vector<TFieldOf<TPolar>> Values;
+  for (long double V = C.SweepStart; V < static_cast<long double>(C.SweepLimit) / C.SweepFactor;
+       V = X87Hold<TFieldOf<TPolar>>(V * C.SweepFactor))
+    Values.push_back(static_cast<TFieldOf<TPolar>>(V));
+  return Values;
+}
+
 // "passed", "failed", or the message of the exception the sub-test raised. A processor fault
 // outside a guard would end the test program, so the sub-test runs inside one.
 template <class TSubTestCall>
@@ -112,17 +124,38 @@ class TValidationTest : public TStartStateTest {
     }
   }
 
-  // The waits of the control-word sub-test return at once; each records the selections'
-  // combination it was asked to wait under.
-  TRecordingRunView View;
+  // "repaint P R" or "wait P R": what a watching user sees happen, with the items that the
+  // precision and rounding selections show at that moment.
+  static std::string Step(const char* What)
+  {
+    return std::string(What) + ' ' + std::to_string(PrecisionSelection().Index()) + ' ' +
+           std::to_string(RoundingSelection().Index());
+  }
+
+  class TStepRecordingView final : public TRecordingRunView {
+   public:
+    explicit TStepRecordingView(std::vector<std::string>& Steps) : Steps(Steps) {}
+    void RepaintNow() override
+    {
+      TRecordingRunView::RepaintNow();
+      Steps.push_back(Step("repaint"));
+    }
+
+   private:
+    std::vector<std::string>& Steps;
+  };
+
+  // Every repaint and every wait, in order; the waits of the control-word sub-test return at
+  // once.
+  std::vector<std::string> Steps;
+  TStepRecordingView View{Steps};
   TReportModel Report;
   std::vector<std::string> ReportFileLines;
-  std::vector<std::pair<int, int>> WaitedUnder;
   std::vector<std::chrono::milliseconds> Waits;
   TRunContext Context{Report, View, ReportFileLines, "", "", {}, &SystemFileCalls(),
                       [this](std::chrono::milliseconds Duration) {
                         Waits.push_back(Duration);
-                        WaitedUnder.emplace_back(PrecisionSelection().Index(), RoundingSelection().Index());
+                        Steps.push_back(Step("wait"));
                       }};
 };
 

@@ -1,0 +1,102 @@
+// How vemrix-cli accuracy's work scales with its jobs. For each precision, its candidates and
+// peers on all three input sets at 1, 2, 4 and 8 jobs, each measured three times: input pairs
+// per second in all and per thread. The summary gives, per precision and job count, the rate
+// per thread (min/median/max) and the speed-up of the medians over one job, against the goal
+// of at least 0.8 × N; on a machine that others share, the figures are only as good as the
+// processors left idle.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "accuracy/AccuracyRun.h"
+#include "accuracy/SleefPeers.h"
+#include "accuracy/StdComplexPeers.h"
+#include "numeric/FloatingPointControl.h"
+
+namespace {
+
+// 64 blocks of inputs per set, 192 in all: so many that eight threads finish within a few
+// per cent of each other.
+constexpr std::size_t InputsPerSet = 16384;
+constexpr int JobCounts[] = {1, 2, 4, 8};
+
+// Inputs per second of every repetition, by precision and job count.
+std::map<std::pair<TPrecision, int>, std::vector<double>> Rates;
+
+template <class P>
+void MeasureRun(benchmark::State& State)
+{
+  std::vector<TAccuracySubject<P>> Subjects;
+  for (const auto& Candidate : Candidates<PrecisionOf<P>>()) Subjects.push_back({Candidate.Name, Candidate.Func, false});
+  Subjects.push_back(StdComplexPeer<P>());
+  for (const TSleefPeer<P>& Peer : SleefPeers<P>()) Subjects.push_back(Peer.Subject);
+  const auto Jobs = static_cast<unsigned>(State.range(0));
+  const TAccuracyRange Range{DefaultAccuracySeed, 0, InputsPerSet};
+  double Seconds = 0;
+  for (auto _ : State) {
+    const auto Start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(RunAccuracy<P>(Subjects, AllInputSets, Range, Jobs));
+    Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  }
+  const double Rate = static_cast<double>(State.iterations()) * InputsPerSet * std::size(AllInputSets) / Seconds;
+  State.counters["inputs/s"] = Rate;
+  State.counters["per_thread"] = Rate / Jobs;
+  Rates[{PrecisionOf<P>, static_cast<int>(Jobs)}].push_back(Rate);
+}
+
+template <class P>
+void RegisterPrecision()
+{
+  const std::string Name = std::string("accuracy/") + PrecisionWord(PrecisionOf<P>);
+  auto* Benchmark = benchmark::RegisterBenchmark(Name.c_str(), MeasureRun<P>);
+  for (int Jobs : JobCounts) Benchmark->Arg(Jobs);
+  Benchmark->ArgName("jobs")->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+double Median(std::vector<double> Values)
+{
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
+}
+
+void PrintSummary()
+{
+  std::printf("\ninputs per second per thread (min / median / max of 3); speed-up of the medians over 1 job\n");
+  bool Met = true;
+  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+    const auto One = Rates.find({Precision, 1});
+    if (One == Rates.end()) continue;
+    std::printf("\n%s\n", PrecisionWord(Precision));
+    for (int Jobs : JobCounts) {
+      const auto Found = Rates.find({Precision, Jobs});
+      if (Found == Rates.end()) continue;
+      const auto [Least, Most] = std::minmax_element(Found->second.begin(), Found->second.end());
+      const double SpeedUp = Median(Found->second) / Median(One->second);
+      Met = Met && SpeedUp >= 0.8 * Jobs;
+      std::printf("  %d job%s %8.0f / %8.0f / %8.0f  speed-up %5.2f (%3.0f %% of %d)\n", Jobs, Jobs == 1 ? " " : "s",
+                  *Least / Jobs, Median(Found->second) / Jobs, *Most / Jobs, SpeedUp, 100 * SpeedUp / Jobs, Jobs);
+    }
+  }
+  std::printf("\nspeed-up at least 0.8 x N up to 8 jobs -> %s\n", Met ? "met" : "NOT met");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  LoadStartControlWord();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RegisterPrecision<long double>();
+  RegisterPrecision<double>();
+  RegisterPrecision<float>();
+  benchmark::RunSpecifiedBenchmarks();
+  PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,36 @@
+// Two batch runs in two processes: the second must find the report file that the first left,
+// keep it byte for byte and append its own section. The program is vemrix with quick
+// stand-ins for its timing kernels, so that each run takes a moment.
+#include "EndToEndSupport.h"
+
+namespace {
+
+class BatchFileEndToEndTest : public TEndToEndTest {};
+
+constexpr std::chrono::seconds Deadline(120);
+
+TEST_F(BatchFileEndToEndTest, ASecondBenchmarkRunAppendsItsSectionAfterTheFirstOnesBytes)
+{
+  const TProgramRun First = Run({"-C", "-B"}, Deadline);
+  ASSERT_TRUE(First.Finished) << First.Errors;
+  ASSERT_EQ(First.ExitCode, 0) << First.Errors;
+  const std::string FirstContent = ReadWholeFile(InDirectory(Names.Benchmark)).value_or("");
+  const std::vector<std::string> FirstSection = SplitLines(FirstContent);
+  ExpectOneSection(FirstSection, "benchmark", 6);
+
+  const TProgramRun Second = Run({"-B"}, Deadline);
+  ASSERT_TRUE(Second.Finished) << Second.Errors;
+  ASSERT_EQ(Second.ExitCode, 0) << Second.Errors;
+  const std::string Content = ReadWholeFile(InDirectory(Names.Benchmark)).value_or("");
+  ASSERT_TRUE(Content.starts_with(FirstContent)) << Content;
+  const std::string SecondContent = Content.substr(FirstContent.size());
+  const std::vector<std::string> SecondSection = SplitLines(SecondContent);
+  ExpectOneSection(SecondSection, "benchmark", 6);
+  EXPECT_EQ(JoinLinesCrLf(SecondSection), SecondContent) << "every line ends in CR LF";
+  EXPECT_EQ(std::vector<std::string>(SecondSection.begin() + 2, SecondSection.end()),
+            std::vector<std::string>(FirstSection.begin() + 2, FirstSection.end()))
+      << "a fresh report: the same 38 lines as the first run's, and only those";
+  EXPECT_FALSE(fs::exists(InDirectory(Names.Validation)));
+}
+
+}  // namespace
