@@ -2,8 +2,6 @@
 // library's and SLEEF's), against the correctly rounded polar sum on the chosen input sets; on
 // all the processors the process may use, or on one part of the inputs to be merged with the
 // others later.
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include "accuracy/StdComplexPeers.h"
 #include "cli/CliCommands.h"
 #include "cli/ProgressMeter.h"
+#include "platform/OperatingSystem.h"
 #include "platform/ProcessorAffinity.h"
 
 namespace {
@@ -169,7 +168,7 @@ TAccuracyResult Measure(const TAccuracyOptions& Options)
   const TAccuracyRange Range = Options.Shards ? ShardRange(Options.Seed, Options.Inputs, Options.Shard, Options.Shards)
                                               : TAccuracyRange{Options.Seed, 0, Options.Inputs};
   const std::size_t Precisions = Options.Precision ? 1 : 3;
-  TProgressMeter Progress(Range.Count * Options.Sets.size() * Precisions, isatty(STDERR_FILENO) == 1,
+  TProgressMeter Progress(Range.Count * Options.Sets.size() * Precisions, StandardErrorIsTerminal(),
                           [](const std::string& Text) {
                             std::fputs(Text.c_str(), stderr);
                             std::fflush(stderr);

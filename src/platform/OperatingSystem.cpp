@@ -1,6 +1,7 @@
 #include "platform/OperatingSystem.h"
 
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -26,3 +27,5 @@ std::string ReadOsRelease()
   }
   return {};
 }
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }

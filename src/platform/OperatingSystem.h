@@ -1,4 +1,5 @@
-// What the system says of itself: the running kernel and the distribution's os-release text.
+// What the system says of itself: the running kernel, the distribution's os-release text, and
+// whether the standard error goes to a terminal.
 #pragma once
 
 #include <string>
@@ -15,3 +16,6 @@ TKernelIdentity RunningKernel();
 // The text of /etc/os-release, or of /usr/lib/os-release when the first is missing; empty
 // when neither can be read.
 std::string ReadOsRelease();
+
+// Whether the standard error is a terminal, where a progress line may be redrawn in place.
+bool StandardErrorIsTerminal();
