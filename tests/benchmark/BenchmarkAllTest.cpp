@@ -12,6 +12,7 @@
 #include "BenchTestSupport.h"
 #include "FaultyFileCalls.h"
 #include "RecordingRunView.h"
+#include "TemporaryDirectory.h"
 #include "X87TestSupport.h"
 #include "platform/FaultGuard.h"
 #include "report/ReportFile.h"
@@ -33,11 +34,6 @@ class BenchmarkAllTest : public TStartStateTest {
       TBenchKernel ByItem = [Precision](TRunView&) { return 100 + FunctionSelection(Precision).Index(); };
       StandIns.push_back(std::make_unique<TKernelScope>(Precision, ByItem, ByItem));
     }
-    Directory = fs::temp_directory_path() /
-                ("vemrix-benchall-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Directory);
-    fs::create_directories(Directory);
     Context.BenchmarkFileName = (Directory / "Vemrix_2.0.0_Benchmark_Test.txt").string();
     Context.HeaderLines = [this](const std::string& Job) {
       Jobs.push_back(Job);
@@ -46,7 +42,6 @@ class BenchmarkAllTest : public TStartStateTest {
   }
   void TearDown() override
   {
-    fs::remove_all(Directory);
     StandIns.clear();
     TStartStateTest::TearDown();
   }
@@ -64,7 +59,7 @@ class BenchmarkAllTest : public TStartStateTest {
   }
 
   std::vector<std::unique_ptr<TKernelScope>> StandIns;
-  fs::path Directory;
+  const TTemporaryDirectory Directory{"benchall"};
   std::vector<std::string> Jobs;
   TReportModel Report;
   TRecordingRunView View;

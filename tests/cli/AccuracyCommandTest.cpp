@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ProcessRunner.h"
+#include "TemporaryDirectory.h"
 #include "accuracy/PolarSumReference.h"
 #include "accuracy/UlpError.h"
 
@@ -170,14 +171,6 @@ TEST(AccuracyCommandTest, OneJobAndFourJobsPrintTheSame)
 // A folder for the shard files of one test, removed after it.
 class TShardFolder {
  public:
-  TShardFolder()
-      : Path(std::filesystem::temp_directory_path() /
-             ("vemrix-shards-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name()))
-  {
-    std::filesystem::create_directories(Path);
-  }
-  ~TShardFolder() { std::filesystem::remove_all(Path); }
 
   // Runs vemrix-cli accuracy with the arguments and keeps what it prints as the file Name.
   std::string Write(const std::string& Name, std::vector<std::string> Arguments) const
@@ -191,7 +184,7 @@ class TShardFolder {
   }
 
  private:
-  std::filesystem::path Path;
+  const TTemporaryDirectory Path{"shards"};
 };
 
 // All three precisions and sets, shards in both forms given out of order, in every output

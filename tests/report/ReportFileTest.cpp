@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "FaultyFileCalls.h"
+#include "TemporaryDirectory.h"
 
 namespace {
 
@@ -28,17 +29,12 @@ class ReportFileTest : public testing::Test {
  protected:
   void SetUp() override
   {
-    Directory = fs::temp_directory_path() / ("vemrix-report-" + std::to_string(::getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Directory);
-    fs::create_directories(Directory);
     FileName = (Directory / "Vemrix_2.0.0_Benchmark_Test.txt").string();
   }
-  void TearDown() override { fs::remove_all(Directory); }
 
   std::string Content() const { return ReadWholeFile(FileName).value_or("<no file>"); }
 
-  fs::path Directory;
+  const TTemporaryDirectory Directory{"report"};
   std::string FileName;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TemporaryDirectory.h"
 #include "ValidationTestSupport.h"
 #include "candidates/RoutineTable.h"
 #include "report/ReportFile.h"
@@ -38,9 +39,6 @@ class ValidateAllTest : public TValidationTest {
   void SetUp() override
   {
     TValidationTest::SetUp();
-    Directory = fs::temp_directory_path() / ("vemrix-validate-all-" + std::to_string(::getpid()));
-    fs::remove_all(Directory);
-    fs::create_directories(Directory);
     Context.ValidationFileName = (Directory / "Vemrix_2.0.0_Validation_Test.txt").string();
     Context.HeaderLines = [this](const std::string& Job) {
       ++Sections;
@@ -55,7 +53,6 @@ class ValidateAllTest : public TValidationTest {
   void TearDown() override
   {
     ExtendedFunctionSelection().SetHandler(SelectExtendedFunction);
-    fs::remove_all(Directory);
     TValidationTest::TearDown();
   }
 
@@ -78,7 +75,7 @@ class ValidateAllTest : public TValidationTest {
     return Line.substr(0, Line.find('\t', Line.find('\t') + 1));
   }
 
-  fs::path Directory;
+  const TTemporaryDirectory Directory{"validate-all"};
   int Sections = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FaultyFileCalls.h"
+#include "TemporaryDirectory.h"
 #include "ValidationTestSupport.h"
 #include "report/ReportFile.h"
 
@@ -182,9 +183,6 @@ class ValidateAllFileTest : public TValidationTest {
     ExtendedFunctionSelection().SetHandler([] { VemrixFuncE = AnswersPhaseMinusOne<TPolarComplexE>; });
     DoubleFunctionSelection().SetHandler([] { VemrixFuncD = AnswersPhaseMinusOne<TPolarComplexD>; });
     SingleFunctionSelection().SetHandler([] { VemrixFuncS = AnswersPhaseMinusOne<TPolarComplexS>; });
-    Directory = std::filesystem::temp_directory_path() / ("vemrix-validate-all-file-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Directory);
-    std::filesystem::create_directories(Directory);
     Context.ValidationFileName = (Directory / "Vemrix_2.0.0_Validation_Test.txt").string();
     Context.HeaderLines = [](const std::string& Job) { return THeaderLines{"header of " + Job, "header 2"}; };
   }
@@ -193,10 +191,9 @@ class ValidateAllFileTest : public TValidationTest {
     ExtendedFunctionSelection().SetHandler(SelectExtendedFunction);
     DoubleFunctionSelection().SetHandler(SelectDoubleFunction);
     SingleFunctionSelection().SetHandler(SelectSingleFunction);
-    std::filesystem::remove_all(Directory);
     TValidationTest::TearDown();
   }
-  std::filesystem::path Directory;
+  const TTemporaryDirectory Directory{"validate-all-file"};
 };
 
 TEST_F(ValidateAllFileTest, ANameTheSectionCannotGoToStopsTheRunBeforeTheFirstCandidate)
