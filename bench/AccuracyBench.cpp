@@ -68,7 +68,7 @@ void PrintSummary()
 {
   std::printf("\ninputs per second per thread (min / median / max of 3); speed-up of the medians over 1 job\n");
   bool Met = true;
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+  for (TPrecision Precision : AllPrecisions) {
     const auto One = Rates.find({Precision, 1});
     if (One == Rates.end()) continue;
     std::printf("\n%s\n", PrecisionWord(Precision));

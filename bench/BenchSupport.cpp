@@ -182,7 +182,7 @@ double PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
 void PrintSummary(std::FILE* Out)
 {
   double Largest = -1;
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
+  for (TPrecision Precision : AllPrecisions)
     for (int DataSet : {1, 2}) Largest = std::max(Largest, PrintGroup(Out, Precision, DataSet));
   if (Largest >= 0)
     std::fprintf(Out, "\nlargest loop overhead on real work (the median of a precision and data set): %.2f %% (goal: below 1 %%) -> %s\n", Largest * 100,

@@ -95,7 +95,7 @@ class TKernelScope {
 // The three selection lists on item 0 with their candidates selected, as at start-up.
 inline void SelectFirstCandidates()
 {
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+  for (TPrecision Precision : AllPrecisions) {
     FunctionSelection(Precision).Choose(0);
     FunctionSelection(Precision).RunHandler();
   }

@@ -21,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr TPrecision Precisions[] = {TPrecision::Extended, TPrecision::Double, TPrecision::Single};
-
 // With stand-in kernels that score each candidate by its item index, in place of the
 // twenty-second timings: what is tested here is the walk, the report and the file.
 class BenchmarkAllTest : public TStartStateTest {
@@ -30,7 +28,7 @@ class BenchmarkAllTest : public TStartStateTest {
   void SetUp() override
   {
     SelectFirstCandidates();
-    for (TPrecision Precision : Precisions) {
+    for (TPrecision Precision : AllPrecisions) {
       TBenchKernel ByItem = [Precision](TRunView&) { return 100 + FunctionSelection(Precision).Index(); };
       StandIns.push_back(std::make_unique<TKernelScope>(Precision, ByItem, ByItem));
     }
@@ -51,7 +49,7 @@ class BenchmarkAllTest : public TStartStateTest {
 
   void ExpectEveryListOnItsLastItem() const
   {
-    for (TPrecision Precision : Precisions)
+    for (TPrecision Precision : AllPrecisions)
       EXPECT_EQ(FunctionSelection(Precision).Index(), FunctionSelection(Precision).Count() - 1);
     EXPECT_EQ(VemrixFuncE, Candidates<TPrecision::Extended>().back().Func);
     EXPECT_EQ(VemrixFuncD, Candidates<TPrecision::Double>().back().Func);

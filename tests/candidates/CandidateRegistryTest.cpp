@@ -47,7 +47,7 @@ class CandidateRegistryTest : public testing::Test {
  protected:
   void SetUp() override
   {
-    for (TPrecision P : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+    for (TPrecision P : AllPrecisions) {
       FunctionSelection(P).Choose(0);
       FunctionSelection(P).RunHandler();
     }
@@ -117,7 +117,7 @@ TEST_F(CandidateRegistryTest, AFullWalkSelectsEachListedRoutineAndEndsOnBexPas1)
   EXPECT_EQ(VemrixFuncE, Vemrix_BEX_PAS_1E);
   EXPECT_EQ(VemrixFuncD, Vemrix_BEX_PAS_1D);
   EXPECT_EQ(VemrixFuncS, Vemrix_BEX_PAS_1S);
-  for (TPrecision P : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
+  for (TPrecision P : AllPrecisions)
     EXPECT_EQ(FunctionSelection(P).SelectedText(), "Vemrix_BEX_PAS_1");
 }
 

@@ -128,7 +128,7 @@ class FaultSoakTest : public TStartStateTest {
   }
   static void SelectAllFirstItems()
   {
-    for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+    for (TPrecision Precision : AllPrecisions) {
       FunctionSelection(Precision).Choose(0);
       FunctionSelection(Precision).RunHandler();
     }

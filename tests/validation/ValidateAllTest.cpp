@@ -103,7 +103,7 @@ TEST_F(ValidateAllTest, ValidatesEveryCandidateInListOrderAndAppendsOneSectionPe
   EXPECT_EQ(View.Lamp(), LastPassed ? Green : Red) << "the lamp of the last single candidate";
   EXPECT_EQ(View.CaptionHistory.front(), "Running");
   EXPECT_EQ(View.Captions[TRunButton::ValidateAll], "Validate All");
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
+  for (TPrecision Precision : AllPrecisions)
     EXPECT_EQ(FunctionSelection(Precision).SelectedText(), "Vemrix_BEX_PAS_1");
   EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>().back().Func);
   const std::string FirstSection = "header 1 of validation 1\r\nheader 2\r\n" + JoinLinesCrLf(FirstLines) + "\r\n";

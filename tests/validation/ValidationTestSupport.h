@@ -118,7 +118,7 @@ class TValidationTest : public TStartStateTest {
 
   static void SelectFirstCandidates()
   {
-    for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+    for (TPrecision Precision : AllPrecisions) {
       FunctionSelection(Precision).Choose(0);
       FunctionSelection(Precision).RunHandler();
     }
