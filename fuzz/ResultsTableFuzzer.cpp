@@ -1,6 +1,6 @@
 // The results-table operations on arbitrary report lines, the tool's own and any other: none
 // may fault, hang or lose a line, the sorts only reorder, and the cleaning keeps one line of
-// every key.
+// every key. A line that reads as one of the runs' records formats back to the same text.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "benchmark/ResultsTable.h"
+#include "report/ReportLine.h"
 #include "report/RunView.h"
 
 namespace {
@@ -31,7 +32,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
   TReportModel Report;
-  for (std::string& Line : LinesOf(TextOf(Data, Size))) Report.Append(std::move(Line));
+  for (std::string& Line : LinesOf(TextOf(Data, Size))) {
+    if (const std::optional<TReportLine> Record = TReportLine::Parse(Line)) FUZZ_CHECK(Record->Format() == Line);
+    Report.Append(std::move(Line));
+  }
   const std::vector<std::string> Before = Sorted(Report.AllLines());
   TSilentRunView View;
 

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "app/BatchMode.h"
 #include "report/ReportModel.h"
+#include "session/BatchPlan.h"
+#include "session/BatchProgress.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   std::vector<char*> Argv = {ProgramName.data()};
   for (std::string& Parameter : Parameters) Argv.push_back(Parameter.data());
   Argv.push_back(nullptr);
-  const QStringList Received = CommandLineParameters(static_cast<int>(Argv.size() - 1), Argv.data());
-  FUZZ_CHECK(Received.size() == static_cast<qsizetype>(Parameters.size()));
+  const TParameters Received = CommandLineParameters(static_cast<int>(Argv.size() - 1), Argv.data());
+  FUZZ_CHECK(Received == Parameters);
 
   const TBatchPlan Plan = PlanBatch(Received);
   bool B = false, V = false, C = false;

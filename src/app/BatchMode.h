@@ -1,35 +1,12 @@
-// Batch mode: the command-line switches that make the tool run one all-candidates job
-// unattended, and the progress a run without a display prints so that a user on a server
-// sees it move.
+// Batch mode's part of the Qt program: the platform a run without a display needs.
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <QStringView>
 
 #include <cstdio>
 
+#include "session/BatchPlan.h"
 #include "sysinfo/ReportFileNames.h"
-
-class TReportModel;
-
-// True when the parameter starts with "-" or "/" and the whole rest equals Name, compared
-// without regard to case: -b, /B and -B are the switch "B"; B and -bench are not.
-bool IsSwitch(const QString& Parameter, QStringView Name);
-
-enum class TBatchRun { None, BenchmarkAll, ValidateAll };
-
-struct TBatchPlan {
-  bool DeleteReportFiles = false;  // "C": both report files go before anything else runs
-  TBatchRun Run = TBatchRun::None;  // "B" wins over "V"
-  bool operator==(const TBatchPlan&) const = default;
-};
-
-// The plan for the parameters (without the program name); unknown parameters are ignored.
-TBatchPlan PlanBatch(const QStringList& Parameters);
-
-// The command line's parameters, as the program received them.
-QStringList CommandLineParameters(int argc, char** argv);
 
 // True when neither DISPLAY nor WAYLAND_DISPLAY is set and no Qt platform was asked for
 // (QT_QPA_PLATFORM).
@@ -48,17 +25,3 @@ int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, const TReportFileNames& N
 
 // True on a platform where nobody sees the window or can answer a message box.
 bool IsHeadlessPlatform(const QString& PlatformName);
-
-// Prints one line per candidate as its report line arrives: its position in the walk over
-// all lists, its name, its precision and the line itself.
-class TBatchProgress {
- public:
-  TBatchProgress(TReportModel& Report, std::FILE* Stream);
-
- private:
-  void ReportChanged();
-
-  TReportModel& Report;
-  std::FILE* Stream;
-  int KnownLines;
-};

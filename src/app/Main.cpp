@@ -9,9 +9,11 @@
 
 #include "app/BatchMode.h"
 #include "app/MainUnit.h"
+#include "app/ProgramLook.h"
 #include "app/ProgramOptions.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/BrokenPipe.h"
+#include "session/BatchProgress.h"
 #include "sysinfo/QuorvaneCPUID.h"
 #include "sysinfo/ReportFileNames.h"
 
@@ -24,7 +26,7 @@ int main(int argc, char** argv)
 {
   LoadStartControlWord();
   IgnoreBrokenPipe();
-  const QStringList Parameters = CommandLineParameters(argc, argv);
+  const TParameters Parameters = CommandLineParameters(argc, argv);
   // Help and version before anything else, so that they work without a display and never
   // start a run that a switch beside them asks for.
   if (const TInformationRequest Request = InformationRequested(Parameters); Request != TInformationRequest::None) {

@@ -3,8 +3,10 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -65,12 +67,14 @@ const char* const HelpNotes =
 
 }  // namespace
 
-TInformationRequest InformationRequested(const QStringList& Parameters)
+TInformationRequest InformationRequested(const TParameters& Parameters)
 {
   QCommandLineParser Parser;
   DefineOptions(Parser);
+  QStringList Arguments(ProgramName);
+  for (const std::string& Parameter : Parameters) Arguments << QString::fromLocal8Bit(Parameter);
   // Unknown parameters are no error here: the switch rules ignore them.
-  Parser.parse(QStringList(ProgramName) + Parameters);
+  Parser.parse(Arguments);
   if (Parser.isSet(HelpOption)) return TInformationRequest::Help;
   if (Parser.isSet(VersionOption)) return TInformationRequest::Version;
   return TInformationRequest::None;

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+
+#include "session/BatchPlan.h"
 
 enum class TInformationRequest { None, Help, Version };
 
@@ -11,7 +12,7 @@ enum class TInformationRequest { None, Help, Version };
 // when both are given), or nothing. The switches -B, -V and -C are read by PlanBatch, which
 // keeps the rules a command-line parser cannot express ("/" as well as "-", any case, every
 // other parameter ignored); in particular -v is the validation switch, not the version.
-TInformationRequest InformationRequested(const QStringList& Parameters);
+TInformationRequest InformationRequested(const TParameters& Parameters);
 
 // The text to print for a request other than None: the help, or "vemrix <version>".
 QString InformationText(TInformationRequest Request);

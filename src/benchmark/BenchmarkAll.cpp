@@ -7,7 +7,7 @@ void BenchmarkAll(TRunContext& Context, bool WriteFile)
 {
   // A file that cannot take the section is better known now than after minutes of timing.
   if (WriteFile) CheckFileCanBeReplaced(Context.BenchmarkFileName, *Context.FileCalls);
-  Context.View.SetButtonCaption(TRunButton::BenchmarkAll, "Running");
+  Context.View.SetButtonCaption(TRunButton::BenchmarkAll, RunningCaption);
   Context.View.RepaintNow();
   for (TPrecision Precision : AllPrecisions) {
     TSelectionModel& Selection = FunctionSelection(Precision);
@@ -27,7 +27,7 @@ void BenchmarkAll(TRunContext& Context, bool WriteFile)
 
 void BenchTest(TRunContext& Context)
 {
-  Context.View.SetButtonCaption(TRunButton::BenchTest, "Running");
+  Context.View.SetButtonCaption(TRunButton::BenchTest, RunningCaption);
   for (int32_t Repeat = 0; Repeat <= BenchTestRepeats; ++Repeat) BenchmarkAll(Context, false);
   Context.View.SetButtonCaption(TRunButton::BenchTest, IdleCaption(TRunButton::BenchTest));
 }

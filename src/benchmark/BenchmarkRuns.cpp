@@ -3,29 +3,6 @@
 #include "benchmark/ResultsTable.h"
 #include "benchmark/TimingKernel.h"
 
-namespace {
-
-std::string JoinFields(std::initializer_list<std::string> Fields)
-{
-  std::string Line;
-  for (const std::string& Field : Fields) Line += (Line.empty() ? "" : "\t") + Field;
-  return Line;
-}
-
-}  // namespace
-
-std::string ResultLine(const std::string& Name, TPrecision Precision, const std::string& Digit,
-                       int32_t Score1, int32_t Score2, int32_t Total)
-{
-  return JoinFields({Name, PrecisionWord(Precision), Digit, std::to_string(Score1),
-                     std::to_string(Score2), std::to_string(Total)});
-}
-
-std::string FailureLine(const std::string& Name, TPrecision Precision, const std::string& Digit)
-{
-  return JoinFields({Name, PrecisionWord(Precision), Digit, "Failed", "9999", "9999"});
-}
-
 TBenchKernelPair& BenchKernels(TPrecision Precision)
 {
   static TBenchKernelPair Kernels[] = {
@@ -36,7 +13,7 @@ TBenchKernelPair& BenchKernels(TPrecision Precision)
   return Kernels[static_cast<int>(Precision)];
 }
 
-void RunBenchmark(TPrecision Precision, TRunContext& Context)
+TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context)
 {
   std::string Name;
   std::string Digit;
@@ -49,14 +26,18 @@ void RunBenchmark(TPrecision Precision, TRunContext& Context)
     // 32-bit addition that wraps as the processor's does.
     const int32_t Total = static_cast<int32_t>(static_cast<uint32_t>(Score1) + static_cast<uint32_t>(Score2));
     Context.View.SetRuntimeText(std::to_string(Total));
-    Context.Report.Append(ResultLine(Name, Precision, Digit, Score1, Score2, Total));
+    const TReportLine Result = TReportLine::Result(Name, Precision, Digit, Score1, Score2, Total);
+    Context.Report.Append(Result.Format());
     SortResultsByPrecision(Context.Report);
     SortResultsByTotal(Context.Report);
     UpdateMaxSpread(Context.Report, Context.View);
+    return Result;
   } catch (...) {
     // A processor fault has already been cleaned up by the kernel's guard; whatever failed,
     // the failure line is the whole record of it.
-    Context.Report.Append(FailureLine(Name, Precision, Digit));
+    const TReportLine Failure = TReportLine::Failure(Name, Precision, Digit);
+    Context.Report.Append(Failure.Format());
+    return Failure;
   }
 }
 
@@ -77,7 +58,7 @@ TRunButton BenchmarkButton(TPrecision Precision)
 void BenchmarkButtonClick(TPrecision Precision, TRunContext& Context)
 {
   const TRunButton Button = BenchmarkButton(Precision);
-  Context.View.SetButtonCaption(Button, "Running");
+  Context.View.SetButtonCaption(Button, RunningCaption);
   RunBenchmark(Precision, Context);
   Context.View.SetButtonCaption(Button, IdleCaption(Button));
 }

@@ -7,13 +7,8 @@
 #include <string>
 
 #include "candidates/CandidateRegistry.h"
+#include "report/ReportLine.h"
 #include "report/RunContext.h"
-
-// Result line: name, precision word, alignment digit, score 1, score 2, total, joined by tabs.
-std::string ResultLine(const std::string& Name, TPrecision Precision, const std::string& Digit,
-                       int32_t Score1, int32_t Score2, int32_t Total);
-// Failure line: name, precision word, alignment digit, "Failed", "9999", "9999".
-std::string FailureLine(const std::string& Name, TPrecision Precision, const std::string& Digit);
 
 using TBenchKernel = std::function<int32_t(TRunView& View)>;
 
@@ -30,7 +25,8 @@ TBenchKernelPair& BenchKernels(TPrecision Precision);
 // Times the current candidate, shows the total in RuntimeEdit, appends the result line and
 // refreshes the summary (sort by precision, sort by total, largest spread). Never raises: any
 // failure ends in the failure line instead, after the result line if the refresh failed.
-void RunBenchmark(TPrecision Precision, TRunContext& Context);
+// Returns the line it appended last.
+TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context);
 void RunBenchmarkExtended(TRunContext& Context);
 void RunBenchmarkDouble(TRunContext& Context);
 void RunBenchmarkSingle(TRunContext& Context);

@@ -121,6 +121,14 @@ void SelectExtendedFunction() { SelectFunction<TPrecision::Extended>(); }
 void SelectDoubleFunction() { SelectFunction<TPrecision::Double>(); }
 void SelectSingleFunction() { SelectFunction<TPrecision::Single>(); }
 
+void SelectFirstCandidates()
+{
+  for (TPrecision Precision : AllPrecisions) {
+    FunctionSelection(Precision).Choose(0);
+    FunctionSelection(Precision).RunHandler();
+  }
+}
+
 int FindCandidate(TPrecision Precision, const std::string& Name)
 {
   return VisitPrecision(Precision, [&](auto P) {

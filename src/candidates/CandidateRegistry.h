@@ -47,6 +47,14 @@ void SelectExtendedFunction();
 void SelectDoubleFunction();
 void SelectSingleFunction();
 
+// Item 0 of the extended, the double and the single list chosen and its handler run, in this
+// order, so that the first candidates are current whatever was chosen before.
+void SelectFirstCandidates();
+
+// Item 0 of the extended, the double and the single list chosen and its handler run, in this
+// order, so that the first candidates are current whatever was chosen before.
+void SelectFirstCandidates();
+
 // The index of the named candidate in the list of that precision, -1 if it has none.
 int FindCandidate(TPrecision Precision, const std::string& Name);
 

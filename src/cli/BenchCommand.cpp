@@ -8,6 +8,7 @@
 #include "benchmark/BenchData.h"
 #include "benchmark/BenchmarkRuns.h"
 #include "cli/CliCommands.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -18,23 +19,17 @@ struct TBenchOptions {
 int RunBench(const TBenchOptions& Options)
 {
   const TPrecision Chosen = Options.Candidate.Precision;
-  const std::string& Name = Options.Candidate.Name;
 
-  TSelectionModel& Selection = FunctionSelection(Chosen);
-  Selection.Choose(Options.Candidate.Index);
-  Selection.RunHandler();  // the list starts on item 0 without its handler having run
-  InitBenchData();
-  TReportModel Report;
   TSilentRunView View;
-  std::vector<std::string> ReportFileLines;
-  TRunContext Context{Report, View, ReportFileLines, "", "", {}};
-  RunBenchmark(Chosen, Context);
+  TSession Session(View);
+  if (!StartSession(BenchCommand, Session)) return 1;
+  FunctionSelection(Chosen).Choose(Options.Candidate.Index);
+  const TReportLine Last = RunBenchmark(Chosen, Session.Context());
   ReleaseBenchData();
 
   // One line, or the result line and a failure line when the refresh after it failed.
-  for (const std::string& Line : Report.AllLines()) std::printf("%s\n", Line.c_str());
-  const std::string Failed = FailureLine(Name, Chosen, std::string(1, CurrentAlignmentDigit(Chosen)));
-  return Report.AllLines().back() == Failed ? 1 : 0;
+  for (const std::string& Line : Session.Report().AllLines()) std::printf("%s\n", Line.c_str());
+  return Last.Kind == TReportLine::TKind::Failure ? 1 : 0;
 }
 
 TCommandActions DefineBench(CLI::App& Command)

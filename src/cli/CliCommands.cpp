@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <exception>
 #include <sstream>
 #include <utility>
+
+#include "session/Session.h"
 
 namespace {
 
@@ -175,4 +178,15 @@ void SetCommandFooter(CLI::App& Command, const std::string& Paragraphs, const st
   const std::string Failed = WhenTheWorkFailed.empty() ? "" : "; 1 " + WhenTheWorkFailed;
   Command.footer(Wrapped(Paragraphs + "\nExit codes: 0 done" + Failed +
                          "; 2 the command line is wrong (what is wrong goes to standard error)."));
+}
+
+bool StartSession(const TCliCommand& Command, TSession& Session)
+{
+  try {
+    Session.Start();
+    return true;
+  } catch (const std::exception& Error) {
+    std::fprintf(stderr, "vemrix-cli %s: %s\n", Command.Name, Error.what());
+    return false;
+  }
 }

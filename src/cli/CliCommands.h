@@ -13,6 +13,8 @@
 
 #include "candidates/CandidateRegistry.h"
 
+class TSession;
+
 using TCliArguments = std::vector<std::string>;
 
 // What is wrong with a command line, or nothing when it is right.
@@ -74,3 +76,7 @@ struct TCandidateArguments {
 // its exit codes, with what "the work failed" means for it (empty when its work cannot fail);
 // wrapped for a terminal.
 void SetCommandFooter(CLI::App& Command, const std::string& Paragraphs, const std::string& WhenTheWorkFailed);
+
+// Runs the session's start-up, as the window runs its own before any run; false, after saying
+// why on standard error, when it could not start.
+bool StartSession(const TCliCommand& Command, TSession& Session);

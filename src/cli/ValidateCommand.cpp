@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/CliCommands.h"
 #include "candidates/CandidateRegistry.h"
-#include "numeric/FloatingPointControl.h"
-#include "report/RunContext.h"
+#include "session/Session.h"
 #include "validation/ValidationRuns.h"
 
 namespace {
@@ -21,25 +21,19 @@ struct TValidateOptions {
 
 int RunValidate(const TValidateOptions& Options)
 {
-  // What the window's creation does before any run: SSE detection and the three selections.
-  DetectSseSupport();
-  SelectExtendedFunction();
-  SelectDoubleFunction();
-  SelectSingleFunction();
+  TSilentRunView View;
+  TSessionSetup Setup;
+  // The waits of the control-word sub-test only let a watching user follow it.
+  if (Options.NoWait) Setup.Sleep = [](std::chrono::milliseconds) {};
+  TSession Session(View, std::move(Setup));
+  if (!StartSession(ValidateCommand, Session)) return 1;
   FunctionSelection(Options.Candidate.Precision).Choose(Options.Candidate.Index);
 
-  TReportModel Report;
-  TSilentRunView View;
-  std::vector<std::string> ReportFileLines;
-  TRunContext Context{Report, View, ReportFileLines, "", "", {}};
-  // The waits of the control-word sub-test only let a watching user follow it.
-  if (Options.NoWait) Context.Sleep = [](std::chrono::milliseconds) {};
-
   TValidationDiagnosis Diagnosis;
-  const bool Passed = RunValidation(Options.Candidate.Precision, Context, &Diagnosis);
-  std::printf("%s\n", Report.Line(Report.Count() - 1).c_str());
-  if (!Passed) std::fprintf(stderr, "%s: %s\n", Options.Candidate.Name.c_str(), DescribeFailure(Diagnosis).c_str());
-  return Passed ? 0 : 1;
+  const TReportLine Verdict = RunValidation(Options.Candidate.Precision, Session.Context(), &Diagnosis);
+  std::printf("%s\n", Verdict.Format().c_str());
+  if (!Verdict.Passed) std::fprintf(stderr, "%s: %s\n", Options.Candidate.Name.c_str(), DescribeFailure(Diagnosis).c_str());
+  return Verdict.Passed ? 0 : 1;
 }
 
 TCommandActions DefineValidate(CLI::App& Command)

@@ -24,6 +24,8 @@ enum class TRunButton {
 
 // The caption of a button when no run is in progress ("Validate Extended", ...).
 const char* IdleCaption(TRunButton Button);
+// The caption of a run's button while the run goes on.
+inline constexpr const char* RunningCaption = "Running";
 
 // The read-only summary fields on the right of the window.
 enum class TSummaryField {

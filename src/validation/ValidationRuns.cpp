@@ -71,13 +71,13 @@ TValidationSuite& ValidationSuite(TPrecision Precision)
   return Suites[static_cast<int>(Precision)];
 }
 
-bool RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis)
+TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis)
 {
   const TRunButton Button = ValidateButtonOf(Precision);
   std::string Name, Digit;
   bool Passed = false;
   try {
-    Context.View.SetButtonCaption(Button, "Running");
+    Context.View.SetButtonCaption(Button, RunningCaption);
     Context.View.SetLampColour(Blue);
     Context.View.RepaintNow();
     Name = FunctionSelection(Precision).SelectedText();
@@ -93,10 +93,10 @@ bool RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagno
     NoteException(Diagnosis, "unknown exception");
   }
   Context.View.SetLampColour(Passed ? Green : Red);
-  Context.Report.Append(Name + '\t' + PrecisionWord(Precision) + '\t' + Digit + '\t' +
-                        (Passed ? "Passed" : "Failed"));
+  const TReportLine Verdict = TReportLine::Validation(Name, Precision, Digit, Passed);
+  Context.Report.Append(Verdict.Format());
   Context.View.SetButtonCaption(Button, IdleCaption(Button));
-  return Passed;
+  return Verdict;
 }
 
 void ValidateExtended(TRunContext& Context) { RunValidation(TPrecision::Extended, Context); }
@@ -107,7 +107,7 @@ void ValidateAll(TRunContext& Context)
 {
   // A file that cannot take the section is better known now than after minutes of checks.
   CheckFileCanBeReplaced(Context.ValidationFileName, *Context.FileCalls);
-  Context.View.SetButtonCaption(TRunButton::ValidateAll, "Running");
+  Context.View.SetButtonCaption(TRunButton::ValidateAll, RunningCaption);
   Context.View.RepaintNow();
   ValidateEveryItem(TPrecision::Extended, Context);
   ValidateEveryItem(TPrecision::Double, Context);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "candidates/CandidateRegistry.h"
+#include "report/ReportLine.h"
 #include "report/RunContext.h"
 #include "validation/ValidationDiagnosis.h"
 
@@ -27,9 +28,9 @@ TValidationSuite& ValidationSuite(TPrecision Precision);
 // report; the lamp turns green or red and the button gets its idle caption back. Any
 // exception, a processor fault inside the candidate included, ends the run with a "Failed"
 // line; a fault leaves the x87 unit reinitialised under the standing control word.
-// Diagnosis, when given, learns which sub-test failed and why. Returns whether it passed.
-bool RunValidation(TPrecision Precision, TRunContext& Context,
-                   TValidationDiagnosis* Diagnosis = nullptr);
+// Diagnosis, when given, learns which sub-test failed and why. Returns the line it appended.
+TReportLine RunValidation(TPrecision Precision, TRunContext& Context,
+                          TValidationDiagnosis* Diagnosis = nullptr);
 
 void ValidateExtended(TRunContext& Context);
 void ValidateDouble(TRunContext& Context);

@@ -9,7 +9,7 @@ namespace {
 TEST(ProgramOptionsTest, HelpAndVersionAreAskedOnlyByTheirOwnOptions)
 {
   using enum TInformationRequest;
-  const std::pair<QStringList, TInformationRequest> Cases[] = {
+  const std::pair<TParameters, TInformationRequest> Cases[] = {
       {{}, None},
       {{"--help"}, Help},
       {{"-h"}, Help},
@@ -28,7 +28,7 @@ TEST(ProgramOptionsTest, HelpAndVersionAreAskedOnlyByTheirOwnOptions)
       {{"--", "--help"}, None},
   };
   for (const auto& [Parameters, Expected] : Cases)
-    EXPECT_EQ(InformationRequested(Parameters), Expected) << Parameters.join(' ').toStdString();
+    EXPECT_EQ(InformationRequested(Parameters), Expected) << testing::PrintToString(Parameters);
 }
 
 class ProgramOptionsEndToEndTest : public TEndToEndTest {};

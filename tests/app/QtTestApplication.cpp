@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/MainUnit.h"
+#include "app/ProgramLook.h"
 #include "sysinfo/QuorvaneCPUID.h"
 
 namespace {

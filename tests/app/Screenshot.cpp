@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/MainUnit.h"
+#include "app/ProgramLook.h"
 #include "benchmark/BenchData.h"
 #include "numeric/FloatingPointControl.h"
 #include "sysinfo/QuorvaneCPUID.h"

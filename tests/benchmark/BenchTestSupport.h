@@ -91,12 +91,3 @@ class TKernelScope {
   TPrecision Precision;
   TBenchKernelPair Saved;
 };
-
-// The three selection lists on item 0 with their candidates selected, as at start-up.
-inline void SelectFirstCandidates()
-{
-  for (TPrecision Precision : AllPrecisions) {
-    FunctionSelection(Precision).Choose(0);
-    FunctionSelection(Precision).RunHandler();
-  }
-}

@@ -16,6 +16,7 @@
 #include "X87TestSupport.h"
 #include "platform/FaultGuard.h"
 #include "report/ReportFile.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -59,10 +60,11 @@ class BenchmarkAllTest : public TStartStateTest {
   std::vector<std::unique_ptr<TKernelScope>> StandIns;
   const TTemporaryDirectory Directory{"benchall"};
   std::vector<std::string> Jobs;
-  TReportModel Report;
   TRecordingRunView View;
-  std::vector<std::string> ReportFileLines;
-  TRunContext Context{Report, View, ReportFileLines, "", "", {}};
+  TSession Session{View};
+  TReportModel& Report = Session.Report();
+  TRunContext& Context = Session.Context();
+  std::vector<std::string>& ReportFileLines = Context.ReportFileLines;
 };
 
 TEST_F(BenchmarkAllTest, EachRunAppendsASectionOfHeaderLinesTheWholeReportAndAnEmptyLine)

@@ -7,6 +7,7 @@
 #include "BenchTestSupport.h"
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
+#include "session/Session.h"
 
 // A routine whose entry address is 10 modulo 16; the runs only read its address.
 extern "C" void EntryEndingInA(const TPolarComplexD&, const TPolarComplexD&, TPolarComplexD&);
@@ -27,10 +28,10 @@ class BenchmarkRunsTest : public TStartStateTest {
  protected:
   void SetUp() override { SelectFirstCandidates(); }
 
-  TReportModel Report;
   TRecordingRunView View;
-  std::vector<std::string> ReportFileLines;
-  TRunContext Context{Report, View, ReportFileLines, "", "", {}};
+  TSession Session{View};
+  TReportModel& Report = Session.Report();
+  TRunContext& Context = Session.Context();
 };
 
 TBenchKernel Returns(const int32_t& Score)
@@ -84,13 +85,14 @@ TEST_F(BenchmarkRunsTest, AFailedRefreshAddsTheFailureLineAfterTheResultLine)
   class TFailingSummaryView final : public TRecordingRunView {
     void SetSummaryText(TSummaryField, const std::string&) override { throw std::runtime_error("no summary"); }
   } FailingView;
-  TRunContext FailingContext{Report, FailingView, ReportFileLines, "", "", {}};
+  TSession Failing(FailingView);
   VemrixFuncD = EntryEndingInA;
   const int32_t Score = 7;
   TKernelScope StandIns(TPrecision::Double, Returns(Score), Returns(Score));
-  Report.Append("Other\tDouble\t0\t1\t1\t2");
-  RunBenchmarkDouble(FailingContext);
-  EXPECT_EQ(Report.AllLines(), (std::vector<std::string>{"Other\tDouble\t0\t1\t1\t2", Pas1Double + "7\t7\t14",
+  Failing.Report().Append("Other\tDouble\t0\t1\t1\t2");
+  const TReportLine Returned = RunBenchmark(TPrecision::Double, Failing.Context());
+  EXPECT_EQ(Returned, TReportLine::Failure("Vemrix_RUV_Pas_1", TPrecision::Double, "A")) << "the line appended last";
+  EXPECT_EQ(Failing.Report().AllLines(), (std::vector<std::string>{"Other\tDouble\t0\t1\t1\t2", Pas1Double + "7\t7\t14",
                                                           Pas1Double + "Failed\t9999\t9999"}));
   EXPECT_EQ(FailingView.RuntimeText, "14");
 }
@@ -131,11 +133,10 @@ TEST_F(BenchmarkRunsTest, EachButtonRunsItsPrecisionUnderTheCaptionRunning)
     TKernelScope StandIns(Case.Precision, Returns(Score), Returns(Score));
     FunctionSelection(Case.Precision).Choose(Case.Item);
     TRecordingRunView CaseView;
-    TReportModel CaseReport;
-    TRunContext CaseContext{CaseReport, CaseView, ReportFileLines, "", "", {}};
-    BenchmarkButtonClick(Case.Precision, CaseContext);
-    ASSERT_EQ(CaseReport.Count(), 1);
-    EXPECT_EQ(CaseReport.Line(0), Case.Line + std::string(1, CurrentAlignmentDigit(Case.Precision)) + "\t5\t5\t10");
+    TSession CaseSession(CaseView);
+    BenchmarkButtonClick(Case.Precision, CaseSession.Context());
+    ASSERT_EQ(CaseSession.Report().Count(), 1);
+    EXPECT_EQ(CaseSession.Report().Line(0), Case.Line + std::string(1, CurrentAlignmentDigit(Case.Precision)) + "\t5\t5\t10");
     EXPECT_EQ(CaseView.CaptionHistory, (std::vector<std::string>{"Running", Case.Caption}));
   }
 }

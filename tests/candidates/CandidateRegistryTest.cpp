@@ -45,13 +45,7 @@ const TExpectedList<TVemrixFuncS> ExpectedSingle = {
 // in each list and the three handlers run once.
 class CandidateRegistryTest : public testing::Test {
  protected:
-  void SetUp() override
-  {
-    for (TPrecision P : AllPrecisions) {
-      FunctionSelection(P).Choose(0);
-      FunctionSelection(P).RunHandler();
-    }
-  }
+  void SetUp() override { SelectFirstCandidates(); }
 };
 
 std::string InvalidSelectionMessage(TSelectionModel& Selection, int Index)

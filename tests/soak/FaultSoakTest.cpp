@@ -15,6 +15,7 @@
 #include "benchmark/TimingKernel.h"
 #include "candidates/tov/VemrixTOVUnit.h"
 #include "platform/FaultGuard.h"
+#include "session/Session.h"
 #include "validation/ValidationRuns.h"
 
 namespace {
@@ -111,8 +112,7 @@ class FaultSoakTest : public TStartStateTest {
  protected:
   void SetUp() override
   {
-    SelectAllFirstItems();
-    DetectSseSupport();
+    Session.Start();
     // The user's settings: rounding up, under which the healthy candidate still passes.
     RoundingSelection().Choose(2);
     UsersControlWord = X87GetControlWord();
@@ -122,16 +122,10 @@ class FaultSoakTest : public TStartStateTest {
   void TearDown() override
   {
     SetMxcsr(StartMxcsr);
-    SelectAllFirstItems();
+    SelectFirstCandidates();
     SseSupported = false;
+    ReleaseBenchData();
     TStartStateTest::TearDown();
-  }
-  static void SelectAllFirstItems()
-  {
-    for (TPrecision Precision : AllPrecisions) {
-      FunctionSelection(Precision).Choose(0);
-      FunctionSelection(Precision).RunHandler();
-    }
   }
 
   // The candidate Vemrix_TOV_IA32_1 stands at item 6 of the extended list and at item 5 of
@@ -179,11 +173,17 @@ class FaultSoakTest : public TStartStateTest {
   uint32_t StartMxcsr = 0;
   int WrongRuns = 0;
   std::string FirstWrongRun;
-  TReportModel Report;
+  static TSessionSetup WithoutWaits()
+  {
+    TSessionSetup Setup;
+    Setup.Sleep = [](std::chrono::milliseconds) {};
+    return Setup;
+  }
+
   TSilentRunView View;
-  std::vector<std::string> ReportFileLines;
-  TRunContext Context{Report, View, ReportFileLines, "", "", {}, &SystemFileCalls(),
-                      [](std::chrono::milliseconds) {}};
+  TSession Session{View, WithoutWaits()};
+  TReportModel& Report = Session.Report();
+  TRunContext& Context = Session.Context();
 };
 
 // The precision, fault and countdown of faulting run number Run, so that every fault is
@@ -201,7 +201,6 @@ TFaultingRun FaultingRun(int Run, int LongestCountdown)
 
 TEST_F(FaultSoakTest, BenchmarkRunsOfTrappingRoutinesInterleavedWithAHealthyCandidate)
 {
-  InitBenchData();
   // The healthy candidate's runs are timed by a stand-in that makes one pass over data set 1
   // in a guard, as the real kernel's first pass; the faulting routines meet the real kernels.
   TBenchKernelPair RealKernels[3];
@@ -239,7 +238,6 @@ TEST_F(FaultSoakTest, BenchmarkRunsOfTrappingRoutinesInterleavedWithAHealthyCand
   }
   Report.Clear();
   const TResources After = CountResources();
-  ReleaseBenchData();
 
   EXPECT_EQ(WrongRuns, 0) << FirstWrongRun;
   EXPECT_EQ(After.OpenDescriptors, Before.OpenDescriptors);

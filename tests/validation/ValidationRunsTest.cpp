@@ -72,7 +72,7 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
     static_cast<TRecordingRunView&>(this->View) = TRecordingRunView();
     TValidationDiagnosis Diagnosis;
 
-    EXPECT_FALSE(RunValidation(Precision, this->Context, &Diagnosis));
+    EXPECT_FALSE(RunValidation(Precision, this->Context, &Diagnosis).Passed);
 
     EXPECT_EQ(this->Report.AllLines().back(),
               "Vemrix_RUV_Pas_3\t" + std::string(PrecisionWord(Precision)) + '\t' +
@@ -138,7 +138,7 @@ TYPED_TEST(ValidationRunTest, TheFirstSubTestThatFailsEndsTheSequenceAndTheRunFa
     SubTestsRun.clear();
     TValidationDiagnosis Diagnosis;
 
-    EXPECT_EQ(RunValidation(Precision, this->Context, &Diagnosis), NoneFails);
+    EXPECT_EQ(RunValidation(Precision, this->Context, &Diagnosis).Passed, NoneFails);
 
     EXPECT_EQ(SubTestsRun, std::vector<TSubTest>(Order.begin(), Order.begin() + std::min(Failing + 1, Order.size())));
     EXPECT_EQ(Diagnosis.SubTest, Order[std::min(Failing, Order.size() - 1)]);
@@ -158,7 +158,7 @@ TEST_F(ValidationRunOfTheReferenceTest, PassesEveryCheckAndLeavesTheUsersSetting
   const uint32_t UsersMxcsr = GetMxcsr();
   TValidationDiagnosis Diagnosis;
 
-  EXPECT_TRUE(RunValidation(TPrecision::Extended, Context, &Diagnosis));
+  EXPECT_TRUE(RunValidation(TPrecision::Extended, Context, &Diagnosis).Passed);
 
   EXPECT_EQ(Report.AllLines(),
             std::vector<std::string>{std::string("Vemrix_RUV_Pas_1\tExtended\t") +

@@ -15,6 +15,7 @@
 #include "candidates/ruv/VemrixRUVUnit.h"
 #include "candidates/CandidateRegistry.h"
 #include "platform/FaultGuard.h"
+#include "session/Session.h"
 #include "validation/ValidationSuite.h"
 
 // What the precision description says of TPolar's precision, under the names the tests use.
@@ -116,14 +117,6 @@ class TValidationTest : public TStartStateTest {
     SseSupported = false;
   }
 
-  static void SelectFirstCandidates()
-  {
-    for (TPrecision Precision : AllPrecisions) {
-      FunctionSelection(Precision).Choose(0);
-      FunctionSelection(Precision).RunHandler();
-    }
-  }
-
   // "repaint P R" or "wait P R": what a watching user sees happen, with the items that the
   // precision and rounding selections show at that moment.
   static std::string Step(const char* What)
@@ -145,18 +138,25 @@ class TValidationTest : public TStartStateTest {
     std::vector<std::string>& Steps;
   };
 
-  // Every repaint and every wait, in order; the waits of the control-word sub-test return at
-  // once.
+  // The waits of the control-word sub-test return at once, each recorded as a step.
+  TSessionSetup WaitsRecorded()
+  {
+    TSessionSetup Setup;
+    Setup.Sleep = [this](std::chrono::milliseconds Duration) {
+      Waits.push_back(Duration);
+      Steps.push_back(Step("wait"));
+    };
+    return Setup;
+  }
+
+  // Every repaint and every wait, in order.
   std::vector<std::string> Steps;
   TStepRecordingView View{Steps};
-  TReportModel Report;
-  std::vector<std::string> ReportFileLines;
   std::vector<std::chrono::milliseconds> Waits;
-  TRunContext Context{Report, View, ReportFileLines, "", "", {}, &SystemFileCalls(),
-                      [this](std::chrono::milliseconds Duration) {
-                        Waits.push_back(Duration);
-                        Steps.push_back(Step("wait"));
-                      }};
+  TSession Session{View, WaitsRecorded()};
+  TReportModel& Report = Session.Report();
+  TRunContext& Context = Session.Context();
+  std::vector<std::string>& ReportFileLines = Context.ReportFileLines;
 };
 
 // Raises the invalid-operation exception, as a candidate that computes √-1 would.

@@ -1,4 +1,4 @@
-#include "app/ReportHeaderLines.h"
+#include "session/ReportHeaderLines.h"
 
 #include "platform/Files.h"
 #include "report/ReportFile.h"

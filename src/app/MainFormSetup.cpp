@@ -1,0 +1,23 @@
+#include "app/MainFormSetup.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdlib>
+
+#include "benchmark/BenchmarkAll.h"
+#include "validation/ValidationRuns.h"
+
+TMainFormSetup ProgramSetup(const TParameters& Parameters)
+{
+  TMainFormSetup Setup;
+  Setup.Parameters = Parameters;
+  Setup.ShowError = [](const QString& Message) {
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), Message);
+  };
+  Setup.EndProgram = [](int ExitCode) { std::exit(ExitCode); };
+  Setup.BenchmarkAll = BenchmarkAll;
+  Setup.ValidateAll = ValidateAll;
+  Setup.Output = std::make_shared<TReportOutput>();
+  return Setup;
+}

@@ -1,0 +1,31 @@
+// A radio group that shows a selection model: one item per entry of the model, the model's
+// index checked, following the index whenever code changes it.
+#pragma once
+
+#include <QGroupBox>
+
+class QButtonGroup;
+class TSelectionModel;
+
+class TSelectionRadioGroup : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  // Named Name, with items "<Name>Item<i>" in a button group "<Name>Buttons", which tests and
+  // the look of the window rely on.
+  TSelectionRadioGroup(const char* Name, QRect Geometry, const QString& Caption, TSelectionModel& Selection,
+                       QWidget* Parent);
+
+  TSelectionModel& Selection() const { return Model; }
+
+ signals:
+  // A click on the item; the window makes the choice, so that what its handler raises is shown.
+  void ItemClicked(int Index);
+
+ private:
+  void CreateItems(const QString& Name, QRect Geometry);
+  void ShowIndex(int Index);
+
+  TSelectionModel& Model;
+  QButtonGroup* Buttons;
+};

@@ -1,0 +1,41 @@
+// A line of the report as the runs write it: a validation verdict, a benchmark result or the
+// failure of a benchmark run. The report keeps the formatted text, which the window shows and
+// the report files copy; this record is what the runs produce and what readers get back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "numeric/Precision.h"
+
+struct TReportLine {
+  enum class TKind { Validation, Result, Failure };
+
+  TKind Kind = TKind::Validation;
+  std::string Name;
+  TPrecision Precision = TPrecision::Extended;
+  // The candidate's entry address modulo 16, "0" to "F"; empty when the run failed before
+  // it could read it.
+  std::string AlignmentDigit;
+  bool Passed = false;  // of a validation
+  int32_t Score1 = 0, Score2 = 0, Total = 0;  // of a result
+
+  static TReportLine Validation(std::string Name, TPrecision Precision, std::string Digit, bool Passed);
+  static TReportLine Result(std::string Name, TPrecision Precision, std::string Digit, int32_t Score1,
+                            int32_t Score2, int32_t Total);
+  static TReportLine Failure(std::string Name, TPrecision Precision, std::string Digit);
+
+  // Tab-separated: name, precision word, alignment digit, then "Passed" or "Failed" for a
+  // validation; score 1, score 2 and total for a result; "Failed", "9999", "9999" for a
+  // failure.
+  std::string Format() const;
+  // The record a line of one of these three forms was formatted from, so that formatting it
+  // again gives the same text; nothing for any other text.
+  static std::optional<TReportLine> Parse(const std::string& Text);
+
+  bool operator==(const TReportLine&) const = default;
+
+ private:
+  static TReportLine Of(TKind Kind, std::string Name, TPrecision Precision, std::string Digit);
+};

@@ -1,0 +1,20 @@
+// The progress a batch run without a display prints, so that a user on a server sees it move.
+#pragma once
+
+#include <cstdio>
+
+class TReportModel;
+
+// Prints one line per candidate as its report line arrives: its position in the walk over
+// all lists, its name, its precision and the line itself.
+class TBatchProgress {
+ public:
+  TBatchProgress(TReportModel& Report, std::FILE* Stream);
+
+ private:
+  void ReportChanged();
+
+  TReportModel& Report;
+  std::FILE* Stream;
+  int KnownLines;
+};

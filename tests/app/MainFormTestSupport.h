@@ -1,0 +1,162 @@
+// What the window tests share: a fixture that makes the window as the program does, in a
+// directory of its own, with errors, the end of the program and the waits recorded, and
+// stand-ins for the save dialog, the printer and the timing kernels.
+#pragma once
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QStringList>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "X87TestSupport.h"
+#include "app/MainUnit.h"
+#include "benchmark/BenchmarkRuns.h"
+#include "candidates/CandidateRegistry.h"
+#include "platform/Files.h"
+#include "report/ReportFile.h"
+
+namespace fs = std::filesystem;
+
+// Gives the file name a user would choose, and a printer that writes a PDF file.
+class TTestOutput : public TReportOutput {
+ public:
+  std::optional<QString> ChooseSaveFileName(QWidget*, const QString& Directory,
+                                            const QString& ProposedName) override
+  {
+    OfferedDirectory = Directory;
+    OfferedName = ProposedName;
+    return ChosenFile;
+  }
+  std::unique_ptr<QPrinter> CurrentPrinter() override
+  {
+    auto Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    Printer->setOutputFormat(QPrinter::PdfFormat);
+    Printer->setOutputFileName(PdfFile);
+    return Printer;
+  }
+
+  std::optional<QString> ChosenFile;
+  QString PdfFile;
+  QString OfferedDirectory, OfferedName;
+};
+
+// Each test works in a directory of its own, since the report files are named relative to
+// the current directory, and leaves the selections and the x87 unit as the program starts.
+class MainFormTest : public TStartStateTest {
+ protected:
+  void SetUp() override
+  {
+    Directory = fs::temp_directory_path() / ("vemrix-app-" + std::to_string(::getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Directory);
+    fs::create_directories(Directory);
+    PreviousDirectory = fs::current_path();
+    fs::current_path(Directory);
+    Output = std::make_shared<TTestOutput>();
+  }
+  void TearDown() override
+  {
+    Form.reset();
+    for (TPrecision Precision : AllPrecisions)
+      FunctionSelection(Precision).Choose(0);
+    fs::current_path(PreviousDirectory);
+    fs::remove_all(Directory);
+    TStartStateTest::TearDown();
+  }
+
+  // The window as the program makes it, with errors, the end of the program and the waits
+  // recorded instead of shown, done and waited for.
+  TMainForm& MakeForm(const TParameters& Parameters = {})
+  {
+    TMainFormSetup Setup = ProgramSetup(Parameters);
+    Setup.ShowError = [this](const QString& Message) { Errors << Message; };
+    Setup.EndProgram = [this](int ExitCode) { ExitCodes.push_back(ExitCode); };
+    Setup.Sleep = [this](std::chrono::milliseconds) { OnWait(); };
+    Setup.BenchmarkAll = [this](TRunContext& Context, bool WriteFile) { StandInRun(Context, "benchmark", Context.BenchmarkFileName, WriteFile); };
+    Setup.ValidateAll = [this](TRunContext& Context) { StandInRun(Context, "validation", Context.ValidationFileName, true); };
+    Setup.Output = Output;
+    Form = std::make_unique<TMainForm>(std::move(Setup));
+    return *Form;
+  }
+
+  // An all-candidates run in a few microseconds: one report line, and the section in the
+  // file when the run writes one.
+  void StandInRun(TRunContext& Context, const std::string& Job, const std::string& FileName,
+                  bool WriteFile)
+  {
+    StandInRuns.push_back(Job + (WriteFile ? " with file" : " without file"));
+    Context.Report.Append("Vemrix_BEX_PAS_1\tSingle\t0\t" + Job);
+    if (!WriteFile) return;
+    const auto [Header1, Header2] = Context.HeaderLines(Job);
+    AppendReportSection(FileName, Header1, Header2, Context.Report, Context.ReportFileLines);
+  }
+
+  template <class TWidget>
+  TWidget* Child(const char* Name) const
+  {
+    TWidget* Widget = Form->findChild<TWidget*>(QLatin1String(Name));
+    if (!Widget) ADD_FAILURE() << "no control " << Name;
+    return Widget;
+  }
+  QString Text(const char* Name) const { return Child<QLineEdit>(Name)->text(); }
+  QColor Background(const char* Name) const
+  {
+    return Child<QLineEdit>(Name)->palette().color(QPalette::Base);
+  }
+  int Checked(const char* GroupName) const
+  {
+    const QString Name = QLatin1String(GroupName) + QLatin1String("Buttons");
+    return Form->findChild<QButtonGroup*>(Name)->checkedId();
+  }
+  void ClickItem(const char* GroupName, int Index) const
+  {
+    const QString Name = QStringLiteral("%1Item%2").arg(QLatin1String(GroupName)).arg(Index);
+    Form->findChild<QRadioButton*>(Name)->click();
+  }
+  QStringList ReportControlLines() const
+  {
+    QCoreApplication::processEvents();
+    const QString Shown = Child<QTextEdit>("ReportRichEdit")->toPlainText();
+    return Shown.isEmpty() ? QStringList() : Shown.split(u'\n');
+  }
+  static std::string Read(const std::string& FileName) { return ReadWholeFile(FileName).value_or("<none>"); }
+
+  fs::path Directory, PreviousDirectory;
+  std::shared_ptr<TTestOutput> Output;
+  std::unique_ptr<TMainForm> Form;
+  QStringList Errors;
+  std::vector<int> ExitCodes;
+  std::vector<std::string> StandInRuns;
+  std::function<void()> OnWait = [] {};
+};
+
+inline QColor Rgb(TColour Colour) { return QColor(Colour.Red, Colour.Green, Colour.Blue); }
+
+// Kernels that return fixed scores at once, in place of a precision's timing kernels.
+class TStandInKernels {
+ public:
+  TStandInKernels(TPrecision Precision, int32_t Score1, int32_t Score2)
+      : Kernels(BenchKernels(Precision)), Saved(Kernels)
+  {
+    Kernels = {[Score1](TRunView&) { return Score1; }, [Score2](TRunView&) { return Score2; }};
+  }
+  ~TStandInKernels() { Kernels = Saved; }
+
+ private:
+  TBenchKernelPair& Kernels;
+  TBenchKernelPair Saved;
+};
