@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "TemporaryDirectory.h"
 #include "X87TestSupport.h"
 #include "app/MainUnit.h"
 #include "benchmark/BenchmarkRuns.h"
@@ -60,10 +61,6 @@ class MainFormTest : public TStartStateTest {
  protected:
   void SetUp() override
   {
-    Directory = fs::temp_directory_path() / ("vemrix-app-" + std::to_string(::getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Directory);
-    fs::create_directories(Directory);
     PreviousDirectory = fs::current_path();
     fs::current_path(Directory);
     Output = std::make_shared<TTestOutput>();
@@ -74,7 +71,6 @@ class MainFormTest : public TStartStateTest {
     for (TPrecision Precision : AllPrecisions)
       FunctionSelection(Precision).Choose(0);
     fs::current_path(PreviousDirectory);
-    fs::remove_all(Directory);
     TStartStateTest::TearDown();
   }
 
@@ -135,7 +131,8 @@ class MainFormTest : public TStartStateTest {
   }
   static std::string Read(const std::string& FileName) { return ReadWholeFile(FileName).value_or("<none>"); }
 
-  fs::path Directory, PreviousDirectory;
+  const TTemporaryDirectory Directory{"app"};
+  fs::path PreviousDirectory;
   std::shared_ptr<TTestOutput> Output;
   std::unique_ptr<TMainForm> Form;
   QStringList Errors;
