@@ -32,7 +32,8 @@ template <class P>
 void MeasureRun(benchmark::State& State)
 {
   std::vector<TAccuracySubject<P>> Subjects;
-  for (const auto& Candidate : Candidates<PrecisionOf<P>>()) Subjects.push_back({Candidate.Name, Candidate.Func, false});
+  for (const auto& Candidate : Candidates<PrecisionOf<P>>())
+    Subjects.push_back({Candidate.Name, Candidate.Func, false});
   Subjects.push_back(StdComplexPeer<P>());
   for (const TSleefPeer<P>& Peer : SleefPeers<P>()) Subjects.push_back(Peer.Subject);
   const auto Jobs = static_cast<unsigned>(State.range(0));

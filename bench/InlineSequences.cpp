@@ -34,14 +34,16 @@ const TInlineSequence ExtendedSequences[] = {
     {"Vemrix_MUN_IA32_1", InlinePass_Vemrix_MUN_IA32_1E}, {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2E},
     {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3E}, {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4E},
     {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1E}};
-const TInlineSequence DoubleSequences[] = {
-    {"Vemrix_TOV_IA32_1", InlinePass_Vemrix_TOV_IA32_1D}, {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2D},
-    {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3D}, {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4D},
-    {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1D}};
-const TInlineSequence SingleSequences[] = {
-    {"Vemrix_TOV_IA32_1", InlinePass_Vemrix_TOV_IA32_1S}, {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2S},
-    {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3S}, {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4S},
-    {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1S}};
+const TInlineSequence DoubleSequences[] = {{"Vemrix_TOV_IA32_1", InlinePass_Vemrix_TOV_IA32_1D},
+                                           {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2D},
+                                           {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3D},
+                                           {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4D},
+                                           {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1D}};
+const TInlineSequence SingleSequences[] = {{"Vemrix_TOV_IA32_1", InlinePass_Vemrix_TOV_IA32_1S},
+                                           {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2S},
+                                           {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3S},
+                                           {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4S},
+                                           {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1S}};
 
 // The bytes of each field that hold its value: an extended field's ten, not its padding,
 // which the candidate's copy of its whole result record fills with whatever the stack held.
@@ -64,11 +66,20 @@ std::vector<std::byte> ResultBytes(const TBenchArray<TPolarOf<P>>& Z)
 }  // namespace
 
 template <>
-std::span<const TInlineSequence> InlineSequences<long double>() { return ExtendedSequences; }
+std::span<const TInlineSequence> InlineSequences<long double>()
+{
+  return ExtendedSequences;
+}
 template <>
-std::span<const TInlineSequence> InlineSequences<double>() { return DoubleSequences; }
+std::span<const TInlineSequence> InlineSequences<double>()
+{
+  return DoubleSequences;
+}
 template <>
-std::span<const TInlineSequence> InlineSequences<float>() { return SingleSequences; }
+std::span<const TInlineSequence> InlineSequences<float>()
+{
+  return SingleSequences;
+}
 
 template <class P>
 TVemrixFuncOf<P> CandidateNamed(const char* Name)

@@ -14,9 +14,10 @@ declare -A sets=(
          libcli11-dev libmpfr-dev libgmp-dev libsleef-dev nlohmann-json3-dev
          fonts-dejavu-core fonts-dejavu-extra"
   # pdftotext and pdfinfo read the printed report; the validators check the desktop entry and
-  # the metainfo; help2man makes the manual pages that the install test looks for.
+  # the metainfo; help2man makes the manual pages that the install test looks for; clang-format
+  # checks the sources' layout.
   [test]="googletest libgtest-dev libgmock-dev libbenchmark-dev
-          poppler-utils desktop-file-utils appstream help2man"
+          poppler-utils desktop-file-utils appstream help2man clang-format"
   # Debian's default Clang and the runtime of that same version (sanitizers, libFuzzer).
   [fuzz]="clang libclang-rt-dev"
   # dpkg-shlibdeps (in dpkg-dev) needs file to find the programs' libraries.

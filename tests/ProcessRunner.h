@@ -21,8 +21,8 @@ struct TProcessOptions {
   std::string Directory;                         // where it runs; empty: where the test runs
   std::optional<std::chrono::seconds> Deadline;  // killed when it still runs then
   std::vector<std::string> UnsetVariables;       // left out of its environment
-  bool ErrorsToClosedPipe = false;  // standard error a pipe whose reader has gone: each write
-                                    // fails, or raises SIGPIPE
+  bool ErrorsToClosedPipe = false;               // standard error a pipe whose reader has gone: each write
+                                                 // fails, or raises SIGPIPE
 };
 
 struct TProcessResult {

@@ -17,10 +17,8 @@ bool RegisterPrecision()
   const TAccuracySubject<P> StdComplex = StdComplexPeer<P>();
   RegisterThroughKernel<P>(TBenchKind::Peer, DataSet, StdComplex.Name, StdComplex.Func);
   for (const TSleefPeer<P>& Peer : SleefPeers<P>()) {
-    if (Peer.Pass != nullptr)
-      RegisterPass<P>(TBenchKind::Peer, DataSet, Peer.Subject.Name, Peer.Pass);
-    else
-      RegisterThroughKernel<P>(TBenchKind::Peer, DataSet, Peer.Subject.Name, Peer.Subject.Func);
+    if (Peer.Pass != nullptr) RegisterPass<P>(TBenchKind::Peer, DataSet, Peer.Subject.Name, Peer.Pass);
+    else RegisterThroughKernel<P>(TBenchKind::Peer, DataSet, Peer.Subject.Name, Peer.Subject.Func);
   }
   return true;
 }

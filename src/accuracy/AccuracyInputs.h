@@ -37,8 +37,7 @@ struct TInputPair {
 // begins with a shorter one, any part of a list can be drawn without the pairs before it, and
 // selecting fewer sets or precisions changes none of the pairs.
 template <class P>
-std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std::size_t Count,
-                                          std::uint64_t Seed);
+std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std::size_t Count, std::uint64_t Seed);
 
 // The first Count pairs.
 template <class P>

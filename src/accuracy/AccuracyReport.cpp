@@ -16,10 +16,7 @@ std::string Printed(const char* Format, auto... Values)
   return Text;
 }
 
-std::string UlpText(double Ulps, const char* Format)
-{
-  return std::isinf(Ulps) ? "inf" : Printed(Format, Ulps);
-}
+std::string UlpText(double Ulps, const char* Format) { return std::isinf(Ulps) ? "inf" : Printed(Format, Ulps); }
 
 std::string Joined(const std::vector<std::string>& Texts, const char* Separator)
 {
@@ -55,8 +52,8 @@ void AppendNames(std::vector<std::string>& Names, const TColumn (&Columns)[N])
 
 std::vector<std::string> RunFields(const TAccuracyResult& Result)
 {
-  return {std::to_string(Result.Seed), std::to_string(Result.RunInputs),
-          std::to_string(Result.Shard), std::to_string(Result.Shards)};
+  return {std::to_string(Result.Seed), std::to_string(Result.RunInputs), std::to_string(Result.Shard),
+          std::to_string(Result.Shards)};
 }
 
 std::string CsvOf(const TAccuracyResult& Result, std::span<const TAccuracyRow> Rows)
@@ -92,8 +89,8 @@ nlohmann::ordered_json JsonValue(const std::string& Field, TColumnKind Kind)
 }
 
 template <std::size_t N>
-void AddMembers(nlohmann::ordered_json& Object, const TColumn (&Columns)[N],
-                const std::vector<std::string>& Fields, std::size_t& Next)
+void AddMembers(nlohmann::ordered_json& Object, const TColumn (&Columns)[N], const std::vector<std::string>& Fields,
+                std::size_t& Next)
 {
   for (const TColumn& Column : Columns) Object[Column.Name] = JsonValue(Fields[Next++], Column.Kind);
 }
@@ -104,13 +101,19 @@ std::vector<std::string> RowFields(const TAccuracyRow& Row, const char* FigureFo
 {
   const bool Measured = Row.Measured > 0;
   auto Figure = [&](double Ulps) { return Measured ? UlpText(Ulps, FigureFormat) : std::string(); };
-  std::vector<std::string> Fields = {
-      PrecisionWord(Row.Precision), KindWord(Row), Row.Name, InputSetName(Row.Set),
-      std::to_string(Row.Inputs), std::to_string(Row.Measured), Figure(Row.AmplitudeMax),
-      Figure(Row.AmplitudeMean), Figure(Row.PhaseMax), Figure(Row.PhaseMean),
-      std::to_string(Row.Cancellations),
-      Row.Cancellations > 0 ? UlpText(Row.CancellationMax, FigureFormat) : std::string(),
-      std::to_string(Row.Faults)};
+  std::vector<std::string> Fields = {PrecisionWord(Row.Precision),
+                                     KindWord(Row),
+                                     Row.Name,
+                                     InputSetName(Row.Set),
+                                     std::to_string(Row.Inputs),
+                                     std::to_string(Row.Measured),
+                                     Figure(Row.AmplitudeMax),
+                                     Figure(Row.AmplitudeMean),
+                                     Figure(Row.PhaseMax),
+                                     Figure(Row.PhaseMean),
+                                     std::to_string(Row.Cancellations),
+                                     Row.Cancellations > 0 ? UlpText(Row.CancellationMax, FigureFormat) : std::string(),
+                                     std::to_string(Row.Faults)};
   for (std::size_t I = 0; I < 4; ++I) Fields.push_back(Row.WorstInput.empty() ? "" : Row.WorstInput[I]);
   if (Shard) {
     Fields.push_back(Row.AmplitudeSum.Text());
@@ -131,19 +134,17 @@ TAccuracyRange ShardRange(std::uint64_t Seed, std::size_t RunInputs, std::size_t
 std::string FormatAccuracyTable(std::span<const TAccuracyRow> Rows)
 {
   const char* const LineFormat = "%-9s %-9s %-25s %-6s %7s %9s %9s %9s %9s %6s %10s %6s  %s\n";
-  std::string Table = Printed(LineFormat, "Precision", "Kind", "Name", "Set", "Inputs", "AmpMax",
-                              "AmpMean", "PhaseMax", "PhaseMean", "Cancel", "CancelMax", "Faults",
-                              "Worst input (XA XP YA YP)");
+  std::string Table = Printed(LineFormat, "Precision", "Kind", "Name", "Set", "Inputs", "AmpMax", "AmpMean", "PhaseMax",
+                              "PhaseMean", "Cancel", "CancelMax", "Faults", "Worst input (XA XP YA YP)");
   for (const TAccuracyRow& Row : Rows) {
     const bool Measured = Row.Measured > 0;
     auto Figure = [&](double Ulps) { return Measured ? UlpText(Ulps, "%.3g") : std::string("-"); };
-    Table += Printed(LineFormat, PrecisionWord(Row.Precision), KindWord(Row), Row.Name.c_str(),
-                     InputSetName(Row.Set), std::to_string(Row.Inputs).c_str(),
-                     Figure(Row.AmplitudeMax).c_str(), Figure(Row.AmplitudeMean).c_str(),
-                     Figure(Row.PhaseMax).c_str(), Figure(Row.PhaseMean).c_str(),
-                     std::to_string(Row.Cancellations).c_str(),
-                     Row.Cancellations > 0 ? UlpText(Row.CancellationMax, "%.3g").c_str() : "-",
-                     std::to_string(Row.Faults).c_str(), Joined(Row.WorstInput, " ").c_str());
+    Table +=
+        Printed(LineFormat, PrecisionWord(Row.Precision), KindWord(Row), Row.Name.c_str(), InputSetName(Row.Set),
+                std::to_string(Row.Inputs).c_str(), Figure(Row.AmplitudeMax).c_str(), Figure(Row.AmplitudeMean).c_str(),
+                Figure(Row.PhaseMax).c_str(), Figure(Row.PhaseMean).c_str(), std::to_string(Row.Cancellations).c_str(),
+                Row.Cancellations > 0 ? UlpText(Row.CancellationMax, "%.3g").c_str() : "-",
+                std::to_string(Row.Faults).c_str(), Joined(Row.WorstInput, " ").c_str());
   }
   return Table;
 }

@@ -47,5 +47,4 @@ TAccuracyResult ParseAccuracyShard(std::string_view Text);
 // The whole run that the shards are the parts of, each given with the name it is known by
 // for the messages. Raises std::runtime_error, naming the shards concerned, when they are of
 // different runs (seed, inputs, part count, routines or sets) or not each part exactly once.
-TAccuracyResult MergeAccuracyShards(std::span<const TAccuracyResult> Shards,
-                                    std::span<const std::string> Names);
+TAccuracyResult MergeAccuracyShards(std::span<const TAccuracyResult> Shards, std::span<const std::string> Names);

@@ -1,7 +1,7 @@
 // Reading shard files back and merging them into the whole run.
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -189,8 +189,8 @@ std::string FieldText(const nlohmann::json& Value)
 TAccuracyResult ParseJsonShard(std::string_view Text)
 {
   const nlohmann::json Document = nlohmann::json::parse(Text, nullptr, false);
-  if (Document.is_discarded() || !Document.is_object() || !Document.contains("shards") ||
-      !Document.contains("rows") || !Document["rows"].is_array())
+  if (Document.is_discarded() || !Document.is_object() || !Document.contains("shards") || !Document.contains("rows") ||
+      !Document["rows"].is_array())
     Refuse(NotAShard);
   auto FieldIn = [](const nlohmann::json& Object) -> TFieldOf {
     return [&Object](const char* Column) {
@@ -238,10 +238,11 @@ TAccuracyResult MergeAccuracyShards(std::span<const TAccuracyResult> Shards, std
   for (std::size_t I = 0; I < Shards.size(); ++I) {
     const TAccuracyResult& Shard = Shards[I];
     if (Shard.Seed != First.Seed)
-      RefuseOtherRun(I, "is of seed " + std::to_string(Shard.Seed) + ", '" + Names[0] + "' of seed " + std::to_string(First.Seed));
+      RefuseOtherRun(
+          I, "is of seed " + std::to_string(Shard.Seed) + ", '" + Names[0] + "' of seed " + std::to_string(First.Seed));
     if (Shard.RunInputs != First.RunInputs)
-      RefuseOtherRun(I, "is of a run of " + std::to_string(Shard.RunInputs) + " inputs per set, '" + Names[0] + "' of " +
-                            std::to_string(First.RunInputs));
+      RefuseOtherRun(I, "is of a run of " + std::to_string(Shard.RunInputs) + " inputs per set, '" + Names[0] +
+                            "' of " + std::to_string(First.RunInputs));
     if (Shard.Shards != First.Shards)
       RefuseOtherRun(I, "is one of " + std::to_string(Shard.Shards) + " shards, '" + Names[0] + "' one of " +
                             std::to_string(First.Shards));
@@ -257,7 +258,7 @@ TAccuracyResult MergeAccuracyShards(std::span<const TAccuracyResult> Shards, std
     const auto [Seen, New] = FileOfPart.emplace(Shard.Shard, I);
     if (!New)
       Refuse("'" + Names[Seen->second] + "' and '" + Names[I] + "' are both shard " +
-               PartText(Shard.Shard, Shard.Shards));
+             PartText(Shard.Shard, Shard.Shards));
   }
   // The parts seen, in order, are 1, 2, ... up to the first one missing.
   std::size_t Expected = 1;

@@ -84,8 +84,7 @@ void TMainForm::FormCreate()
   Controls.ReportView->SetTabStops();
   setWindowTitle(QStringLiteral("%1   (%2 with %3) (%4 : %5)")
                      .arg(windowTitle(), FromStd(GetCompilerName()), FromStd(GetCompilerSettings()),
-                          FromStd(std::string(BenchTargetNames[BenchTarget])),
-                          FromStd(GetVendorFeatureText())));
+                          FromStd(std::string(BenchTargetNames[BenchTarget])), FromStd(GetVendorFeatureText())));
   if (!Setup.Parameters.empty()) QCoreApplication::postEvent(this, new QEvent(WM_RUN_BATCH));
 }
 
@@ -113,10 +112,22 @@ void TMainForm::Guarded(const std::function<void()>& Work)
   }
 }
 
-void TMainForm::ValidateExtendedButtonClick() { Guarded([this] { ValidateExtended(Session.Context()); }); }
-void TMainForm::ValidateDoubleButtonClick() { Guarded([this] { ValidateDouble(Session.Context()); }); }
-void TMainForm::ValidateSingleButtonClick() { Guarded([this] { ValidateSingle(Session.Context()); }); }
-void TMainForm::ValidateAllButtonClick() { Guarded([this] { Setup.ValidateAll(Session.Context()); }); }
+void TMainForm::ValidateExtendedButtonClick()
+{
+  Guarded([this] { ValidateExtended(Session.Context()); });
+}
+void TMainForm::ValidateDoubleButtonClick()
+{
+  Guarded([this] { ValidateDouble(Session.Context()); });
+}
+void TMainForm::ValidateSingleButtonClick()
+{
+  Guarded([this] { ValidateSingle(Session.Context()); });
+}
+void TMainForm::ValidateAllButtonClick()
+{
+  Guarded([this] { Setup.ValidateAll(Session.Context()); });
+}
 
 void TMainForm::BenchmarkExtendedButtonClick()
 {
@@ -138,8 +149,14 @@ void TMainForm::BenchmarkAllButtonClick()
   Guarded([this, ByButton] { Setup.BenchmarkAll(Session.Context(), ByButton); });
 }
 
-void TMainForm::BenchTestButtonClick() { Guarded([this] { BenchTest(Session.Context()); }); }
-void TMainForm::CleanResultsButtonClick() { Guarded([this] { CleanResults(Session.Report(), View); }); }
+void TMainForm::BenchTestButtonClick()
+{
+  Guarded([this] { BenchTest(Session.Context()); });
+}
+void TMainForm::CleanResultsButtonClick()
+{
+  Guarded([this] { CleanResults(Session.Report(), View); });
+}
 
 void TMainForm::ClearButtonClick()
 {
@@ -174,8 +191,7 @@ void TMainForm::PrintReportSpeedButtonClick()
     const std::unique_ptr<QPrinter> Printer = Setup.Output->CurrentPrinter();
     Printer->setDocName(QLatin1String(PrintedReportTitle));
     Controls.ReportView->PrintReport(*Printer);
-    if (Printer->printerState() == QPrinter::Error)
-      throw std::runtime_error("The report could not be printed.");
+    if (Printer->printerState() == QPrinter::Error) throw std::runtime_error("The report could not be printed.");
   });
 }
 

@@ -21,8 +21,8 @@ void BenchmarkAll(TRunContext& Context, bool WriteFile)
   if (!WriteFile) return;
 
   const THeaderLines Header = Context.HeaderLines("benchmark");
-  AppendReportSection(Context.BenchmarkFileName, Header.first, Header.second, Context.Report,
-                      Context.ReportFileLines, *Context.FileCalls);
+  AppendReportSection(Context.BenchmarkFileName, Header.first, Header.second, Context.Report, Context.ReportFileLines,
+                      *Context.FileCalls);
 }
 
 void BenchTest(TRunContext& Context)

@@ -44,8 +44,8 @@ extern TTickCounter* BenchCounter;
 // comes out as TProcessorFault, after the x87 unit has been reinitialised. BenchTimings keeps
 // the runs completed before a failure. Instantiated for the three record types.
 template <class TPolar>
-int32_t TimeCandidate(TVemrixFuncOf<TPolar> Candidate, const TBenchOperands<TPolar>& Data,
-                      double Scale, TTickCounter& Counter);
+int32_t TimeCandidate(TVemrixFuncOf<TPolar> Candidate, const TBenchOperands<TPolar>& Data, double Scale,
+                      TTickCounter& Counter);
 
 // The six kernels: the current candidate of their precision on their data set, timed with
 // BenchCounter. The data-set-2 kernels of double and single repaint the window first.

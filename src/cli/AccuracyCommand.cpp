@@ -51,8 +51,7 @@ std::optional<std::uint64_t> ParseCount(std::string_view Text, std::uint64_t Lar
 {
   std::uint64_t Value = 0;
   const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Value > Largest)
-    return std::nullopt;
+  if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Value > Largest) return std::nullopt;
   return Value;
 }
 
@@ -90,9 +89,11 @@ bool ParseShard(const std::string& Text, TAccuracyOptions& Options)
 TArgumentsError CheckMergeOptions(const TAccuracyOptions& Options)
 {
   if (Options.PrecisionText) return "--merge takes no precision or name: '" + *Options.PrecisionText + "'";
-  const std::pair<const char*, const std::optional<std::string>*> RunOptions[] = {
-      {"--inputs", &Options.InputsText}, {"--seed", &Options.SeedText}, {"--set", &Options.SetText},
-      {"--jobs", &Options.JobsText},     {"--shard", &Options.ShardText}};
+  const std::pair<const char*, const std::optional<std::string>*> RunOptions[] = {{"--inputs", &Options.InputsText},
+                                                                                  {"--seed", &Options.SeedText},
+                                                                                  {"--set", &Options.SetText},
+                                                                                  {"--jobs", &Options.JobsText},
+                                                                                  {"--shard", &Options.ShardText}};
   for (const auto& [Option, Text] : RunOptions)
     if (*Text) return std::string("--merge takes no ") + Option + ": the shards say what was run";
   return std::nullopt;
@@ -153,8 +154,8 @@ void AppendRows(const TAccuracyOptions& Options, const TAccuracyRange& Range, TP
 {
   const auto Subjects = SubjectsOf<P>(Options.Name);
   const unsigned Jobs = static_cast<unsigned>(Options.Jobs ? Options.Jobs : DefaultJobs());
-  for (TAccuracyRow& Row : RunAccuracy<P>(Subjects, Options.Sets, Range, Jobs,
-                                          [&](std::size_t Finished) { Progress.Advance(Finished); }))
+  for (TAccuracyRow& Row :
+       RunAccuracy<P>(Subjects, Options.Sets, Range, Jobs, [&](std::size_t Finished) { Progress.Advance(Finished); }))
     Rows.push_back(std::move(Row));
 }
 
@@ -214,11 +215,12 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
   } else if (Options.Form == TOutputForm::Csv || Result.Shards > 0) {
     std::fputs(FormatAccuracyCsv(Result).c_str(), stdout);
   } else {
-    std::printf("Errors in ULPs of each precision against the correctly rounded polar sum; "
-                "%zu inputs per set, seed %llu.\n"
-                "Max and mean leave out cancellations (|X+Y| below 1e-3 of the larger amplitude), "
-                "counted apart, and faults (calls that trapped).\n\n",
-                Result.RunInputs, static_cast<unsigned long long>(Result.Seed));
+    std::printf(
+        "Errors in ULPs of each precision against the correctly rounded polar sum; "
+        "%zu inputs per set, seed %llu.\n"
+        "Max and mean leave out cancellations (|X+Y| below 1e-3 of the larger amplitude), "
+        "counted apart, and faults (calls that trapped).\n\n",
+        Result.RunInputs, static_cast<unsigned long long>(Result.Seed));
     std::fputs(FormatAccuracyTable(Result.Rows).c_str(), stdout);
   }
   return 0;
@@ -227,43 +229,43 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
 TCommandActions DefineAccuracy(CLI::App& Command)
 {
   auto Options = std::make_shared<TAccuracyOptions>();
-  Command.add_option("PRECISION", Options->PrecisionText, "Extended, Double or Single, in any case (all three when left out)");
-  Command.add_option("NAME", Options->Name, "One candidate, or a peer of the precision (std::complex<T>, SLEEF_u10, ...)")
+  Command.add_option("PRECISION", Options->PrecisionText,
+                     "Extended, Double or Single, in any case (all three when left out)");
+  Command
+      .add_option("NAME", Options->Name, "One candidate, or a peer of the precision (std::complex<T>, SLEEF_u10, ...)")
       ->needs(Command.get_option("PRECISION"));
   Command.add_option("--inputs", Options->InputsText,
                      "Inputs per set, 1 to " + std::to_string(MostInputs) + " (default " +
                          std::to_string(DefaultAccuracyInputs) + ")");
-  Command.add_option("--seed", Options->SeedText, "Seed of the random inputs, 0 to 2^64 - 1 (default " +
-                                                      std::to_string(DefaultAccuracySeed) + ")");
+  Command.add_option("--seed", Options->SeedText,
+                     "Seed of the random inputs, 0 to 2^64 - 1 (default " + std::to_string(DefaultAccuracySeed) + ")");
   Command.add_option("--set", Options->SetText, "data, sweep, circle or all (default all)");
   Command.add_option("--jobs", Options->JobsText,
                      "Threads, 1 to " + std::to_string(MostJobs) + " (default: the processors the process may use)");
   Command.add_option("--shard", Options->ShardText,
                      "K/N: measure only the K-th of N disjoint parts of the inputs and write a shard for --merge");
-  Command.add_option("--merge", Options->MergeFiles,
-                     "Combine shard files (CSV or JSON) into the table of the whole run")
+  Command
+      .add_option("--merge", Options->MergeFiles, "Combine shard files (CSV or JSON) into the table of the whole run")
       ->expected(1, -1);
   Command.add_flag("--csv", Options->Csv, "Comma-separated values with a header row instead of the table");
   Command.add_flag("--json", Options->Json, "One JSON object instead of the table");
-  SetCommandFooter(
-      Command,
-      "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
-      "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "
-      "and atan2 in double and single), with the correctly rounded polar sum "
-      "(MPFR). Input sets: data (the benchmark's whole numbers 1 to 1000), sweep (the validation "
-      "sweep's powers of ten), circle (amplitudes 0.5 to 2, phases -pi to pi).\n"
-      "Output: one row per precision, candidate and set: Inputs, AmpMax and AmpMean (errors of "
-      "the amplitude in ULPs of the precision), PhaseMax and PhaseMean (of the phase, in ULPs), "
-      "Cancel (inputs where |X+Y| is below 1e-3 of the larger amplitude, left out of max and "
-      "mean) and CancelMax (their largest error of either field), Faults (calls that trapped), and the worst input XA XP YA YP, which "
-      "'vemrix-cli eval' reproduces.",
-      "the reference computation failed");
-  return {[Options] { return CheckAccuracyOptions(*Options); },
-          [Options] { return RunAccuracyCommand(*Options); }};
+  SetCommandFooter(Command,
+                   "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
+                   "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "
+                   "and atan2 in double and single), with the correctly rounded polar sum "
+                   "(MPFR). Input sets: data (the benchmark's whole numbers 1 to 1000), sweep (the validation "
+                   "sweep's powers of ten), circle (amplitudes 0.5 to 2, phases -pi to pi).\n"
+                   "Output: one row per precision, candidate and set: Inputs, AmpMax and AmpMean (errors of "
+                   "the amplitude in ULPs of the precision), PhaseMax and PhaseMean (of the phase, in ULPs), "
+                   "Cancel (inputs where |X+Y| is below 1e-3 of the larger amplitude, left out of max and "
+                   "mean) and CancelMax (their largest error of either field), Faults (calls that trapped), and the "
+                   "worst input XA XP YA YP, which "
+                   "'vemrix-cli eval' reproduces.",
+                   "the reference computation failed");
+  return {[Options] { return CheckAccuracyOptions(*Options); }, [Options] { return RunAccuracyCommand(*Options); }};
 }
 
 }  // namespace
 
 const TCliCommand AccuracyCommand = {
-    "accuracy", "Measure each candidate's error in ULPs against the correctly rounded polar sum",
-    DefineAccuracy};
+    "accuracy", "Measure each candidate's error in ULPs against the correctly rounded polar sum", DefineAccuracy};

@@ -49,5 +49,4 @@ TCommandActions DefineBench(CLI::App& Command)
 
 }  // namespace
 
-const TCliCommand BenchCommand = {"bench", "Benchmark one candidate as its button in the window does",
-                                  DefineBench};
+const TCliCommand BenchCommand = {"bench", "Benchmark one candidate as its button in the window does", DefineBench};

@@ -12,12 +12,7 @@
 namespace {
 
 const TCliCommand* const Commands[] = {
-    &ListCommand,
-    &EvalCommand,
-    &AccuracyCommand,
-    &ValidateCommand,
-    &SysinfoCommand,
-    &BenchCommand,
+    &ListCommand, &EvalCommand, &AccuracyCommand, &ValidateCommand, &SysinfoCommand, &BenchCommand,
 };
 
 constexpr const char* ProgramName = "vemrix-cli";
@@ -66,19 +61,20 @@ TCommandLineReading UsageError(const CLI::App& Program, const std::string& Messa
 {
   const std::vector<CLI::App*> Chosen = Program.get_subcommands();
   const CLI::App& Concerned = Chosen.empty() ? Program : *Chosen.front();
-  const std::string Name =
-      Chosen.empty() ? ProgramName : std::string(ProgramName) + " " + Concerned.get_name();
-  return {{}, 2,
-          Name + ": " + Message + "\n" + CLI::Formatter().make_usage(&Concerned, Name) +
-              "Run '" + Name + " --help' for more information.\n"};
+  const std::string Name = Chosen.empty() ? ProgramName : std::string(ProgramName) + " " + Concerned.get_name();
+  return {{},
+          2,
+          Name + ": " + Message + "\n" + CLI::Formatter().make_usage(&Concerned, Name) + "Run '" + Name +
+              " --help' for more information.\n"};
 }
 
 TCommandLineReading ReadCommandLine(const TCliArguments& CommandLine)
 {
-  CLI::App Program("The Vemrix candidates without a window, for scripting and debugging: list "
-                   "them, run one on given inputs, validate, benchmark, measure accuracy, and "
-                   "show what the program knows about the machine.",
-                   ProgramName);
+  CLI::App Program(
+      "The Vemrix candidates without a window, for scripting and debugging: list "
+      "them, run one on given inputs, validate, benchmark, measure accuracy, and "
+      "show what the program knows about the machine.",
+      ProgramName);
   Program.set_version_flag("--version", VersionText(), "Print the program's name and version and exit");
   Program.set_help_all_flag("--help-all", "Print this help and that of every command, and exit");
   // At most one command; that there is one is checked after the parse, so that an unknown
@@ -124,8 +120,8 @@ TCommandLineReading ReadCommandLine(const TCliArguments& CommandLine)
   if (Program.get_subcommands().empty()) return UsageError(Program, "no command given");
 
   const CLI::App* Chosen = Program.get_subcommands().front();
-  const auto Found = std::find_if(Defined.begin(), Defined.end(),
-                                  [Chosen](const auto& Entry) { return Entry.first == Chosen; });
+  const auto Found =
+      std::find_if(Defined.begin(), Defined.end(), [Chosen](const auto& Entry) { return Entry.first == Chosen; });
   const TCommandActions& Actions = Found->second;
   if (Actions.Check)
     if (const TArgumentsError Error = Actions.Check()) return UsageError(Program, *Error);

@@ -14,8 +14,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "cli/CliCommands.h"
 #include "candidates/CandidateRegistry.h"
+#include "cli/CliCommands.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/FaultGuard.h"
 
@@ -29,8 +29,8 @@ struct TEvalOptions {
   std::string InputTexts[4];
   std::optional<std::string> PrecisionControl, Rounding;
   // As read.
-  int PrecisionIndex = -1;  // items of PrecisionSelection(); -1 keeps the start setting
-  int RoundingIndex = -1;   // items of RoundingSelection()
+  int PrecisionIndex = -1;     // items of PrecisionSelection(); -1 keeps the start setting
+  int RoundingIndex = -1;      // items of RoundingSelection()
   long double Inputs[4] = {};  // XA XP YA YP, each a value of the candidate's precision
 };
 
@@ -55,12 +55,9 @@ std::optional<T> ParseNumber(const std::string& Text)
   errno = 0;
   char* End = nullptr;
   T Value;
-  if constexpr (std::is_same_v<T, long double>)
-    Value = std::strtold(Text.c_str(), &End);
-  else if constexpr (std::is_same_v<T, double>)
-    Value = std::strtod(Text.c_str(), &End);
-  else
-    Value = std::strtof(Text.c_str(), &End);
+  if constexpr (std::is_same_v<T, long double>) Value = std::strtold(Text.c_str(), &End);
+  else if constexpr (std::is_same_v<T, double>) Value = std::strtod(Text.c_str(), &End);
+  else Value = std::strtof(Text.c_str(), &End);
   const bool Overflowed = errno == ERANGE && std::isinf(Value);
   X87ClearExceptions();
   X87LoadControlWord(ControlWord);
@@ -140,8 +137,7 @@ TArgumentsError CheckEvalOptions(TEvalOptions& Options)
   if (Options.PrecisionControl) {
     const std::optional<TPrecision> Precision = ParsePrecision(*Options.PrecisionControl);
     Options.PrecisionIndex = Precision ? ItemIndex(PrecisionSelection(), PrecisionWord(*Precision)) : -1;
-    if (Options.PrecisionIndex < 0)
-      return "unknown --precision-control value '" + *Options.PrecisionControl + "'";
+    if (Options.PrecisionIndex < 0) return "unknown --precision-control value '" + *Options.PrecisionControl + "'";
   }
   if (Options.Rounding) {
     Options.RoundingIndex = ItemIndex(RoundingSelection(), *Options.Rounding);
@@ -154,9 +150,8 @@ TArgumentsError CheckEvalOptions(TEvalOptions& Options)
 
 int RunEval(const TEvalOptions& Options)
 {
-  return VisitPrecision(Options.Candidate.Precision, [&](auto P) {
-    return EvalCandidate<TPolarOf<decltype(P)>>(Candidates<P()>(), Options);
-  });
+  return VisitPrecision(Options.Candidate.Precision,
+                        [&](auto P) { return EvalCandidate<TPolarOf<decltype(P)>>(Candidates<P()>(), Options); });
 }
 
 TCommandActions DefineEval(CLI::App& Command)
@@ -166,24 +161,24 @@ TCommandActions DefineEval(CLI::App& Command)
   const char* const InputHelp[] = {"Amplitude of X", "Phase of X, in radians", "Amplitude of Y",
                                    "Phase of Y, in radians"};
   for (size_t I = 0; I < 4; ++I)
-    Command.add_option(InputNames[I], Options->InputTexts[I], std::string(InputHelp[I]) +
-                       ", a decimal read as the nearest value of the precision")->required();
+    Command
+        .add_option(InputNames[I], Options->InputTexts[I],
+                    std::string(InputHelp[I]) + ", a decimal read as the nearest value of the precision")
+        ->required();
   Command.add_option("--precision-control", Options->PrecisionControl,
                      "x87 precision control during the call: Single, Double or Extended (the start setting)");
   Command.add_option("--rounding", Options->Rounding,
                      "x87 rounding during the call: rmNearest (the start setting), rmDown, rmUp or rmTruncate");
-  SetCommandFooter(
-      Command,
-      "Runs the candidate once on X = (XA, XP) and Y = (YA, YP) in polar form. A negative "
-      "number that does not start with a digit, such as -inf, goes after '--'.\n"
-      "Output: two lines, 'Amplitude' and 'Phase' of Z, each with the value as a decimal that "
-      "reads back to the same value and its bit pattern in hexadecimal (an extended value as "
-      "sign-exponent word:significand), separated by tabs.",
-      "the candidate raised a processor fault (its message goes to standard error)");
+  SetCommandFooter(Command,
+                   "Runs the candidate once on X = (XA, XP) and Y = (YA, YP) in polar form. A negative "
+                   "number that does not start with a digit, such as -inf, goes after '--'.\n"
+                   "Output: two lines, 'Amplitude' and 'Phase' of Z, each with the value as a decimal that "
+                   "reads back to the same value and its bit pattern in hexadecimal (an extended value as "
+                   "sign-exponent word:significand), separated by tabs.",
+                   "the candidate raised a processor fault (its message goes to standard error)");
   return {[Options] { return CheckEvalOptions(*Options); }, [Options] { return RunEval(*Options); }};
 }
 
 }  // namespace
 
-const TCliCommand EvalCommand = {"eval", "Run one candidate once on given inputs and print Z exactly",
-                                 DefineEval};
+const TCliCommand EvalCommand = {"eval", "Run one candidate once on given inputs and print Z exactly", DefineEval};

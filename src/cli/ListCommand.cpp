@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <span>
 
-#include "cli/CliCommands.h"
 #include "candidates/CandidateRegistry.h"
+#include "cli/CliCommands.h"
 
 namespace {
 
@@ -19,12 +19,11 @@ void PrintCandidates(TPrecision Precision, std::span<const TCandidate<TFunc>> Ca
 
 TCommandActions DefineList(CLI::App& Command)
 {
-  SetCommandFooter(
-      Command,
-      "Output: one line per candidate, the extended list first, then double, then single, with "
-      "tab-separated fields: precision, index in its list, name, alignment digit (the entry "
-      "address modulo 16, one hexadecimal digit).",
-      "");
+  SetCommandFooter(Command,
+                   "Output: one line per candidate, the extended list first, then double, then single, with "
+                   "tab-separated fields: precision, index in its list, name, alignment digit (the entry "
+                   "address modulo 16, one hexadecimal digit).",
+                   "");
   return {{}, [] {
             for (TPrecision Precision : AllPrecisions)
               VisitPrecision(Precision, [](auto P) { PrintCandidates(P(), Candidates<P()>()); });

@@ -22,8 +22,7 @@ namespace {
 
 using TLabelledLines = std::vector<std::pair<std::string, std::string>>;
 
-TLabelledLines SystemLines(TProcessorProbe& Processor, const TProcessorInfo& Info,
-                           TBenchTarget Target)
+TLabelledLines SystemLines(TProcessorProbe& Processor, const TProcessorInfo& Info, TBenchTarget Target)
 {
   char Signature[16];
   std::snprintf(Signature, sizeof Signature, "0x%08" PRIX32, Info.Signature);
@@ -91,13 +90,12 @@ TCommandActions DefineSysinfo(CLI::App& Command)
   Command.add_option("--cpuid-dump", Options->DumpFile,
                      "A recorded CPUID dump (as tests/sysinfo/dumps/ holds) that stands in for this "
                      "machine's processor; the clock is still measured here");
-  SetCommandFooter(
-      Command,
-      "Output: one 'Label: text' line each: the identified processor (vendor, signature, family, "
-      "model, cache sizes in KB, features), the benchmark target, the report file tag and names, "
-      "and the texts the report headers use (compiler, build settings, program version, "
-      "operating system, processor description with its measured clock in MHz).",
-      "the machine could not be described; a dump that cannot be read gives 2");
+  SetCommandFooter(Command,
+                   "Output: one 'Label: text' line each: the identified processor (vendor, signature, family, "
+                   "model, cache sizes in KB, features), the benchmark target, the report file tag and names, "
+                   "and the texts the report headers use (compiler, build settings, program version, "
+                   "operating system, processor description with its measured clock in MHz).",
+                   "the machine could not be described; a dump that cannot be read gives 2");
   return {{}, [Options] { return RunSysinfo(*Options); }};
 }
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/CliCommands.h"
 #include "candidates/CandidateRegistry.h"
+#include "cli/CliCommands.h"
 #include "session/Session.h"
 #include "validation/ValidationRuns.h"
 
@@ -32,7 +32,8 @@ int RunValidate(const TValidateOptions& Options)
   TValidationDiagnosis Diagnosis;
   const TReportLine Verdict = RunValidation(Options.Candidate.Precision, Session.Context(), &Diagnosis);
   std::printf("%s\n", Verdict.Format().c_str());
-  if (!Verdict.Passed) std::fprintf(stderr, "%s: %s\n", Options.Candidate.Name.c_str(), DescribeFailure(Diagnosis).c_str());
+  if (!Verdict.Passed)
+    std::fprintf(stderr, "%s: %s\n", Options.Candidate.Name.c_str(), DescribeFailure(Diagnosis).c_str());
   return Verdict.Passed ? 0 : 1;
 }
 
@@ -42,14 +43,13 @@ TCommandActions DefineValidate(CLI::App& Command)
   Options->Candidate.Define(Command);
   Command.add_flag("--no-wait", Options->NoWait,
                    "Skip the waits of the x87 control-word sub-test, which only let a watching user follow it");
-  SetCommandFooter(
-      Command,
-      "Runs the five sub-tests of the precision in order (fixed cases, sweep against the "
-      "reference, overflow, x87 control word, MXCSR) and stops at the first failure.\n"
-      "Output: the validation line, tab-separated: name, precision, alignment digit (entry "
-      "address modulo 16), Passed or Failed; for a failure, the sub-test and why on standard "
-      "error.",
-      "the candidate failed");
+  SetCommandFooter(Command,
+                   "Runs the five sub-tests of the precision in order (fixed cases, sweep against the "
+                   "reference, overflow, x87 control word, MXCSR) and stops at the first failure.\n"
+                   "Output: the validation line, tab-separated: name, precision, alignment digit (entry "
+                   "address modulo 16), Passed or Failed; for a failure, the sub-test and why on standard "
+                   "error.",
+                   "the candidate failed");
   return {[Options] { return Options->Candidate.Check(); }, [Options] { return RunValidate(*Options); }};
 }
 

@@ -19,8 +19,7 @@ TSelectionModel& PrecisionSelection()
 
 TSelectionModel& RoundingSelection()
 {
-  static TSelectionModel Selection({"rmNearest", "rmDown", "rmUp", "rmTruncate"}, 0,
-                                   ApplyRoundingSelection);
+  static TSelectionModel Selection({"rmNearest", "rmDown", "rmUp", "rmTruncate"}, 0, ApplyRoundingSelection);
   return Selection;
 }
 

@@ -53,21 +53,20 @@ struct TPrecisionTraits<TPrecision::Single> {
 
 namespace PrecisionDetail {
 template <class T, TPrecision P>
-inline constexpr bool IsTypeOf = std::is_same_v<T, std::integral_constant<TPrecision, P>> ||
-                                 std::is_same_v<T, typename TPrecisionTraits<P>::TField> ||
-                                 std::is_same_v<T, typename TPrecisionTraits<P>::TPolar> ||
-                                 std::is_same_v<T, typename TPrecisionTraits<P>::TRect>;
+inline constexpr bool IsTypeOf =
+    std::is_same_v<T, std::integral_constant<TPrecision, P>> ||
+    std::is_same_v<T, typename TPrecisionTraits<P>::TField> ||
+    std::is_same_v<T, typename TPrecisionTraits<P>::TPolar> || std::is_same_v<T, typename TPrecisionTraits<P>::TRect>;
 }  // namespace PrecisionDetail
 
 // The precision T belongs to, T being a precision's field type, one of its records, or the
 // constant VisitPrecision passes for it.
 template <class T>
-  requires(PrecisionDetail::IsTypeOf<T, TPrecision::Extended> ||
-           PrecisionDetail::IsTypeOf<T, TPrecision::Double> ||
-           PrecisionDetail::IsTypeOf<T, TPrecision::Single>)
-inline constexpr TPrecision PrecisionOf = PrecisionDetail::IsTypeOf<T, TPrecision::Extended> ? TPrecision::Extended
-                                          : PrecisionDetail::IsTypeOf<T, TPrecision::Double> ? TPrecision::Double
-                                                                                             : TPrecision::Single;
+requires(PrecisionDetail::IsTypeOf<T, TPrecision::Extended> || PrecisionDetail::IsTypeOf<T, TPrecision::Double> ||
+         PrecisionDetail::IsTypeOf<T, TPrecision::Single>) inline constexpr TPrecision PrecisionOf =
+    PrecisionDetail::IsTypeOf<T, TPrecision::Extended> ? TPrecision::Extended
+    : PrecisionDetail::IsTypeOf<T, TPrecision::Double> ? TPrecision::Double
+                                                       : TPrecision::Single;
 
 template <class T>
 using TTraitsOf = TPrecisionTraits<PrecisionOf<T>>;

@@ -35,10 +35,7 @@ inline long double X87Sin(long double Theta)
 inline void X87SinCos(long double Theta, long double& Sine, long double& Cosine)
 {
   long double C, S;
-  asm volatile("fsincos"
-               : "=t"(C), "=u"(S)
-               : "0"(Theta)
-               : "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+  asm volatile("fsincos" : "=t"(C), "=u"(S) : "0"(Theta) : "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
   Sine = S;
   Cosine = C;
 }
@@ -92,10 +89,7 @@ inline long double X87Hold(long double V)
 inline bool X87Greater(long double A, long double B)
 {
   bool Greater;
-  asm volatile("fcomip %%st(1), %%st\n\tfstp %%st(0)"
-               : "=@cca"(Greater)
-               : "t"(A), "u"(B)
-               : "st", "st(1)");
+  asm volatile("fcomip %%st(1), %%st\n\tfstp %%st(0)" : "=@cca"(Greater) : "t"(A), "u"(B) : "st", "st(1)");
   return Greater;
 }
 

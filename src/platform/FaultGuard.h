@@ -22,7 +22,9 @@
 class TProcessorFault : public std::runtime_error {
  public:
   TProcessorFault(int Signal, int Code, std::string Message)
-      : std::runtime_error(std::move(Message)), SignalNumber(Signal), SignalCode(Code) {}
+      : std::runtime_error(std::move(Message)), SignalNumber(Signal), SignalCode(Code)
+  {
+  }
   int SignalNumber;  // SIGFPE, SIGSEGV, SIGBUS or SIGILL
   int SignalCode;    // the signal's si_code, for instance FPE_FLTOVF
 };

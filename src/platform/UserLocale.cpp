@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-
 std::locale UserLocale()
 {
   try {

@@ -21,10 +21,7 @@ inline uint16_t X87GetControlWord()
   return Word;
 }
 
-inline void X87LoadControlWord(uint16_t Word)
-{
-  asm volatile("fldcw %0" : : "m"(Word));
-}
+inline void X87LoadControlWord(uint16_t Word) { asm volatile("fldcw %0" : : "m"(Word)); }
 
 inline uint16_t X87GetStatusWord()
 {
@@ -40,8 +37,7 @@ inline void X87Wait() { asm volatile("fwait" : : : "memory"); }
 // The 28-byte protected-mode environment that FNSTENV stores; FNSTENV also masks all x87
 // exceptions, so the control word is reloaded afterwards.
 struct TX87Environment {
-  uint32_t ControlWord, StatusWord, TagWord, InstructionPointer, CodeSelector, OperandPointer,
-      OperandSelector;
+  uint32_t ControlWord, StatusWord, TagWord, InstructionPointer, CodeSelector, OperandPointer, OperandSelector;
 };
 
 inline TX87Environment X87GetEnvironment()
@@ -64,10 +60,7 @@ inline uint32_t GetMxcsr()
   return Value;
 }
 
-inline void SetMxcsr(uint32_t Value)
-{
-  asm volatile("ldmxcsr %0" : : "m"(Value));
-}
+inline void SetMxcsr(uint32_t Value) { asm volatile("ldmxcsr %0" : : "m"(Value)); }
 
 // Loads StartControlWord and makes it the standing word. The first thing every program and
 // test binary that runs candidates does.

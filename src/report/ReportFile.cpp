@@ -27,13 +27,12 @@ std::string JoinLinesCrLf(const std::vector<std::string>& Lines)
   return Text;
 }
 
-std::string FormatReportHeader1(const std::string& Job, const std::string& Date,
-                                const std::string& Time, const std::string& ExecutableName,
-                                const std::string& ProgramVersion,
+std::string FormatReportHeader1(const std::string& Job, const std::string& Date, const std::string& Time,
+                                const std::string& ExecutableName, const std::string& ProgramVersion,
                                 const std::string& CompilerSettings)
 {
-  return "[" + Date + " " + Time + "] Running \"" + ExecutableName + "\" " + Job + " version " +
-         ProgramVersion + " with compiler settings: \"" + CompilerSettings + "\".";
+  return "[" + Date + " " + Time + "] Running \"" + ExecutableName + "\" " + Job + " version " + ProgramVersion +
+         " with compiler settings: \"" + CompilerSettings + "\".";
 }
 
 std::string FormatReportHeader2(const std::string& OsDescription, const std::string& CpuDescription,
@@ -41,7 +40,6 @@ std::string FormatReportHeader2(const std::string& OsDescription, const std::str
 {
   return "OS: \"" + OsDescription + "\". CPU :\"" + CpuDescription + " / " + VendorFeatureText + "\".";
 }
-
 
 namespace {
 
@@ -59,9 +57,8 @@ std::string FormatNow(const char* Format)
 std::string CurrentShortDate() { return FormatNow("%x"); }
 std::string CurrentLongTime() { return FormatNow("%X"); }
 
-void AppendReportSection(const std::string& FileName, const std::string& Header1,
-                         const std::string& Header2, const TReportModel& Report,
-                         std::vector<std::string>& ReportFileLines, TFileSystemCalls& Calls)
+void AppendReportSection(const std::string& FileName, const std::string& Header1, const std::string& Header2,
+                         const TReportModel& Report, std::vector<std::string>& ReportFileLines, TFileSystemCalls& Calls)
 {
   std::vector<std::string> Section = {Header1, Header2};
   Section.insert(Section.end(), Report.AllLines().begin(), Report.AllLines().end());

@@ -34,8 +34,7 @@ std::optional<int32_t> ParseScore(const std::string& Text)
 {
   int32_t Value;
   const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  if (Error != std::errc() || End != Text.data() + Text.size() || std::to_string(Value) != Text)
-    return std::nullopt;
+  if (Error != std::errc() || End != Text.data() + Text.size() || std::to_string(Value) != Text) return std::nullopt;
   return Value;
 }
 
@@ -79,8 +78,8 @@ std::string TReportLine::Format() const
   switch (Kind) {
     case TKind::Validation: return JoinWithTabs({Name, Word, AlignmentDigit, Passed ? PassedWord : FailedWord});
     case TKind::Result:
-      return JoinWithTabs({Name, Word, AlignmentDigit, std::to_string(Score1), std::to_string(Score2),
-                           std::to_string(Total)});
+      return JoinWithTabs(
+          {Name, Word, AlignmentDigit, std::to_string(Score1), std::to_string(Score2), std::to_string(Total)});
     case TKind::Failure: break;
   }
   return JoinWithTabs({Name, Word, AlignmentDigit, FailedWord, FailureScore, FailureScore});

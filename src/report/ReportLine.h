@@ -18,12 +18,12 @@ struct TReportLine {
   // The candidate's entry address modulo 16, "0" to "F"; empty when the run failed before
   // it could read it.
   std::string AlignmentDigit;
-  bool Passed = false;  // of a validation
+  bool Passed = false;                        // of a validation
   int32_t Score1 = 0, Score2 = 0, Total = 0;  // of a result
 
   static TReportLine Validation(std::string Name, TPrecision Precision, std::string Digit, bool Passed);
-  static TReportLine Result(std::string Name, TPrecision Precision, std::string Digit, int32_t Score1,
-                            int32_t Score2, int32_t Total);
+  static TReportLine Result(std::string Name, TPrecision Precision, std::string Digit, int32_t Score1, int32_t Score2,
+                            int32_t Total);
   static TReportLine Failure(std::string Name, TPrecision Precision, std::string Digit);
 
   // Tab-separated: name, precision word, alignment digit, then "Passed" or "Failed" for a

@@ -49,7 +49,7 @@ void TBatchProgress::ReportChanged()
   const std::string& Text = Report.Line(Report.Count() - 1);
   const std::optional<TReportLine> Line = TReportLine::Parse(Text);
   if (!Line) return;
-  std::fprintf(Stream, "[%d/%d] %s %s: %s\n", WalkPosition(Line->Precision), WalkLength(),
-               Line->Name.c_str(), PrecisionWord(Line->Precision), Text.c_str());
+  std::fprintf(Stream, "[%d/%d] %s %s: %s\n", WalkPosition(Line->Precision), WalkLength(), Line->Name.c_str(),
+               PrecisionWord(Line->Precision), Text.c_str());
   std::fflush(Stream);
 }

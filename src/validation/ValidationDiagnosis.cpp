@@ -19,10 +19,7 @@ std::string Number(long double Value) { return Format("%.21Lg", Value); }
 
 std::string Pair(const TPolarComplexE& V) { return Format("(%.21Lg, %.21Lg)", V.Amplitude, V.Phase); }
 
-std::string Inputs(const TValidationDiagnosis& D)
-{
-  return "X = " + Pair(D.X) + ", Y = " + Pair(D.Y);
-}
+std::string Inputs(const TValidationDiagnosis& D) { return "X = " + Pair(D.X) + ", Y = " + Pair(D.Y); }
 
 std::string ItemText(const TSelectionModel& Selection, int Index)
 {
@@ -89,8 +86,7 @@ std::string DescribeFailure(const TValidationDiagnosis& Diagnosis)
   const uint16_t ControlWord = X87GetControlWord();
   X87LoadControlWord(ControlWord | 0x3F);
   std::string Text = std::string(SubTestName(Diagnosis.SubTest)) + " failed";
-  if (!Diagnosis.ExceptionMessage.empty())
-    Text += " by the exception \"" + Diagnosis.ExceptionMessage + "\"";
+  if (!Diagnosis.ExceptionMessage.empty()) Text += " by the exception \"" + Diagnosis.ExceptionMessage + "\"";
   for (const std::string& Part : {Circumstances(Diagnosis), Finding(Diagnosis)})
     if (!Part.empty()) Text += "; " + Part;
   X87ClearExceptions();

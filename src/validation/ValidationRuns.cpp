@@ -114,6 +114,6 @@ void ValidateAll(TRunContext& Context)
   ValidateEveryItem(TPrecision::Single, Context);
   Context.View.SetButtonCaption(TRunButton::ValidateAll, IdleCaption(TRunButton::ValidateAll));
   const THeaderLines Header = Context.HeaderLines("validation");
-  AppendReportSection(Context.ValidationFileName, Header.first, Header.second, Context.Report,
-                      Context.ReportFileLines, *Context.FileCalls);
+  AppendReportSection(Context.ValidationFileName, Header.first, Header.second, Context.Report, Context.ReportFileLines,
+                      *Context.FileCalls);
 }

@@ -29,8 +29,7 @@ TValidationSuite& ValidationSuite(TPrecision Precision);
 // exception, a processor fault inside the candidate included, ends the run with a "Failed"
 // line; a fault leaves the x87 unit reinitialised under the standing control word.
 // Diagnosis, when given, learns which sub-test failed and why. Returns the line it appended.
-TReportLine RunValidation(TPrecision Precision, TRunContext& Context,
-                          TValidationDiagnosis* Diagnosis = nullptr);
+TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis = nullptr);
 
 void ValidateExtended(TRunContext& Context);
 void ValidateDouble(TRunContext& Context);

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "candidates/CandidateRegistry.h"
 #include "candidates/PortableScheme.h"
 #include "candidates/ruv/VemrixRUVUnit.h"
-#include "candidates/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/FaultGuard.h"
 
@@ -90,8 +90,8 @@ void NoteChangedRegister(TValidationDiagnosis* Diagnosis, uint32_t Before, uint3
 }
 
 // One field of a fixed case, judged with the candidate's own result as the divisor.
-bool FixedFieldAccepted(long double Result, long double Expected, long double Tolerance,
-                        const char* Field, TValidationDiagnosis* Diagnosis)
+bool FixedFieldAccepted(long double Result, long double Expected, long double Tolerance, const char* Field,
+                        TValidationDiagnosis* Diagnosis)
 {
   const long double Quotient = RelativeError(Result, Expected, Result);
   if (FixedCaseAccepts(Quotient, Tolerance)) return true;
@@ -100,8 +100,7 @@ bool FixedFieldAccepted(long double Result, long double Expected, long double To
 }
 
 template <class TPolar>
-bool FixedCaseAccepted(const TPolar& X, const TPolar& Y, const TPolar& Expected,
-                       TValidationDiagnosis* Diagnosis)
+bool FixedCaseAccepted(const TPolar& X, const TPolar& Y, const TPolar& Expected, TValidationDiagnosis* Diagnosis)
 {
   const long double Tolerance = ConstantsOf<TPolar>.Tolerance;
   TPolar Z;
@@ -138,8 +137,8 @@ void NextSweepValue(P& Field, const TValidationConstants<P>& Constants)
 }
 
 // One field of a sweep combination, judged with the reference as the divisor.
-bool SweepFieldAccepted(long double Reference, long double Result, long double Tolerance,
-                        const char* Field, TValidationDiagnosis* Diagnosis)
+bool SweepFieldAccepted(long double Reference, long double Result, long double Tolerance, const char* Field,
+                        TValidationDiagnosis* Diagnosis)
 {
   const long double Quotient = RelativeError(Reference, Result, Reference);
   if (!SweepRejects(Quotient, Tolerance)) return true;
@@ -270,9 +269,18 @@ bool CheckSweepS(TValidationDiagnosis* Diagnosis) { return CheckSweep<TPolarComp
 bool CheckOverflowE(TValidationDiagnosis* Diagnosis) { return CheckOverflow<TPolarComplexE>(Diagnosis); }
 bool CheckOverflowD(TValidationDiagnosis* Diagnosis) { return CheckOverflow<TPolarComplexD>(Diagnosis); }
 bool CheckOverflowS(TValidationDiagnosis* Diagnosis) { return CheckOverflow<TPolarComplexS>(Diagnosis); }
-bool CheckControlWordE(TRunContext& Context, TValidationDiagnosis* Diagnosis) { return CheckControlWord<TPolarComplexE>(Context, Diagnosis); }
-bool CheckControlWordD(TRunContext& Context, TValidationDiagnosis* Diagnosis) { return CheckControlWord<TPolarComplexD>(Context, Diagnosis); }
-bool CheckControlWordS(TRunContext& Context, TValidationDiagnosis* Diagnosis) { return CheckControlWord<TPolarComplexS>(Context, Diagnosis); }
+bool CheckControlWordE(TRunContext& Context, TValidationDiagnosis* Diagnosis)
+{
+  return CheckControlWord<TPolarComplexE>(Context, Diagnosis);
+}
+bool CheckControlWordD(TRunContext& Context, TValidationDiagnosis* Diagnosis)
+{
+  return CheckControlWord<TPolarComplexD>(Context, Diagnosis);
+}
+bool CheckControlWordS(TRunContext& Context, TValidationDiagnosis* Diagnosis)
+{
+  return CheckControlWord<TPolarComplexS>(Context, Diagnosis);
+}
 bool CheckMxcsrE(TValidationDiagnosis* Diagnosis) { return CheckMxcsr<TPolarComplexE>(Diagnosis); }
 bool CheckMxcsrD(TValidationDiagnosis* Diagnosis) { return CheckMxcsr<TPolarComplexD>(Diagnosis); }
 bool CheckMxcsrS(TValidationDiagnosis* Diagnosis) { return CheckMxcsr<TPolarComplexS>(Diagnosis); }

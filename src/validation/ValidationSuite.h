@@ -24,8 +24,8 @@ struct TValidationConstants {
 template <TPrecision P>
 extern const TValidationConstants<typename TPrecisionTraits<P>::TField> ValidationConstants;
 template <>
-inline constexpr TValidationConstants<long double> ValidationConstants<TPrecision::Extended> = {
-    1e-18L, 1e-25L, 9e19L, 10, 1.1e4932L};
+inline constexpr TValidationConstants<long double> ValidationConstants<TPrecision::Extended> = {1e-18L, 1e-25L, 9e19L,
+                                                                                                10, 1.1e4932L};
 template <>
 inline constexpr TValidationConstants<double> ValidationConstants<TPrecision::Double> = {1e-13, 1e-25, 9e19, 10,
                                                                                          1.7e308};
@@ -34,16 +34,10 @@ inline constexpr TValidationConstants<float> ValidationConstants<TPrecision::Sin
                                                                                         3.4e38f};
 
 // A fixed-case field is accepted only when q < T; q = T fails.
-inline bool FixedCaseAccepts(long double Quotient, long double Tolerance)
-{
-  return X87Greater(Tolerance, Quotient);
-}
+inline bool FixedCaseAccepts(long double Quotient, long double Tolerance) { return X87Greater(Tolerance, Quotient); }
 
 // A sweep comparison fails only when q > T; q = T passes.
-inline bool SweepRejects(long double Quotient, long double Tolerance)
-{
-  return X87Greater(Quotient, Tolerance);
-}
+inline bool SweepRejects(long double Quotient, long double Tolerance) { return X87Greater(Quotient, Tolerance); }
 
 // Sub-test 1: (1, 1) + (1, 1) must give (2, 1) and (0, 1) + (2, 3) must give (2, 3), each
 // field within q = |Z - expected| / |Z| < T.

@@ -18,7 +18,8 @@ class BenchmarkEndToEndTest : public TEndToEndTest {
       for (const auto& Candidate : Candidates) Names.insert(Candidate.Name);
       return Names;
     };
-    const std::multiset<std::string> Expected[] = {NamesOf(Candidates<TPrecision::Extended>()), NamesOf(Candidates<TPrecision::Double>()),
+    const std::multiset<std::string> Expected[] = {NamesOf(Candidates<TPrecision::Extended>()),
+                                                   NamesOf(Candidates<TPrecision::Double>()),
                                                    NamesOf(Candidates<TPrecision::Single>())};
     const auto IsScore = [](const std::string& Text) {
       return !Text.empty() && Text[0] != '0' && Text.find_first_not_of("0123456789") == std::string::npos;

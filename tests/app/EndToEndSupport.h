@@ -63,7 +63,8 @@ class TEndToEndTest : public testing::Test {
     ASSERT_EQ(Lines.size(), 41u);
     EXPECT_TRUE(Lines[0].starts_with("[")) << Lines[0];
     EXPECT_NE(Lines[0].find("] Running \"vemrix\" " + Job + " version 2.0.0 with compiler settings: \""),
-              std::string::npos) << Lines[0];
+              std::string::npos)
+        << Lines[0];
     EXPECT_TRUE(Lines[1].starts_with("OS: \"")) << Lines[1];
     EXPECT_NE(Lines[1].find("\". CPU :\""), std::string::npos) << Lines[1];
     const char* Precisions[] = {"Extended", "Double", "Single"};
@@ -85,10 +86,8 @@ class TEndToEndTest : public testing::Test {
   {
     std::vector<std::string> Parts(1);
     for (char C : Line) {
-      if (C == '\t')
-        Parts.emplace_back();
-      else
-        Parts.back().push_back(C);
+      if (C == '\t') Parts.emplace_back();
+      else Parts.back().push_back(C);
     }
     return Parts;
   }

@@ -53,9 +53,11 @@ TEST_F(MainFormTest, StartsWithEmptyFieldsFirstItemsAndTheNamesOfThisMachine)
   EXPECT_EQ(VemrixFuncD, Candidates<TPrecision::Double>()[0].Func);
   EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>()[0].Func);
 
-  const QString Caption = QStringLiteral("Vemrix Benchmark & Validation Tool for Quorvane Version 2.0.0   (%1 with %2) (%3 : %4)")
-                              .arg(QString::fromStdString(GetCompilerName()), QString::fromStdString(GetCompilerSettings()),
-                                   QString::fromStdString(std::string(BenchTargetNames[BenchTarget])), QString::fromStdString(GetVendorFeatureText()));
+  const QString Caption =
+      QStringLiteral("Vemrix Benchmark & Validation Tool for Quorvane Version 2.0.0   (%1 with %2) (%3 : %4)")
+          .arg(QString::fromStdString(GetCompilerName()), QString::fromStdString(GetCompilerSettings()),
+               QString::fromStdString(std::string(BenchTargetNames[BenchTarget])),
+               QString::fromStdString(GetVendorFeatureText()));
   EXPECT_EQ(Window.windowTitle(), Caption);
   const std::string Tag = GetCpuFileTag();
   EXPECT_EQ(Window.ValidationFileName(), "Vemrix_2.0.0_Validation_" + Tag + ".txt");
@@ -105,8 +107,8 @@ TEST_F(MainFormTest, BenchmarkDoubleAppendsItsResultLineAndShowsTheTotal)
   QPushButton* Button = Child<QPushButton>("BenchmarkDoubleButton");
   Button->click();
 
-  const std::string Expected = std::string("Vemrix_TOV_IA32_1\tDouble\t") +
-                               CurrentAlignmentDigit(TPrecision::Double) + "\t120\t123\t243";
+  const std::string Expected =
+      std::string("Vemrix_TOV_IA32_1\tDouble\t") + CurrentAlignmentDigit(TPrecision::Double) + "\t120\t123\t243";
   EXPECT_EQ(Form->Report().AllLines(), std::vector<std::string>{Expected});
   EXPECT_EQ(ReportControlLines(), QStringList{QString::fromStdString(Expected)});
   EXPECT_EQ(Text("RuntimeEdit"), "243");
@@ -117,10 +119,7 @@ TEST_F(MainFormTest, BenchmarkDoubleAppendsItsResultLineAndShowsTheTotal)
 // What the lamp and a button showed each time the window painted them.
 class TPaintRecorder : public QObject {
  public:
-  TPaintRecorder(QLineEdit* Lamp, QPushButton* Button) : Lamp(Lamp), Button(Button)
-  {
-    Lamp->installEventFilter(this);
-  }
+  TPaintRecorder(QLineEdit* Lamp, QPushButton* Button) : Lamp(Lamp), Button(Button) { Lamp->installEventFilter(this); }
   bool eventFilter(QObject*, QEvent* Event) override
   {
     if (Event->type() == QEvent::Paint) Painted.push_back({Lamp->palette().color(QPalette::Base), Button->text()});

@@ -35,8 +35,7 @@ namespace fs = std::filesystem;
 // Gives the file name a user would choose, and a printer that writes a PDF file.
 class TTestOutput : public TReportOutput {
  public:
-  std::optional<QString> ChooseSaveFileName(QWidget*, const QString& Directory,
-                                            const QString& ProposedName) override
+  std::optional<QString> ChooseSaveFileName(QWidget*, const QString& Directory, const QString& ProposedName) override
   {
     OfferedDirectory = Directory;
     OfferedName = ProposedName;
@@ -68,8 +67,7 @@ class MainFormTest : public TStartStateTest {
   void TearDown() override
   {
     Form.reset();
-    for (TPrecision Precision : AllPrecisions)
-      FunctionSelection(Precision).Choose(0);
+    for (TPrecision Precision : AllPrecisions) FunctionSelection(Precision).Choose(0);
     fs::current_path(PreviousDirectory);
     TStartStateTest::TearDown();
   }
@@ -82,8 +80,12 @@ class MainFormTest : public TStartStateTest {
     Setup.ShowError = [this](const QString& Message) { Errors << Message; };
     Setup.EndProgram = [this](int ExitCode) { ExitCodes.push_back(ExitCode); };
     Setup.Sleep = [this](std::chrono::milliseconds) { OnWait(); };
-    Setup.BenchmarkAll = [this](TRunContext& Context, bool WriteFile) { StandInRun(Context, "benchmark", Context.BenchmarkFileName, WriteFile); };
-    Setup.ValidateAll = [this](TRunContext& Context) { StandInRun(Context, "validation", Context.ValidationFileName, true); };
+    Setup.BenchmarkAll = [this](TRunContext& Context, bool WriteFile) {
+      StandInRun(Context, "benchmark", Context.BenchmarkFileName, WriteFile);
+    };
+    Setup.ValidateAll = [this](TRunContext& Context) {
+      StandInRun(Context, "validation", Context.ValidationFileName, true);
+    };
     Setup.Output = Output;
     Form = std::make_unique<TMainForm>(std::move(Setup));
     return *Form;
@@ -91,8 +93,7 @@ class MainFormTest : public TStartStateTest {
 
   // An all-candidates run in a few microseconds: one report line, and the section in the
   // file when the run writes one.
-  void StandInRun(TRunContext& Context, const std::string& Job, const std::string& FileName,
-                  bool WriteFile)
+  void StandInRun(TRunContext& Context, const std::string& Job, const std::string& FileName, bool WriteFile)
   {
     StandInRuns.push_back(Job + (WriteFile ? " with file" : " without file"));
     Context.Report.Append("Vemrix_BEX_PAS_1\tSingle\t0\t" + Job);
@@ -109,10 +110,7 @@ class MainFormTest : public TStartStateTest {
     return Widget;
   }
   QString Text(const char* Name) const { return Child<QLineEdit>(Name)->text(); }
-  QColor Background(const char* Name) const
-  {
-    return Child<QLineEdit>(Name)->palette().color(QPalette::Base);
-  }
+  QColor Background(const char* Name) const { return Child<QLineEdit>(Name)->palette().color(QPalette::Base); }
   int Checked(const char* GroupName) const
   {
     const QString Name = QLatin1String(GroupName) + QLatin1String("Buttons");

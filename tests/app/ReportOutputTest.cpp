@@ -55,7 +55,8 @@ TEST(ReportOutputTest, SaveDialogOffersOneTextFilterTheDirectoryAndTheProposedNa
     Shown->reject();
   });
   TReportOutput Output;
-  EXPECT_EQ(Output.ChooseSaveFileName(nullptr, Folder, QStringLiteral("Vemrix_2.0.0_Results_Dothan.txt")), std::nullopt);
+  EXPECT_EQ(Output.ChooseSaveFileName(nullptr, Folder, QStringLiteral("Vemrix_2.0.0_Results_Dothan.txt")),
+            std::nullopt);
   ASSERT_NE(Shown, nullptr);
   EXPECT_EQ(Filters, QStringList{"Text files (*.txt)"});
   EXPECT_EQ(Selected, QStringList{QDir(Folder).filePath("Vemrix_2.0.0_Results_Dothan.txt")});
@@ -81,15 +82,15 @@ TEST_F(MainFormTest, PrintingToAPdfFileHoldsEveryReportLineUnderTheJobTitle)
   const QStringList Printed = QString::fromUtf8(ToText.readAllStandardOutput()).split(u'\n');
   for (const std::string& Line : Lines) {
     const QStringList Fields = QString::fromStdString(Line).split(u'\t');
-    const bool Found = std::any_of(Printed.begin(), Printed.end(), [&](const QString& Row) {
-      return Row.simplified() == Fields.join(u' ');
-    });
+    const bool Found = std::any_of(Printed.begin(), Printed.end(),
+                                   [&](const QString& Row) { return Row.simplified() == Fields.join(u' '); });
     EXPECT_TRUE(Found) << Line << "\nprinted:\n" << Printed.join('\n').toStdString();
   }
   QProcess Info;
   Info.start(QStringLiteral("pdfinfo"), {Output->PdfFile});
   ASSERT_TRUE(Info.waitForFinished(30000));
-  EXPECT_TRUE(QString::fromUtf8(Info.readAllStandardOutput()).contains(QRegularExpression("Title:\\s+VeredevUroradBenchReport")));
+  EXPECT_TRUE(QString::fromUtf8(Info.readAllStandardOutput())
+                  .contains(QRegularExpression("Title:\\s+VeredevUroradBenchReport")));
   EXPECT_EQ(Window.Report().AllLines(), Lines);
 }
 

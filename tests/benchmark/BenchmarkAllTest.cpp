@@ -75,9 +75,10 @@ TEST_F(BenchmarkAllTest, EachRunAppendsASectionOfHeaderLinesTheWholeReportAndAnE
     const char* Word = Line < 14 ? "Extended" : Line < 26 ? "Double" : "Single";
     EXPECT_NE(Report.Line(Line).find(std::string("\t") + Word + "\t"), std::string::npos) << Report.Line(Line);
   }
-  EXPECT_EQ(Report.Line(13), "Vemrix_BEX_PAS_1\tExtended\t" + std::string(1, CurrentAlignmentDigit(TPrecision::Extended)) +
-                                 "\t113\t113\t226");
-  std::vector<std::string> Expected = {"[date time] Running \"benchmark_tests\" benchmark version 2.0.0", "OS: \"test\""};
+  EXPECT_EQ(Report.Line(13), "Vemrix_BEX_PAS_1\tExtended\t" +
+                                 std::string(1, CurrentAlignmentDigit(TPrecision::Extended)) + "\t113\t113\t226");
+  std::vector<std::string> Expected = {"[date time] Running \"benchmark_tests\" benchmark version 2.0.0",
+                                       "OS: \"test\""};
   Expected.insert(Expected.end(), Report.AllLines().begin(), Report.AllLines().end());
   Expected.push_back("");
   EXPECT_EQ(FileLines(), Expected);
@@ -134,7 +135,8 @@ TEST_F(BenchmarkAllTest, AFailingCandidateGetsItsFailureLineInItsSortedPlaceAndT
   std::vector<std::string> Expected;
   for (int Item = 11; Item >= 8; --Item) Expected.push_back(LineOfItem(Item));  // totals 2000 to 8000
   Expected.push_back(std::string("Vemrix_RUV_IA32_1\tDouble\t") +
-                     AlignmentDigit(reinterpret_cast<const void*>(DivideByZero<TPolarComplexD>)) + "\tFailed\t9999\t9999");
+                     AlignmentDigit(reinterpret_cast<const void*>(DivideByZero<TPolarComplexD>)) +
+                     "\tFailed\t9999\t9999");
   for (int Item = 7; Item >= 0; --Item)
     if (Item != FaultingItem) Expected.push_back(LineOfItem(Item));  // totals 10000 to 24000
   ASSERT_EQ(Report.Count(), 38);
@@ -218,8 +220,10 @@ TEST_F(BenchmarkAllTest, AFailureOfAnyFileCallLeavesTheOldBytesOrTheWholeSection
         Report.Clear();
         BenchmarkAll(Context, true);
       },
-      [&] { return "[date time] Running \"benchmark_tests\" benchmark version 2.0.0\r\nOS: \"test\"\r\n" +
-                   JoinLinesCrLf(Report.AllLines()) + "\r\n"; });
+      [&] {
+        return "[date time] Running \"benchmark_tests\" benchmark version 2.0.0\r\nOS: \"test\"\r\n" +
+               JoinLinesCrLf(Report.AllLines()) + "\r\n";
+      });
   EXPECT_EQ(View.Captions[TRunButton::BenchmarkAll], "Benchmark All");
 }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "X87TestSupport.h"
-#include "numeric/Precision.h"
 #include "candidates/bex/VemrixBEXUnit.h"
 #include "candidates/mun/VemrixMUNUnit.h"
 #include "candidates/ruv/VemrixRUVUnit.h"
+#include "numeric/Precision.h"
 #include "platform/FaultGuard.h"
 
 namespace {
@@ -19,18 +19,21 @@ struct TNamed {
   TFunc Func;
 };
 
-const std::vector<TNamed<TVemrixFuncE>> PortableE = {
-    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1E}, {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2E},
-    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3E}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1E},
-    {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1E}};
-const std::vector<TNamed<TVemrixFuncD>> PortableD = {
-    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1D}, {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2D},
-    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3D}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1D},
-    {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1D}};
-const std::vector<TNamed<TVemrixFuncS>> PortableS = {
-    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1S}, {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2S},
-    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3S}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1S},
-    {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1S}};
+const std::vector<TNamed<TVemrixFuncE>> PortableE = {{"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1E},
+                                                     {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2E},
+                                                     {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3E},
+                                                     {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1E},
+                                                     {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1E}};
+const std::vector<TNamed<TVemrixFuncD>> PortableD = {{"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1D},
+                                                     {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2D},
+                                                     {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3D},
+                                                     {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1D},
+                                                     {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1D}};
+const std::vector<TNamed<TVemrixFuncS>> PortableS = {{"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1S},
+                                                     {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2S},
+                                                     {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3S},
+                                                     {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1S},
+                                                     {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1S}};
 
 template <class TPolar, class T>
 void CheckOverflowTrapsAndLeavesACleanUnit(TVemrixFuncOf<TPolar> Func, T Overflow)
@@ -52,9 +55,18 @@ using PortableCandidatesTest = TStartStateTest;
 
 TEST_F(PortableCandidatesTest, OverflowTrapsInEveryRoutineAndTheUnitIsCleanAfterwards)
 {
-  for (const auto& R : PortableE) { SCOPED_TRACE(R.Name); CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexE>(R.Func, 1.1e4932L); }
-  for (const auto& R : PortableD) { SCOPED_TRACE(R.Name); CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexD>(R.Func, 1.7e308); }
-  for (const auto& R : PortableS) { SCOPED_TRACE(R.Name); CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexS>(R.Func, 3.4e38f); }
+  for (const auto& R : PortableE) {
+    SCOPED_TRACE(R.Name);
+    CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexE>(R.Func, 1.1e4932L);
+  }
+  for (const auto& R : PortableD) {
+    SCOPED_TRACE(R.Name);
+    CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexD>(R.Func, 1.7e308);
+  }
+  for (const auto& R : PortableS) {
+    SCOPED_TRACE(R.Name);
+    CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexS>(R.Func, 3.4e38f);
+  }
 }
 
 TEST_F(PortableCandidatesTest, AfterAnOverflowUnderSingleAndRoundUpThatPairIsStillInForce)
@@ -99,7 +111,8 @@ std::pair<int, int> AgreementWithRuvPas2(TVemrixFuncOf<TPolar> Func, TVemrixFunc
       (Equal ? Same : Different)++;
       if (!Equal) {
         // A difference is one of rounding, a few units in the last place at most.
-        EXPECT_LE(std::fabs(double(Z.Amplitude - R.Amplitude)), 4 * std::fabs(double(R.Amplitude)) * std::numeric_limits<decltype(X.Phase)>::epsilon());
+        EXPECT_LE(std::fabs(double(Z.Amplitude - R.Amplitude)),
+                  4 * std::fabs(double(R.Amplitude)) * std::numeric_limits<decltype(X.Phase)>::epsilon());
       }
     }
   return {Same, Different};

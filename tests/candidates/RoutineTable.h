@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "candidates/ruv/VemrixRUVUnit.h"
 #include "candidates/CandidateRegistry.h"
+#include "candidates/ruv/VemrixRUVUnit.h"
 
 enum class TRoutineKind {
   Candidate,   // X at RDI, Y at RSI, Z at RDX
@@ -71,12 +71,11 @@ inline char PrecisionSuffix(TPrecision Precision)
 }
 
 template <class TFunc>
-void AddCandidates(std::vector<TRoutine>& Routines, TPrecision Precision,
-                   std::span<const TCandidate<TFunc>> Candidates)
+void AddCandidates(std::vector<TRoutine>& Routines, TPrecision Precision, std::span<const TCandidate<TFunc>> Candidates)
 {
   for (const TCandidate<TFunc>& C : Candidates)
-    Routines.push_back({C.Name + std::string(1, PrecisionSuffix(Precision)), C.Name, Precision,
-                        TRoutineKind::Candidate, reinterpret_cast<const void*>(C.Func)});
+    Routines.push_back({C.Name + std::string(1, PrecisionSuffix(Precision)), C.Name, Precision, TRoutineKind::Candidate,
+                        reinterpret_cast<const void*>(C.Func)});
 }
 
 inline std::vector<TRoutine> AllRoutines()
@@ -104,8 +103,8 @@ inline const std::vector<std::string> RoundOnlyTheResults = {
     "Vemrix_MUN_IA32_3", "Vemrix_MUN_IA32_4", "Vemrix_MUN_PAS_1",  "Vemrix_BEX_IA32_1"};
 // The rectangular parts of X and Y and their sums held in the candidate's precision; sine and
 // cosine by FSINCOS.
-inline const std::vector<std::string> HoldInPrecisionWithSinCos = {
-    "Vemrix_RUV_Pas_3", "Vemrix_RUV_IA32_1", "Vemrix_RUV_IA32_2", "Vemrix_BEX_PAS_1"};
+inline const std::vector<std::string> HoldInPrecisionWithSinCos = {"Vemrix_RUV_Pas_3", "Vemrix_RUV_IA32_1",
+                                                                   "Vemrix_RUV_IA32_2", "Vemrix_BEX_PAS_1"};
 // Held in the candidate's precision like the previous ones, but sine and cosine by FSIN and FCOS.
 inline const std::vector<std::string> HoldInPrecisionWithSinAndCos = {"Vemrix_RUV_Pas_1", "Vemrix_RUV_Pas_2"};
 
@@ -119,8 +118,6 @@ inline void CallRoutine(const TRoutine& Routine, const TRecord& A, const TRecord
 {
   using TByAddress = void (*)(const void*, const void*, void*);
   const auto Entry = reinterpret_cast<TByAddress>(Routine.Entry);
-  if (Routine.Kind == TRoutineKind::Candidate)
-    Entry(&A, &B, &C);
-  else
-    Entry(&A, &C, nullptr);
+  if (Routine.Kind == TRoutineKind::Candidate) Entry(&A, &B, &C);
+  else Entry(&A, &C, nullptr);
 }

@@ -16,10 +16,7 @@
 
 namespace {
 
-TProcessResult RunCli(const std::vector<std::string>& Arguments)
-{
-  return RunProgram(VEMRIX_CLI_PATH, Arguments);
-}
+TProcessResult RunCli(const std::vector<std::string>& Arguments) { return RunProgram(VEMRIX_CLI_PATH, Arguments); }
 
 // The CSV lines after the header, each split at its commas.
 std::vector<std::vector<std::string>> CsvRows(const std::string& Csv)
@@ -38,8 +35,22 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& Csv)
   return Rows;
 }
 
-enum TColumn { cPrecision, cKind, cName, cSet, cInputs, cMeasured, cAmplitudeMax, cAmplitudeMean,
-               cPhaseMax, cPhaseMean, cCancellations, cCancellationMax, cFaults, cWorstXA };
+enum TColumn {
+  cPrecision,
+  cKind,
+  cName,
+  cSet,
+  cInputs,
+  cMeasured,
+  cAmplitudeMax,
+  cAmplitudeMean,
+  cPhaseMax,
+  cPhaseMean,
+  cCancellations,
+  cCancellationMax,
+  cFaults,
+  cWorstXA
+};
 
 TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
 {
@@ -112,8 +123,7 @@ TEST(AccuracyCommandTest, TheTableShowsEveryColumnAndTheSameSeedTheSameFigures)
   const TProcessResult Result = RunCli(Arguments);
   ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
   for (const char* Text : {"50 inputs per set, seed 1.", "AmpMax", "PhaseMean", "Cancel", "Faults",
-                           "Worst input (XA XP YA YP)", "peer      std::complex<double>      data",
-                           "sweep", "circle"})
+                           "Worst input (XA XP YA YP)", "peer      std::complex<double>      data", "sweep", "circle"})
     EXPECT_NE(Result.Out.find(Text), std::string::npos) << Text;
   EXPECT_EQ(RunCli(Arguments).Out, Result.Out);
   std::vector<std::string> OtherSeed = Arguments;
@@ -124,8 +134,8 @@ TEST(AccuracyCommandTest, TheTableShowsEveryColumnAndTheSameSeedTheSameFigures)
 // The worst input, given to vemrix-cli eval as printed, reproduces the row's largest error.
 TEST(AccuracyCommandTest, EvalReproducesTheWorstInput)
 {
-  const TProcessResult Accuracy = RunCli({"accuracy", "Extended", "Vemrix_TOV_IA32_1", "--inputs", "300",
-                                          "--set", "sweep", "--csv"});
+  const TProcessResult Accuracy =
+      RunCli({"accuracy", "Extended", "Vemrix_TOV_IA32_1", "--inputs", "300", "--set", "sweep", "--csv"});
   ASSERT_EQ(Accuracy.ExitCode, 0) << Accuracy.Err;
   const auto Rows = CsvRows(Accuracy.Out);
   ASSERT_EQ(Rows.size(), 1u);
@@ -171,7 +181,6 @@ TEST(AccuracyCommandTest, OneJobAndFourJobsPrintTheSame)
 // A folder for the shard files of one test, removed after it.
 class TShardFolder {
  public:
-
   // Runs vemrix-cli accuracy with the arguments and keeps what it prints as the file Name.
   std::string Write(const std::string& Name, std::vector<std::string> Arguments) const
   {

@@ -39,8 +39,7 @@ TEST(BatchProgressTest, ProgressShowsEachAppendedLineWithItsPositionInTheWalk)
             "[26/38] Vemrix_BEX_PAS_1 Double: Vemrix_BEX_PAS_1\tDouble\t0\tFailed\t9999\t9999\n"
             "[32/38] Vemrix_TOV_IA32_1 Single: Vemrix_TOV_IA32_1\tSingle\tC\tPassed\n");
   std::fclose(Stream);
-  for (TPrecision Precision : AllPrecisions)
-    FunctionSelection(Precision).Choose(0);
+  for (TPrecision Precision : AllPrecisions) FunctionSelection(Precision).Choose(0);
 }
 
 }  // namespace

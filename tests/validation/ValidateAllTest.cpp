@@ -94,17 +94,14 @@ TEST_F(ValidateAllTest, ValidatesEveryCandidateInListOrderAndAppendsOneSectionPe
     if (I == FailingItem)
       EXPECT_EQ(FirstLines[I], std::string("Vemrix_RUV_Pas_2\tExtended\t") +
                                    AlignmentDigit(reinterpret_cast<const void*>(AnswersPhaseMinusOne)) + "\tFailed");
-    else if (PassesOnEveryProcessor(Expected[I]))
-      EXPECT_EQ(Verdict, "Passed") << FirstLines[I];
-    else
-      EXPECT_TRUE(Verdict == "Passed" || Verdict == "Failed") << FirstLines[I];
+    else if (PassesOnEveryProcessor(Expected[I])) EXPECT_EQ(Verdict, "Passed") << FirstLines[I];
+    else EXPECT_TRUE(Verdict == "Passed" || Verdict == "Failed") << FirstLines[I];
   }
   const bool LastPassed = FirstLines.back().ends_with("\tPassed");
   EXPECT_EQ(View.Lamp(), LastPassed ? Green : Red) << "the lamp of the last single candidate";
   EXPECT_EQ(View.CaptionHistory.front(), "Running");
   EXPECT_EQ(View.Captions[TRunButton::ValidateAll], "Validate All");
-  for (TPrecision Precision : AllPrecisions)
-    EXPECT_EQ(FunctionSelection(Precision).SelectedText(), "Vemrix_BEX_PAS_1");
+  for (TPrecision Precision : AllPrecisions) EXPECT_EQ(FunctionSelection(Precision).SelectedText(), "Vemrix_BEX_PAS_1");
   EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>().back().Func);
   const std::string FirstSection = "header 1 of validation 1\r\nheader 2\r\n" + JoinLinesCrLf(FirstLines) + "\r\n";
   EXPECT_EQ(ReadWholeFile(Context.ValidationFileName), FirstSection) << "a new file with exactly one section";

@@ -52,7 +52,8 @@ uint64_t CombinationsThatDiffer(TFunc Candidate)
           const TPolar Reference = SweepReference(X, Y);
           TPolar Z;
           Candidate(X, Y, Z);
-          Differing += !(BitsOf(Z.Amplitude) == BitsOf(Reference.Amplitude) && BitsOf(Z.Phase) == BitsOf(Reference.Phase));
+          Differing +=
+              !(BitsOf(Z.Amplitude) == BitsOf(Reference.Amplitude) && BitsOf(Z.Phase) == BitsOf(Reference.Phase));
         }
   return Differing;
 }
@@ -67,9 +68,15 @@ TEST_P(ValidationAgreementTest, AgreesWithTheReferenceBitForBitAtEverySweepCombi
   uint64_t Differing = 0;
   RunGuarded([&] {
     switch (Candidate.Precision) {
-      case TPrecision::Extended: Differing = CombinationsThatDiffer<TPolarComplexE>(Candidates<TPrecision::Extended>()[Index].Func); break;
-      case TPrecision::Double: Differing = CombinationsThatDiffer<TPolarComplexD>(Candidates<TPrecision::Double>()[Index].Func); break;
-      case TPrecision::Single: Differing = CombinationsThatDiffer<TPolarComplexS>(Candidates<TPrecision::Single>()[Index].Func); break;
+      case TPrecision::Extended:
+        Differing = CombinationsThatDiffer<TPolarComplexE>(Candidates<TPrecision::Extended>()[Index].Func);
+        break;
+      case TPrecision::Double:
+        Differing = CombinationsThatDiffer<TPolarComplexD>(Candidates<TPrecision::Double>()[Index].Func);
+        break;
+      case TPrecision::Single:
+        Differing = CombinationsThatDiffer<TPolarComplexS>(Candidates<TPrecision::Single>()[Index].Func);
+        break;
     }
   });
   EXPECT_EQ(Differing, 0u);

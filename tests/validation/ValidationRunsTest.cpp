@@ -18,7 +18,8 @@
 namespace {
 
 template <class TPolar>
-class ValidationRunTest : public TValidationTest {};
+class ValidationRunTest : public TValidationTest {
+};
 
 TYPED_TEST_SUITE(ValidationRunTest, TPrecisions);
 
@@ -41,10 +42,7 @@ void AnswersPhaseMinusOne(const TPolar&, const TPolar&, TPolar& Z)
   Z = {2, -1};
 }
 
-std::string IdleCaptionOf(TPrecision Precision)
-{
-  return std::string("Validate ") + PrecisionWord(Precision);
-}
+std::string IdleCaptionOf(TPrecision Precision) { return std::string("Validate ") + PrecisionWord(Precision); }
 
 TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdleCaptionBack)
 {
@@ -74,9 +72,9 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
 
     EXPECT_FALSE(RunValidation(Precision, this->Context, &Diagnosis).Passed);
 
-    EXPECT_EQ(this->Report.AllLines().back(),
-              "Vemrix_RUV_Pas_3\t" + std::string(PrecisionWord(Precision)) + '\t' +
-                  AlignmentDigit(reinterpret_cast<const void*>(Case.Routine)) + "\tFailed");
+    EXPECT_EQ(this->Report.AllLines().back(), "Vemrix_RUV_Pas_3\t" + std::string(PrecisionWord(Precision)) + '\t' +
+                                                  AlignmentDigit(reinterpret_cast<const void*>(Case.Routine)) +
+                                                  "\tFailed");
     EXPECT_EQ(this->View.LampHistory, (std::vector<TColour>{Blue, Red}));
     EXPECT_EQ(this->View.CaptionHistory, (std::vector<std::string>{"Running", IdleCaptionOf(Precision)}));
     EXPECT_EQ(this->View.Captions[Button], IdleCaptionOf(Precision));
@@ -109,14 +107,17 @@ bool StandIn(TValidationDiagnosis*)
   return RunsAndPassesUnlessChosen(SubTest);
 }
 
-bool ControlWordStandIn(TRunContext&, TValidationDiagnosis*) { return RunsAndPassesUnlessChosen(TSubTest::ControlWord); }
+bool ControlWordStandIn(TRunContext&, TValidationDiagnosis*)
+{
+  return RunsAndPassesUnlessChosen(TSubTest::ControlWord);
+}
 
 class TStandInSuiteScope {
  public:
   explicit TStandInSuiteScope(TPrecision Precision) : Precision(Precision), Saved(ValidationSuite(Precision))
   {
-    ValidationSuite(Precision) = {StandIn<TSubTest::FixedCases>, StandIn<TSubTest::Sweep>,
-                                  StandIn<TSubTest::Overflow>, ControlWordStandIn, StandIn<TSubTest::Mxcsr>};
+    ValidationSuite(Precision) = {StandIn<TSubTest::FixedCases>, StandIn<TSubTest::Sweep>, StandIn<TSubTest::Overflow>,
+                                  ControlWordStandIn, StandIn<TSubTest::Mxcsr>};
   }
   ~TStandInSuiteScope() { ValidationSuite(Precision) = Saved; }
 
@@ -129,8 +130,8 @@ TYPED_TEST(ValidationRunTest, TheFirstSubTestThatFailsEndsTheSequenceAndTheRunFa
 {
   const TPrecision Precision = TPrecisionUnderTest<TypeParam>::Precision;
   TStandInSuiteScope StandIns(Precision);
-  const std::vector<TSubTest> Order = {TSubTest::FixedCases, TSubTest::Sweep, TSubTest::Overflow,
-                                       TSubTest::ControlWord, TSubTest::Mxcsr};
+  const std::vector<TSubTest> Order = {TSubTest::FixedCases, TSubTest::Sweep, TSubTest::Overflow, TSubTest::ControlWord,
+                                       TSubTest::Mxcsr};
   for (size_t Failing = 0; Failing <= Order.size(); ++Failing) {
     const bool NoneFails = Failing == Order.size();
     SCOPED_TRACE(NoneFails ? std::string("none fails") : "failing: " + std::string(SubTestName(Order[Failing])));

@@ -400,9 +400,8 @@ TYPED_TEST(ValidationSuiteTest, SweepFailsAtTheOneSpoiledCombinationWhateverTheS
     TSpoiledSign Sign;
     const char* Field;
   };
-  const TCase Cases[] = {{TSpoiledSign::Positive, "Phase"},
-                         {TSpoiledSign::Negative, "Phase"},
-                         {TSpoiledSign::Negative, "Amplitude"}};
+  const TCase Cases[] = {
+      {TSpoiledSign::Positive, "Phase"}, {TSpoiledSign::Negative, "Phase"}, {TSpoiledSign::Negative, "Amplitude"}};
   this->Select(SpoilsOneCombination<TypeParam>);
   SpoilWithNaN = false;
   for (const TCase& Case : Cases) {
@@ -471,8 +470,9 @@ TEST(ValidationDiagnosisTest, TheDescriptionNamesTheSubTestTheValuesAndTheFindin
   Fixed.X = Fixed.Y = {1, 1};
   Fixed.Expected = {2, 1};
   Fixed.ExceptionMessage = "Access violation";
-  EXPECT_EQ(DescribeFailure(Fixed), "fixed cases failed by the exception \"Access violation\"; "
-                                    "X = (1, 1), Y = (1, 1): expected (2, 1), the candidate did not return");
+  EXPECT_EQ(DescribeFailure(Fixed),
+            "fixed cases failed by the exception \"Access violation\"; "
+            "X = (1, 1), Y = (1, 1): expected (2, 1), the candidate did not return");
 }
 
 }  // namespace

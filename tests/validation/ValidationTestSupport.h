@@ -11,9 +11,9 @@
 
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
+#include "candidates/CandidateRegistry.h"
 #include "candidates/PortableScheme.h"
 #include "candidates/ruv/VemrixRUVUnit.h"
-#include "candidates/CandidateRegistry.h"
 #include "platform/FaultGuard.h"
 #include "session/Session.h"
 #include "validation/ValidationSuite.h"
