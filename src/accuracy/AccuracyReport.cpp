@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "accuracy/AccuracyColumns.h"
+#include "report/TextForms.h"
 
 namespace {
 
@@ -23,25 +24,6 @@ std::string Joined(const std::vector<std::string>& Texts, const char* Separator)
   std::string Line;
   for (const std::string& Text : Texts) Line += (Line.empty() ? "" : Separator) + Text;
   return Line;
-}
-
-// A CSV field: quoted, its quotes doubled, only where a comma, quote or line break needs it.
-std::string CsvField(const std::string& Text)
-{
-  if (Text.find_first_of(",\"\r\n") == std::string::npos) return Text;
-  std::string Quoted = "\"";
-  for (char C : Text) Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
-  return Quoted + '"';
-}
-
-std::string CsvLine(const std::vector<std::string>& Fields)
-{
-  std::string Line;
-  for (const std::string& Field : Fields) {
-    if (&Field != &Fields.front()) Line += ',';
-    Line += CsvField(Field);
-  }
-  return Line + '\n';
 }
 
 template <std::size_t N>

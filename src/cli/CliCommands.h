@@ -42,6 +42,7 @@ extern const TCliCommand AccuracyCommand;
 extern const TCliCommand ValidateCommand;
 extern const TCliCommand SysinfoCommand;
 extern const TCliCommand BenchCommand;
+extern const TCliCommand CompareCommand;
 
 // Every subcommand, in the order the help lists them.
 std::span<const TCliCommand* const> CliCommandTable();

@@ -66,14 +66,14 @@ void RequireRegularFile(const char* Action, const std::string& Path, const struc
   if (!S_ISREG(Status.st_mode)) RaiseFileError(Action, Path, "Not a regular file");
 }
 
-[[noreturn]] void RaiseTooLarge(const std::string& Path)
+[[noreturn]] void RaiseTooLarge(const std::string& Path, size_t MaxBytes)
 {
-  RaiseFileError("read", Path, "Larger than " + std::to_string(MaxFileBytes >> 20) + " MiB");
+  RaiseFileError("read", Path, "Larger than " + std::to_string(MaxBytes >> 20) + " MiB");
 }
 
-void RequireReadableSize(const std::string& Path, const struct stat& Status)
+void RequireReadableSize(const std::string& Path, const struct stat& Status, size_t MaxBytes = MaxFileBytes)
 {
-  if (static_cast<unsigned long long>(Status.st_size) > MaxFileBytes) RaiseTooLarge(Path);
+  if (static_cast<unsigned long long>(Status.st_size) > MaxBytes) RaiseTooLarge(Path, MaxBytes);
 }
 
 std::string DirectoryOf(const std::string& Path)
@@ -107,7 +107,8 @@ class TDescriptor {
 };
 
 // Reads to the end; a file that grows past MaxFileBytes while it is read is refused as well.
-std::string ReadToEnd(TFileSystemCalls& Calls, int Descriptor, const std::string& Path)
+std::string ReadToEnd(TFileSystemCalls& Calls, int Descriptor, const std::string& Path,
+                      size_t MaxBytes = MaxFileBytes)
 {
   std::string Content;
   char Buffer[65536];
@@ -118,7 +119,7 @@ std::string ReadToEnd(TFileSystemCalls& Calls, int Descriptor, const std::string
       if (errno == EINTR) continue;
       RaiseFileError("read", Path, errno);
     }
-    if (Content.size() + static_cast<size_t>(Count) > MaxFileBytes) RaiseTooLarge(Path);
+    if (Content.size() + static_cast<size_t>(Count) > MaxBytes) RaiseTooLarge(Path, MaxBytes);
     Content.append(Buffer, static_cast<size_t>(Count));
   }
 }
@@ -313,7 +314,7 @@ void ReplaceTarget(const std::string& Path, bool ReadOld, const TUpdate& Update,
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& Path, TFileSystemCalls& Calls)
+std::optional<std::string> ReadWholeFile(const std::string& Path, TFileSystemCalls& Calls, size_t MaxBytes)
 {
   const TDescriptor File(Calls, Calls.Open(Path.c_str(), O_RDONLY | SafeOpenFlags, 0));
   if (File.Get() < 0) {
@@ -323,8 +324,8 @@ std::optional<std::string> ReadWholeFile(const std::string& Path, TFileSystemCal
   struct stat Status;
   if (::fstat(File.Get(), &Status) != 0) RaiseFileError("read", Path, errno);
   RequireRegularFile("read", Path, Status);
-  RequireReadableSize(Path, Status);
-  return ReadToEnd(Calls, File.Get(), Path);
+  RequireReadableSize(Path, Status, MaxBytes);
+  return ReadToEnd(Calls, File.Get(), Path, MaxBytes);
 }
 
 void UpdateFile(const std::string& Path, const TUpdate& Update, TFileSystemCalls& Calls)

@@ -15,7 +15,7 @@ for set in test fuzz package; do
     grep -qxF "$package" <<<"$run" && fail "the run set holds $package of the $set set"
   done
 done
-for package in g++ cmake qt6-base-dev libcli11-dev libmpfr-dev; do
+for package in g++ cmake qt6-base-dev qt6-svg-dev libcli11-dev nlohmann-json3-dev libmpfr-dev; do
   grep -qxF "$package" <<<"$run" || fail "the run set lacks $package"
 done
 "$deps" --print unknown >/dev/null 2>&1 && fail "an unknown set was accepted"

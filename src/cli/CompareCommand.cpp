@@ -1,0 +1,181 @@
+// vemrix-cli compare: the report files of several machines side by side, per precision, with
+// ratios to a baseline machine, verdicts that differ, and a bar chart on request.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/BarChart.h"
+#include "cli/CliCommands.h"
+#include "compare/ComparisonFormats.h"
+#include "compare/MachineComparison.h"
+#include "platform/Files.h"
+
+namespace {
+
+constexpr const char* CommandName = "vemrix-cli compare";
+
+struct TCompareCommandOptions {
+  // As given.
+  std::vector<std::string> Files;
+  std::string FormatText = "table";
+  std::optional<std::string> SectionText, Out, Plot;
+  bool AllSections = false;
+  std::vector<std::string> LabelTexts;
+  // As read.
+  TComparisonFormat Format = TComparisonFormat::Table;
+  TChartFileFormat PlotFormat = TChartFileFormat::Svg;
+  TCompareOptions Compare;
+};
+
+bool EndsWithInAnyCase(const std::string& Text, const std::string& Ending)
+{
+  return Text.size() >= Ending.size() &&
+         std::equal(Ending.rbegin(), Ending.rend(), Text.rbegin(),
+                    [](unsigned char A, unsigned char B) { return std::tolower(A) == std::tolower(B); });
+}
+
+TArgumentsError CheckCompareOptions(TCompareCommandOptions& Options)
+{
+  const std::optional<TComparisonFormat> Format = ComparisonFormatNamed(Options.FormatText);
+  if (!Format) return "unknown --format '" + Options.FormatText + "' (table, markdown, csv or json)";
+  Options.Format = *Format;
+
+  if (Options.AllSections) Options.Compare.Sections = TSectionChoice::All;
+  if (Options.SectionText) {
+    const std::string& Text = *Options.SectionText;
+    size_t Number = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Number);
+    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Number == 0)
+      return "--section '" + Text + "' is not a section number (1 is the oldest)";
+    Options.Compare.Sections = TSectionChoice::Numbered;
+    Options.Compare.SectionNumber = Number;
+  }
+
+  if (Options.Plot) {
+    if (EndsWithInAnyCase(*Options.Plot, ".svg")) Options.PlotFormat = TChartFileFormat::Svg;
+    else if (EndsWithInAnyCase(*Options.Plot, ".png")) Options.PlotFormat = TChartFileFormat::Png;
+    else return "--plot '" + *Options.Plot + "' needs a file name ending in .svg or .png";
+  }
+
+  // FILE=LABEL, where FILE is one of the files given: a label may hold "=" itself.
+  Options.Compare.Labels.clear();
+  for (const std::string& Text : Options.LabelTexts) {
+    size_t Equals = Text.find('=');
+    while (Equals != std::string::npos &&
+           std::find(Options.Files.begin(), Options.Files.end(), Text.substr(0, Equals)) == Options.Files.end())
+      Equals = Text.find('=', Equals + 1);
+    if (Equals == std::string::npos) return "--label '" + Text + "' is not FILE=LABEL with one of the files given";
+    Options.Compare.Labels.emplace_back(Text.substr(0, Equals), Text.substr(Equals + 1));
+  }
+  return std::nullopt;
+}
+
+// Every total of every machine that has totals, in the order of the comparison's rows.
+TChartData ChartOf(const TComparison& Comparison)
+{
+  TChartData Data;
+  Data.Title = "Benchmark totals per precision and machine (lower is faster)";
+  Data.ValueAxisLabel = "total: score 1 + score 2, 1 = 1/300 s per 4,001,000 calls (0.83 ns a call)";
+  for (const TComparedRow& Row : Comparison.Rows)
+    for (size_t M = 0; M < Comparison.Machines.size(); ++M) {
+      const TMeasurement& Shown = Row.Cells[M].Shown;
+      if (Shown.State == TMeasurement::TState::Absent) continue;
+      Data.Points.push_back({PrecisionWord(Row.Precision), Row.Name, Comparison.Machines[M].Label,
+                             Shown.State == TMeasurement::TState::Measured ? std::optional<double>(Shown.Total)
+                                                                           : std::nullopt});
+    }
+  return Data;
+}
+
+int Fail(const std::string& Message, int ExitCode = 1)
+{
+  std::fprintf(stderr, "%s: %s\n", CommandName, Message.c_str());
+  return ExitCode;
+}
+
+int RunCompare(const TCompareCommandOptions& Options)
+{
+  std::vector<TReportFile> Files;
+  try {
+    for (const std::string& Path : Options.Files) Files.push_back(ReadReportFile(Path));
+  } catch (const TReportFileError& Error) {
+    return Fail(Error.what());
+  }
+  TComparison Comparison;
+  try {
+    Comparison = CompareReportFiles(Files, Options.Compare);
+  } catch (const TComparisonError& Error) {
+    return Fail(Error.what(), Error.OptionsWrong ? 2 : 1);
+  }
+  for (const std::string& Problem : Comparison.Problems) std::fprintf(stderr, "%s\n", Problem.c_str());
+
+  const std::string Text = FormatComparison(Comparison, Options.Format);
+  try {
+    if (Options.Out) ReplaceFile(*Options.Out, Text);
+    else std::fputs(Text.c_str(), stdout);
+    if (Options.Plot) {
+      const TChartData Chart = ChartOf(Comparison);
+      if (Chart.Points.empty()) return Fail("nothing to plot: the files hold no benchmark totals");
+      ReplaceFile(*Options.Plot, RenderBarChart(Chart, Options.PlotFormat));
+    }
+  } catch (const TFileError& Error) {
+    return Fail(Error.what());
+  } catch (const TChartError& Error) {
+    return Fail(Error.what());
+  }
+  return 0;
+}
+
+TCommandActions DefineCompare(CLI::App& Command)
+{
+  auto Options = std::make_shared<TCompareCommandOptions>();
+  Command.add_option("FILE", Options->Files, "Benchmark or validation report files, one or more per machine")
+      ->type_name("")
+      ->required()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  Command.add_option("--format", Options->FormatText, "table (default), markdown, csv or json")->type_name("FORMAT");
+  Command.add_option("--out", Options->Out, "Write the output to this file instead of standard output")->type_name("FILE");
+  Command.add_option("--baseline", Options->Compare.Baseline, "The label of the machine the ratios refer to (default: that of the first file)")
+      ->type_name("LABEL");
+  CLI::Option* Section =
+      Command.add_option("--section", Options->SectionText, "Use section N of each file, 1 the oldest (default: the latest)")
+          ->type_name("N");
+  Command.add_flag("--all-sections", Options->AllSections,
+                   "Show every section's total and the spread between them; ratios use the latest")
+      ->excludes(Section);
+  Command.add_option("--label", Options->LabelTexts, "The label of one of the files (repeatable)")
+      ->type_name("FILE=LABEL")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  Command.add_option("--plot", Options->Plot, "Also draw the totals as grouped bars per precision into FILE.svg or FILE.png")
+      ->type_name("FILE");
+  SetCommandFooter(
+      Command,
+      "Reads the report files that 'vemrix -B' and 'vemrix -V' write on each machine "
+      "(Vemrix_<version>_Benchmark_<tag>.txt, Vemrix_<version>_Validation_<tag>.txt). A machine is "
+      "labelled by the tag in its file names; files of one kind that share a tag are labelled by "
+      "their processor description instead, or by their path when that is shared too. A benchmark "
+      "and a validation file with one label are one machine.\n"
+      "Output, per precision: a row per candidate, fastest on the baseline first, with the total "
+      "of each machine (score 1 + score 2 of the section's fastest run; 1 = 1/300 s per 4,001,000 "
+      "calls; lower is faster; Failed for a failure line, - where the machine has no line), its "
+      "ratio to the baseline's total, and the verdict where validation files are given (Failed when "
+      "any run failed); then each machine's fastest candidate and the geometric mean of its ratios. "
+      "Then the geometric means per precision and over all (over the candidates with a total on both "
+      "machines), and the candidates whose verdict differs between machines. csv gives one row per "
+      "candidate and machine; json one object with machines, results, verdict_changes and "
+      "problems.\n"
+      "A line that is no report line is skipped and named on standard error as file:line: reason.",
+      "a file could not be read or is not a report file, a file lacks the section asked for, or "
+      "the output or the plot could not be written");
+  return {[Options] { return CheckCompareOptions(*Options); }, [Options] { return RunCompare(*Options); }};
+}
+
+}  // namespace
+
+const TCliCommand CompareCommand = {"compare", "Compare the report files of several machines, as tables or a bar chart",
+                                    DefineCompare};

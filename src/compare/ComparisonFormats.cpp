@@ -1,0 +1,386 @@
+#include "compare/ComparisonFormats.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "report/TextForms.h"
+
+namespace {
+
+using TState = TMeasurement::TState;
+using TJson = nlohmann::ordered_json;
+
+std::string Fixed(double Value, int Digits)
+{
+  char Text[64];
+  std::snprintf(Text, sizeof Text, "%.*f", Digits, Value);
+  return Text;
+}
+
+std::string RatioText(const std::optional<double>& Ratio) { return Ratio ? Fixed(*Ratio, 3) : "-"; }
+
+std::string MeasurementText(const TMeasurement& Measurement)
+{
+  switch (Measurement.State) {
+    case TState::Measured: return std::to_string(Measurement.Total);
+    case TState::Failed: return "Failed";
+    case TState::Absent: break;
+  }
+  return "-";
+}
+
+std::string TotalsText(const TComparedCell& Cell, bool AllSections)
+{
+  if (!AllSections || Cell.BySection.empty()) return MeasurementText(Cell.Shown);
+  std::string Text;
+  for (const TMeasurement& Section : Cell.BySection) {
+    if (!Text.empty()) Text += ' ';
+    Text += MeasurementText(Section);
+  }
+  return Text;
+}
+
+std::string VerdictText(const std::optional<bool>& Passed) { return !Passed ? "-" : *Passed ? "Passed" : "Failed"; }
+
+// A table as both text forms share it: a title, a header, and rows of cells.
+struct TTextTable {
+  std::string Title;
+  std::vector<std::string> Header;
+  std::vector<bool> Numeric;  // right-aligned in the terminal form
+  std::vector<std::vector<std::string>> Rows;
+  std::string Note;  // a line after the rows
+
+  void AddColumn(std::string Name, bool IsNumeric)
+  {
+    Header.push_back(PrintableText(Name));
+    Numeric.push_back(IsNumeric);
+  }
+};
+
+// One column of a precision's table: what it shows of one machine.
+struct TColumn {
+  enum class TRole { Totals, Ratio, Spread, Verdict };
+  TRole Role;
+  size_t Machine;
+};
+
+std::vector<TColumn> PrecisionColumns(const TComparison& Comparison)
+{
+  using TRole = TColumn::TRole;
+  std::vector<TColumn> Columns;
+  for (size_t M = 0; M < Comparison.Machines.size(); ++M) {
+    if (Comparison.Machines[M].HasTotals) {
+      Columns.push_back({TRole::Totals, M});
+      if (M != Comparison.Baseline) Columns.push_back({TRole::Ratio, M});
+      if (Comparison.Sections == TSectionChoice::All) Columns.push_back({TRole::Spread, M});
+    }
+    if (Comparison.Machines[M].HasVerdicts) Columns.push_back({TRole::Verdict, M});
+  }
+  return Columns;
+}
+
+std::string ColumnName(const TComparison& Comparison, const TColumn& Column)
+{
+  const TComparedMachine& Machine = Comparison.Machines[Column.Machine];
+  switch (Column.Role) {
+    case TColumn::TRole::Totals: return Machine.Label;
+    case TColumn::TRole::Ratio: return "ratio";
+    case TColumn::TRole::Spread: return "spread";
+    case TColumn::TRole::Verdict: break;
+  }
+  return Machine.HasTotals ? "verdict" : Machine.Label;
+}
+
+std::string CellText(const TComparison& Comparison, const TColumn& Column, const TComparedRow& Row)
+{
+  const TComparedCell& Cell = Row.Cells[Column.Machine];
+  switch (Column.Role) {
+    case TColumn::TRole::Totals: return TotalsText(Cell, Comparison.Sections == TSectionChoice::All);
+    case TColumn::TRole::Ratio: return RatioText(Cell.Ratio);
+    case TColumn::TRole::Spread: return Cell.SpreadPercent ? Fixed(*Cell.SpreadPercent, 1) + "%" : "-";
+    case TColumn::TRole::Verdict: break;
+  }
+  return VerdictText(Cell.Passed);
+}
+
+TTextTable PrecisionTable(const TComparison& Comparison, size_t P)
+{
+  const TPrecision Precision = ComparedPrecisions[P];
+  const std::vector<TColumn> Columns = PrecisionColumns(Comparison);
+  const bool HasRatios =
+      std::any_of(Columns.begin(), Columns.end(), [](const TColumn& C) { return C.Role == TColumn::TRole::Ratio; });
+  TTextTable Table;
+  Table.Title = std::string(PrecisionWord(Precision)) + ": totals (lower is faster)";
+  if (HasRatios) Table.Title += "; ratio = total / " + PrintableText(Comparison.Machines[Comparison.Baseline].Label) + "'s total";
+  Table.AddColumn("Candidate", false);
+  for (const TColumn& Column : Columns) Table.AddColumn(ColumnName(Comparison, Column), Column.Role != TColumn::TRole::Verdict);
+
+  bool AnyTotals = false;
+  for (const TComparedRow& Row : Comparison.Rows) {
+    if (Row.Precision != Precision) continue;
+    std::vector<std::string>& Cells = Table.Rows.emplace_back(1, PrintableText(Row.Name));
+    for (const TColumn& Column : Columns) Cells.push_back(CellText(Comparison, Column, Row));
+    AnyTotals = AnyTotals || std::any_of(Row.Cells.begin(), Row.Cells.end(),
+                                         [](const TComparedCell& Cell) { return Cell.Shown.State != TState::Absent; });
+  }
+  if (!AnyTotals) return Table;
+
+  // The geometric mean under each machine's ratios; the fastest candidates below the table,
+  // where their names do not widen the columns of totals.
+  std::vector<std::string> Geomean = {"Geomean ratio"};
+  for (const TColumn& Column : Columns) {
+    const TComparedMachine& Machine = Comparison.Machines[Column.Machine];
+    Geomean.push_back(Column.Role == TColumn::TRole::Ratio ? RatioText(Machine.Geomean.ByPrecision[P]) : "");
+  }
+  std::string Fastest;
+  for (const TColumn& Column : Columns) {
+    const TComparedMachine& Machine = Comparison.Machines[Column.Machine];
+    if (Column.Role != TColumn::TRole::Totals || !Machine.Fastest[P]) continue;
+    Fastest += Fastest.empty() ? "Fastest: " : "; ";
+    Fastest += PrintableText(*Machine.Fastest[P]) + " on " + PrintableText(Machine.Label);
+  }
+  if (!Fastest.empty()) Table.Note = Fastest;
+  if (HasRatios) Table.Rows.push_back(std::move(Geomean));
+  return Table;
+}
+
+TTextTable GeomeanTable(const TComparison& Comparison)
+{
+  TTextTable Table;
+  Table.Title = "Geometric mean of the ratios to " + PrintableText(Comparison.Machines[Comparison.Baseline].Label) +
+                ", over the candidates each machine shares with it";
+  Table.AddColumn("Machine", false);
+  for (TPrecision Precision : ComparedPrecisions) Table.AddColumn(PrecisionWord(Precision), true);
+  Table.AddColumn("All", true);
+  Table.AddColumn("Sections", true);
+  Table.AddColumn("File", false);
+  for (const TComparedMachine& Machine : Comparison.Machines) {
+    if (!Machine.HasTotals) continue;
+    std::vector<std::string>& Cells = Table.Rows.emplace_back(1, PrintableText(Machine.Label));
+    for (const std::optional<double>& Ratio : Machine.Geomean.ByPrecision) Cells.push_back(RatioText(Ratio));
+    Cells.push_back(RatioText(Machine.Geomean.All));
+    Cells.push_back(std::to_string(Machine.Sections));
+    Cells.push_back(PrintableText(Machine.Files.front()));
+  }
+  return Table;
+}
+
+TTextTable VerdictChangesTable(const TComparison& Comparison)
+{
+  TTextTable Table;
+  Table.Title = "Verdicts that differ between machines";
+  Table.AddColumn("Precision", false);
+  Table.AddColumn("Candidate", false);
+  for (const TComparedMachine& Machine : Comparison.Machines)
+    if (Machine.HasVerdicts) Table.AddColumn(Machine.Label, false);
+  for (const TComparedRow& Row : Comparison.Rows) {
+    if (!Row.VerdictDiffers()) continue;
+    std::vector<std::string>& Cells = Table.Rows.emplace_back();
+    Cells.push_back(PrecisionWord(Row.Precision));
+    Cells.push_back(PrintableText(Row.Name));
+    for (size_t M = 0; M < Comparison.Machines.size(); ++M)
+      if (Comparison.Machines[M].HasVerdicts) Cells.push_back(VerdictText(Row.Cells[M].Passed));
+  }
+  return Table;
+}
+
+std::vector<TTextTable> ComparisonTables(const TComparison& Comparison)
+{
+  std::vector<TTextTable> Tables;
+  for (size_t P = 0; P < ComparedPrecisions.size(); ++P)
+    if (TTextTable Table = PrecisionTable(Comparison, P); !Table.Rows.empty()) Tables.push_back(std::move(Table));
+  const auto Count = [&](bool TComparedMachine::*Has) {
+    return std::count_if(Comparison.Machines.begin(), Comparison.Machines.end(), [Has](const auto& M) { return M.*Has; });
+  };
+  if (Count(&TComparedMachine::HasTotals) > 1) Tables.push_back(GeomeanTable(Comparison));
+  if (Count(&TComparedMachine::HasVerdicts) > 1) {
+    TTextTable Changes = VerdictChangesTable(Comparison);
+    if (Changes.Rows.empty()) Changes.Title = "No candidate's verdict differs between machines.";
+    Tables.push_back(std::move(Changes));
+  }
+  return Tables;
+}
+
+// Characters rather than bytes, so that a label in UTF-8 keeps its column straight.
+size_t DisplayWidth(const std::string& Text)
+{
+  return static_cast<size_t>(std::count_if(Text.begin(), Text.end(), [](char C) { return (C & 0xC0) != 0x80; }));
+}
+
+std::string FormatTerminalTables(const std::vector<TTextTable>& Tables)
+{
+  std::string Text = std::string("Totals: ") + TotalUnit + ".\n";
+  for (const TTextTable& Table : Tables) {
+    Text += "\n" + Table.Title + "\n";
+    if (Table.Rows.empty()) continue;
+    std::vector<size_t> Widths(Table.Header.size(), 0);
+    const auto Measure = [&](const std::vector<std::string>& Cells) {
+      for (size_t C = 0; C < Cells.size(); ++C) Widths[C] = std::max(Widths[C], DisplayWidth(Cells[C]));
+    };
+    Measure(Table.Header);
+    for (const auto& Row : Table.Rows) Measure(Row);
+    const auto Line = [&](const std::vector<std::string>& Cells) {
+      std::string Out;
+      for (size_t C = 0; C < Cells.size(); ++C) {
+        const std::string Padding(Widths[C] - DisplayWidth(Cells[C]), ' ');
+        Out += (C == 0 ? "" : "  ") + (Table.Numeric[C] ? Padding + Cells[C] : Cells[C] + Padding);
+      }
+      while (!Out.empty() && Out.back() == ' ') Out.pop_back();
+      return Out + "\n";
+    };
+    Text += Line(Table.Header);
+    for (const auto& Row : Table.Rows) Text += Line(Row);
+    if (!Table.Note.empty()) Text += Table.Note + "\n";
+  }
+  return Text;
+}
+
+std::string MarkdownCell(const std::string& Text)
+{
+  std::string Cell;
+  for (char C : Text) Cell += C == '|' ? std::string("\\|") : std::string(1, C);
+  return Cell;
+}
+
+std::string FormatMarkdownTables(const std::vector<TTextTable>& Tables)
+{
+  std::string Text = std::string("Totals: ") + TotalUnit + ".\n";
+  for (const TTextTable& Table : Tables) {
+    Text += "\n### " + MarkdownCell(Table.Title) + "\n";
+    if (Table.Rows.empty()) continue;
+    const auto Line = [](const std::vector<std::string>& Cells) {
+      std::string Out = "|";
+      for (const std::string& Cell : Cells) {
+        Out += ' ';
+        Out += MarkdownCell(Cell);
+        Out += " |";
+      }
+      return Out + "\n";
+    };
+    Text += "\n" + Line(Table.Header) + "|";
+    for (bool Numeric : Table.Numeric) Text += Numeric ? " ---: |" : " --- |";
+    Text += "\n";
+    for (const auto& Row : Table.Rows) Text += Line(Row);
+    if (!Table.Note.empty()) Text += "\n" + MarkdownCell(Table.Note) + "\n";
+  }
+  return Text;
+}
+
+std::string FormatCsv(const TComparison& Comparison)
+{
+  const bool AllSections = Comparison.Sections == TSectionChoice::All;
+  std::string Text = "precision,name,machine,status,total,ratio,verdict";
+  Text += AllSections ? ",section_totals,spread\n" : "\n";
+  for (const TComparedRow& Row : Comparison.Rows) {
+    for (size_t M = 0; M < Comparison.Machines.size(); ++M) {
+      const TComparedCell& Cell = Row.Cells[M];
+      const bool Seen = Cell.Passed || std::any_of(Cell.BySection.begin(), Cell.BySection.end(),
+                                                   [](const TMeasurement& S) { return S.State != TState::Absent; }) ||
+                        Cell.Shown.State != TState::Absent;
+      if (!Seen) continue;
+      const std::string Status = Cell.Shown.State == TState::Measured ? "measured"
+                                 : Cell.Shown.State == TState::Failed ? "failed"
+                                                                      : "";
+      std::vector<std::string> Fields = {
+          PrecisionWord(Row.Precision),
+          PrintableText(Row.Name),
+          PrintableText(Comparison.Machines[M].Label),
+          Status,
+          Cell.Shown.State == TState::Measured ? std::to_string(Cell.Shown.Total) : "",
+          Cell.Ratio ? Fixed(*Cell.Ratio, 6) : "",
+          Cell.Passed ? VerdictText(Cell.Passed) : ""};
+      if (AllSections) {
+        Fields.push_back(TotalsText(Cell, true));
+        Fields.push_back(Cell.SpreadPercent ? Fixed(*Cell.SpreadPercent, 3) : "");
+      }
+      Text += CsvLine(Fields);
+    }
+  }
+  return Text;
+}
+
+TJson OptionalNumber(const std::optional<double>& Value) { return Value ? TJson(*Value) : TJson(nullptr); }
+
+TJson MeasurementJson(const TMeasurement& Measurement)
+{
+  return Measurement.State == TState::Measured ? TJson(Measurement.Total) : TJson(nullptr);
+}
+
+std::string FormatJson(const TComparison& Comparison)
+{
+  const bool AllSections = Comparison.Sections == TSectionChoice::All;
+  TJson Root = TJson::object();
+  Root["baseline"] = Comparison.Machines[Comparison.Baseline].Label;
+  Root["machines"] = TJson::array();
+  for (const TComparedMachine& Machine : Comparison.Machines) {
+    TJson Geomean = TJson::object(), Fastest = TJson::object();
+    for (size_t P = 0; P < ComparedPrecisions.size(); ++P) {
+      Geomean[PrecisionWord(ComparedPrecisions[P])] = OptionalNumber(Machine.Geomean.ByPrecision[P]);
+      if (Machine.Fastest[P]) Fastest[PrecisionWord(ComparedPrecisions[P])] = *Machine.Fastest[P];
+    }
+    Geomean["all"] = OptionalNumber(Machine.Geomean.All);
+    Root["machines"].push_back({{"label", Machine.Label},
+                                {"file", Machine.Files.front()},
+                                {"files", Machine.Files},
+                                {"sections", Machine.Sections},
+                                {"geomean_ratio", Geomean},
+                                {"fastest", Fastest}});
+  }
+
+  Root["results"] = TJson::array();
+  Root["verdict_changes"] = TJson::array();
+  for (const TComparedRow& Row : Comparison.Rows) {
+    TJson Totals = TJson::object(), Ratios = TJson::object(), Verdicts = TJson::object(),
+          SectionTotals = TJson::object(), Spreads = TJson::object();
+    for (size_t M = 0; M < Comparison.Machines.size(); ++M) {
+      const TComparedCell& Cell = Row.Cells[M];
+      const std::string& Label = Comparison.Machines[M].Label;
+      if (Cell.Shown.State != TState::Absent) Totals[Label] = MeasurementJson(Cell.Shown);
+      if (Cell.Ratio) Ratios[Label] = *Cell.Ratio;
+      if (Cell.Passed) Verdicts[Label] = VerdictText(Cell.Passed);
+      if (AllSections && !Cell.BySection.empty()) {
+        TJson& List = SectionTotals[Label] = TJson::array();
+        for (const TMeasurement& Section : Cell.BySection) List.push_back(MeasurementJson(Section));
+        Spreads[Label] = OptionalNumber(Cell.SpreadPercent);
+      }
+    }
+    TJson Result = {{"precision", PrecisionWord(Row.Precision)}, {"name", Row.Name}, {"totals", Totals}, {"ratios", Ratios}};
+    if (!Verdicts.empty()) Result["verdicts"] = Verdicts;
+    if (AllSections) {
+      Result["section_totals"] = SectionTotals;
+      Result["spread_percent"] = Spreads;
+    }
+    Root["results"].push_back(std::move(Result));
+    if (Row.VerdictDiffers())
+      Root["verdict_changes"].push_back({{"precision", PrecisionWord(Row.Precision)}, {"name", Row.Name}, {"verdicts", Verdicts}});
+  }
+  Root["problems"] = Comparison.Problems;
+  // Text from other machines' files may be in any encoding: a byte that is no UTF-8 becomes
+  // U+FFFD rather than making the output unreadable.
+  return Root.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::optional<TComparisonFormat> ComparisonFormatNamed(const std::string& Name)
+{
+  if (Name == "table") return TComparisonFormat::Table;
+  if (Name == "markdown") return TComparisonFormat::Markdown;
+  if (Name == "csv") return TComparisonFormat::Csv;
+  if (Name == "json") return TComparisonFormat::Json;
+  return std::nullopt;
+}
+
+std::string FormatComparison(const TComparison& Comparison, TComparisonFormat Format)
+{
+  switch (Format) {
+    case TComparisonFormat::Table: return FormatTerminalTables(ComparisonTables(Comparison));
+    case TComparisonFormat::Markdown: return FormatMarkdownTables(ComparisonTables(Comparison));
+    case TComparisonFormat::Csv: return FormatCsv(Comparison);
+    case TComparisonFormat::Json: break;
+  }
+  return FormatJson(Comparison);
+}

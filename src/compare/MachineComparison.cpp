@@ -1,0 +1,292 @@
+#include "compare/MachineComparison.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+using TState = TMeasurement::TState;
+
+constexpr std::string_view BenchmarkJob = "benchmark";
+
+size_t PrecisionIndex(TPrecision Precision)
+{
+  return static_cast<size_t>(std::find(ComparedPrecisions.begin(), ComparedPrecisions.end(), Precision) -
+                             ComparedPrecisions.begin());
+}
+
+// The job a file is the record of: that of its latest section.
+const std::string& FileJob(const TReportFile& File) { return File.Sections.back().Header.Job; }
+
+std::vector<const TReportSection*> ChosenSections(const TReportFile& File, const TCompareOptions& Options)
+{
+  std::vector<const TReportSection*> Chosen;
+  switch (Options.Sections) {
+    case TSectionChoice::Latest: Chosen.push_back(&File.Sections.back()); break;
+    case TSectionChoice::Numbered:
+      if (Options.SectionNumber < 1 || Options.SectionNumber > File.Sections.size())
+        throw TComparisonError(File.Path + " has " + std::to_string(File.Sections.size()) + " sections, no section " +
+                                   std::to_string(Options.SectionNumber),
+                               false);
+      Chosen.push_back(&File.Sections[Options.SectionNumber - 1]);
+      break;
+    case TSectionChoice::All:
+      for (const TReportSection& Section : File.Sections) Chosen.push_back(&Section);
+      break;
+  }
+  return Chosen;
+}
+
+// The label of each file, in file order; see CompareReportFiles.
+std::vector<std::string> FileLabels(const std::vector<TReportFile>& Files, const TCompareOptions& Options)
+{
+  std::map<std::string, std::string> Chosen;
+  // Not a structured binding: Clang 14 cannot capture one in a lambda.
+  for (const std::pair<std::string, std::string>& Entry : Options.Labels) {
+    const std::string &Path = Entry.first, &Label = Entry.second;
+    if (std::none_of(Files.begin(), Files.end(), [&](const TReportFile& File) { return File.Path == Path; }))
+      throw TComparisonError("a label for " + Path + ", which is not among the files compared", true);
+    if (Label.empty()) throw TComparisonError("an empty label for " + Path, true);
+    Chosen[Path] = Label;
+  }
+
+  // The tag, or for a renamed file its name without the extension.
+  const auto Key = [](const TReportFile& File) {
+    return File.Tag.empty() ? std::filesystem::path(File.Path).stem().string() : File.Tag;
+  };
+  std::map<std::pair<std::string, std::string>, size_t> FilesOfKeyAndJob;
+  for (const TReportFile& File : Files)
+    if (!Chosen.contains(File.Path)) ++FilesOfKeyAndJob[{Key(File), FileJob(File)}];
+
+  std::vector<std::string> Labels;
+  std::vector<bool> ByDescription;
+  for (const TReportFile& File : Files) {
+    const auto Found = Chosen.find(File.Path);
+    // Every file of the tag, so that a validation file follows the benchmark file of its machine.
+    const bool TagShared = Found == Chosen.end() &&
+                           std::any_of(FilesOfKeyAndJob.begin(), FilesOfKeyAndJob.end(), [&](const auto& Entry) {
+                             return Entry.first.first == Key(File) && Entry.second > 1;
+                           });
+    const std::string& Cpu = File.Sections.back().Header.CpuDescription;
+    Labels.push_back(Found != Chosen.end() ? Found->second : !TagShared ? Key(File) : Cpu.empty() ? File.Path : Cpu);
+    ByDescription.push_back(TagShared);
+  }
+  // Processor descriptions that are shared too (one machine's runs kept in two places).
+  std::vector<bool> ByPath(Files.size(), false);
+  for (size_t I = 0; I < Files.size(); ++I)
+    for (size_t J = 0; J < Files.size(); ++J)
+      if (I != J && ByDescription[I] && ByDescription[J] && Labels[I] == Labels[J] &&
+          FileJob(Files[I]) == FileJob(Files[J]))
+        ByPath[I] = true;
+  for (size_t I = 0; I < Files.size(); ++I)
+    if (ByPath[I]) Labels[I] = Files[I].Path;
+  return Labels;
+}
+
+// A candidate's outcome in one section: the fastest of its result lines, as "Clean Results"
+// keeps it; failed only when no run of it in the section was measured.
+void Record(TMeasurement& Measurement, const TReportLine& Line)
+{
+  if (Line.Kind == TReportLine::TKind::Result) {
+    if (Measurement.State != TState::Measured || Line.Total < Measurement.Total) Measurement = {TState::Measured, Line.Total};
+  } else if (Measurement.State == TState::Absent) {
+    Measurement.State = TState::Failed;
+  }
+}
+
+class TComparisonBuilder {
+ public:
+  TComparisonBuilder(const std::vector<TReportFile>& Files, const TCompareOptions& Options) : Options(Options)
+  {
+    Comparison.Sections = Options.Sections;
+    const std::vector<std::string> Labels = FileLabels(Files, Options);
+    std::map<std::string, size_t> MachineOfLabel;
+    std::set<std::string> Paths;
+    for (size_t I = 0; I < Files.size(); ++I) {
+      const TReportFile& File = Files[I];
+      if (!Paths.insert(File.Path).second) throw TComparisonError(File.Path + " is given twice", true);
+      const auto [Found, New] = MachineOfLabel.try_emplace(Labels[I], Comparison.Machines.size());
+      if (New) {
+        Comparison.Machines.push_back({Labels[I], {}, File.Sections.size(), false, false, {}, {}});
+        MachineFiles.emplace_back();
+      }
+      for (const TReportFile* Other : MachineFiles[Found->second])
+        if (FileJob(*Other) == FileJob(File))
+          throw TComparisonError("two " + FileJob(File) + " files are labelled " + Labels[I] + ": " + Other->Path +
+                                     " and " + File.Path,
+                                 true);
+      Comparison.Machines[Found->second].Files.push_back(File.Path);
+      MachineFiles[Found->second].push_back(&File);
+      for (const TReportProblem& Problem : File.Problems) Comparison.Problems.push_back(Problem.Text());
+    }
+    Comparison.Baseline = BaselineIndex();
+  }
+
+  TComparison Build() &&
+  {
+    for (size_t Machine = 0; Machine < MachineFiles.size(); ++Machine)
+      for (const TReportFile* File : MachineFiles[Machine]) ReadSections(Machine, *File);
+    RequireBoundedSize();
+    for (size_t Row = 0; Row < Comparison.Rows.size(); ++Row) {
+      Comparison.Rows[Row].Cells.resize(Comparison.Machines.size());
+      for (size_t Machine = 0; Machine < Comparison.Machines.size(); ++Machine) FillCell(Row, Machine);
+    }
+    RankRows();
+    for (size_t Machine = 0; Machine < Comparison.Machines.size(); ++Machine) Summarise(Machine);
+    return std::move(Comparison);
+  }
+
+ private:
+  size_t BaselineIndex() const
+  {
+    if (Options.Baseline.empty()) return 0;
+    std::string Known;
+    for (size_t Machine = 0; Machine < Comparison.Machines.size(); ++Machine) {
+      if (Comparison.Machines[Machine].Label == Options.Baseline) return Machine;
+      Known += (Machine == 0 ? "" : ", ") + Comparison.Machines[Machine].Label;
+    }
+    throw TComparisonError("no machine labelled " + Options.Baseline + " (the labels are: " + Known + ")", true);
+  }
+
+  void RequireBoundedSize() const
+  {
+    size_t Totals = Comparison.Rows.size() * Comparison.Machines.size();
+    if (Options.Sections == TSectionChoice::All)
+      for (const auto& [Machine, Sections] : BenchmarkSections) Totals += Comparison.Rows.size() * Sections.size();
+    if (Totals > MaxComparedTotals)
+      throw TComparisonError(std::to_string(Comparison.Rows.size()) + " candidates in " +
+                                 std::to_string(Comparison.Machines.size()) +
+                                 " machines' sections make more totals than one comparison holds (" +
+                                 std::to_string(MaxComparedTotals) + ")",
+                             false);
+  }
+
+  size_t RowOf(const TReportLine& Line)
+  {
+    const auto [Found, New] = RowIndex.try_emplace({PrecisionIndex(Line.Precision), Line.Name}, Comparison.Rows.size());
+    if (New) Comparison.Rows.push_back({Line.Precision, Line.Name, {}});
+    return Found->second;
+  }
+
+  void ReadSections(size_t Machine, const TReportFile& File)
+  {
+    // A section is the record of its own job; lines of the other kind are leftovers that the
+    // report held when it was written.
+    for (const TReportSection* Section : ChosenSections(File, Options)) {
+      if (Section->Header.Job == BenchmarkJob) {
+        std::map<size_t, TMeasurement>& Totals = BenchmarkSections[Machine].emplace_back();
+        for (const TReportLine& Line : Section->Lines)
+          if (Line.Kind != TReportLine::TKind::Validation) Record(Totals[RowOf(Line)], Line);
+      } else {
+        for (const TReportLine& Line : Section->Lines) {
+          if (Line.Kind != TReportLine::TKind::Validation) continue;
+          const auto [Verdict, New] = Verdicts[Machine].try_emplace(RowOf(Line), Line.Passed);
+          if (!New) Verdict->second = Verdict->second && Line.Passed;
+        }
+      }
+    }
+  }
+
+  void FillCell(size_t Index, size_t Machine)
+  {
+    TComparedCell& Cell = Comparison.Rows[Index].Cells[Machine];
+    for (const std::map<size_t, TMeasurement>& Section : BenchmarkSections[Machine]) {
+      const auto Found = Section.find(Index);
+      Cell.BySection.push_back(Found == Section.end() ? TMeasurement{} : Found->second);
+    }
+    if (!Cell.BySection.empty()) Cell.Shown = Cell.BySection.back();
+    if (Options.Sections != TSectionChoice::All) Cell.BySection.clear();
+    Cell.SpreadPercent = Spread(Cell.BySection);
+    if (const auto Found = Verdicts[Machine].find(Index); Found != Verdicts[Machine].end()) Cell.Passed = Found->second;
+  }
+
+  static std::optional<double> Spread(const std::vector<TMeasurement>& Sections)
+  {
+    std::vector<int32_t> Totals;
+    for (const TMeasurement& Measurement : Sections)
+      if (Measurement.State == TState::Measured) Totals.push_back(Measurement.Total);
+    if (Totals.size() < 2) return std::nullopt;
+    const auto [Least, Most] = std::minmax_element(Totals.begin(), Totals.end());
+    const double Mean = (double(*Least) + double(*Most)) / 2;
+    if (Mean <= 0) return std::nullopt;
+    return 100 * (double(*Most) - double(*Least)) / Mean;
+  }
+
+  void RankRows()
+  {
+    const size_t Baseline = Comparison.Baseline;
+    for (TComparedRow& Row : Comparison.Rows) {
+      const TMeasurement& Base = Row.Cells[Baseline].Shown;
+      for (TComparedCell& Cell : Row.Cells)
+        if (Cell.Shown.State == TState::Measured && Base.State == TState::Measured && Base.Total > 0)
+          Cell.Ratio = double(Cell.Shown.Total) / double(Base.Total);
+    }
+    std::stable_sort(Comparison.Rows.begin(), Comparison.Rows.end(), [Baseline](const TComparedRow& A, const TComparedRow& B) {
+      const auto Rank = [Baseline](const TComparedRow& Row) {
+        const TMeasurement& Base = Row.Cells[Baseline].Shown;
+        const bool Measured = Base.State == TState::Measured;
+        return std::tuple(PrecisionIndex(Row.Precision), !Measured, Measured ? Base.Total : 0);
+      };
+      return Rank(A) < Rank(B);
+    });
+  }
+
+  void Summarise(size_t Machine)
+  {
+    TComparedMachine& Summary = Comparison.Machines[Machine];
+    Summary.HasTotals = !BenchmarkSections[Machine].empty();
+    Summary.HasVerdicts = !Verdicts[Machine].empty();
+    std::array<double, 3> LogSum{};
+    std::array<size_t, 3> Count{};
+    std::array<int32_t, 3> Fastest{};
+    for (const TComparedRow& Row : Comparison.Rows) {
+      const size_t P = PrecisionIndex(Row.Precision);
+      const TComparedCell& Cell = Row.Cells[Machine];
+      if (Cell.Ratio && *Cell.Ratio > 0) {
+        LogSum[P] += std::log(*Cell.Ratio);
+        ++Count[P];
+      }
+      if (Cell.Shown.State == TState::Measured && (!Summary.Fastest[P] || Cell.Shown.Total < Fastest[P])) {
+        Summary.Fastest[P] = Row.Name;
+        Fastest[P] = Cell.Shown.Total;
+      }
+    }
+    double AllSum = 0;
+    size_t AllCount = 0;
+    for (size_t P = 0; P < 3; ++P) {
+      if (Count[P] > 0) Summary.Geomean.ByPrecision[P] = std::exp(LogSum[P] / double(Count[P]));
+      AllSum += LogSum[P];
+      AllCount += Count[P];
+    }
+    if (AllCount > 0) Summary.Geomean.All = std::exp(AllSum / double(AllCount));
+  }
+
+  const TCompareOptions& Options;
+  TComparison Comparison;
+  std::vector<std::vector<const TReportFile*>> MachineFiles;
+  std::map<std::pair<size_t, std::string>, size_t> RowIndex;
+  // Per machine: per chosen benchmark section, oldest first, each row's measurement.
+  std::map<size_t, std::vector<std::map<size_t, TMeasurement>>> BenchmarkSections;
+  // Per machine: each row's verdict over the chosen validation sections.
+  std::map<size_t, std::map<size_t, bool>> Verdicts;
+};
+
+}  // namespace
+
+bool TComparedRow::VerdictDiffers() const
+{
+  std::set<bool> Seen;
+  for (const TComparedCell& Cell : Cells)
+    if (Cell.Passed) Seen.insert(*Cell.Passed);
+  return Seen.size() > 1;
+}
+
+TComparison CompareReportFiles(const std::vector<TReportFile>& Files, const TCompareOptions& Options)
+{
+  if (Files.empty()) throw TComparisonError("no report file given", true);
+  return TComparisonBuilder(Files, Options).Build();
+}

@@ -1,0 +1,104 @@
+// The report files of several machines side by side: per precision, each candidate's total on
+// every machine, its ratio to a baseline machine and its verdict; per machine, its fastest
+// candidate and the geometric mean of its ratios. Front ends only format this record.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/ReportFileReader.h"
+
+enum class TSectionChoice {
+  Latest,    // the last section of each file
+  Numbered,  // section N of each file, counted from 1 = the oldest
+  All,       // every section, the totals of each and the spread between them
+};
+
+struct TCompareOptions {
+  TSectionChoice Sections = TSectionChoice::Latest;
+  size_t SectionNumber = 0;  // for Numbered
+  std::string Baseline;      // a machine's label; empty for the machine of the first file
+  // Labels chosen by the user, by the file's path as given; files without one are labelled by
+  // their tag.
+  std::vector<std::pair<std::string, std::string>> Labels;
+};
+
+// A candidate's benchmark outcome in one section, or in the section a cell shows.
+struct TMeasurement {
+  enum class TState { Absent, Failed, Measured };
+  TState State = TState::Absent;
+  int32_t Total = 0;  // when Measured
+  bool operator==(const TMeasurement&) const = default;
+};
+
+inline constexpr std::array<TPrecision, 3> ComparedPrecisions = {TPrecision::Extended, TPrecision::Double,
+                                                                 TPrecision::Single};
+
+// The geometric mean of a machine's ratios to the baseline, over the candidates with a
+// positive total on both; nothing when they share none.
+struct TGeomeanRatios {
+  std::array<std::optional<double>, 3> ByPrecision;  // in the order of ComparedPrecisions
+  std::optional<double> All;
+};
+
+struct TComparedMachine {
+  std::string Label;
+  std::vector<std::string> Files;  // as given; a benchmark and a validation file of one machine
+  size_t Sections = 0;             // in the first file
+  bool HasTotals = false, HasVerdicts = false;
+  TGeomeanRatios Geomean;
+  // The candidate with the lowest total, per precision (ComparedPrecisions order).
+  std::array<std::optional<std::string>, 3> Fastest;
+};
+
+struct TComparedCell {
+  TMeasurement Shown;  // of the chosen section; with All, of the latest
+  // With All: one entry per benchmark section of the machine, oldest first.
+  std::vector<TMeasurement> BySection;
+  // 100 * (largest - smallest) / their mean, over the measured sections, when two or more.
+  std::optional<double> SpreadPercent;
+  std::optional<double> Ratio;  // Shown.Total / the baseline's, both measured and the baseline's above 0
+  std::optional<bool> Passed;   // false when any line of the chosen sections failed
+};
+
+struct TComparedRow {
+  TPrecision Precision = TPrecision::Extended;
+  std::string Name;
+  std::vector<TComparedCell> Cells;  // one per machine, in machine order
+  // Whether the machines that have a verdict for this candidate disagree.
+  bool VerdictDiffers() const;
+};
+
+struct TComparison {
+  std::vector<TComparedMachine> Machines;  // in the order of their first file
+  size_t Baseline = 0;
+  TSectionChoice Sections = TSectionChoice::Latest;
+  // By precision; within one, fastest on the baseline first, then those it did not measure in
+  // the order they first appear.
+  std::vector<TComparedRow> Rows;
+  std::vector<std::string> Problems;  // "file:line: reason", in file order
+};
+
+// The totals a comparison holds at most, counting one per candidate and machine and, with
+// every section shown, one per candidate and section: thousands of times what the tool's own
+// files give, and bounded, so that files made to blow the table up are refused instead.
+inline constexpr size_t MaxComparedTotals = 1'000'000;
+
+// What keeps the comparison from being made: the options name what is not there (exit code 2
+// of a command line), or the files lack what they ask for or hold more than MaxComparedTotals.
+class TComparisonError : public std::runtime_error {
+ public:
+  TComparisonError(const std::string& Message, bool OptionsWrong) : std::runtime_error(Message), OptionsWrong(OptionsWrong) {}
+  bool OptionsWrong;
+};
+
+// Machines are files labelled by their tag. A benchmark file and a validation file of one tag
+// are one machine; where two files of one kind share a tag, each is labelled by its processor
+// description instead, and by its path where that is shared too.
+TComparison CompareReportFiles(const std::vector<TReportFile>& Files, const TCompareOptions& Options);
