@@ -12,13 +12,7 @@
 namespace {
 
 const TCliCommand* const Commands[] = {
-    &ListCommand,
-    &EvalCommand,
-    &AccuracyCommand,
-    &ValidateCommand,
-    &SysinfoCommand,
-    &BenchCommand,
-    &CompareCommand,
+    &ListCommand, &EvalCommand, &AccuracyCommand, &ValidateCommand, &SysinfoCommand, &BenchCommand, &CompareCommand,
 };
 
 constexpr const char* ProgramName = "vemrix-cli";
@@ -76,11 +70,12 @@ TCommandLineReading UsageError(const CLI::App& Program, const std::string& Messa
 
 TCommandLineReading ReadCommandLine(const TCliArguments& CommandLine)
 {
-  CLI::App Program("The Vemrix candidates without a window, for scripting and debugging: list "
-                   "them, run one on given inputs, validate, benchmark, measure accuracy, "
-                   "show what the program knows about the machine, and compare the report files of "
-                   "several machines.",
-                   ProgramName);
+  CLI::App Program(
+      "The Vemrix candidates without a window, for scripting and debugging: list "
+      "them, run one on given inputs, validate, benchmark, measure accuracy, "
+      "show what the program knows about the machine, and compare the report files of "
+      "several machines.",
+      ProgramName);
   Program.set_version_flag("--version", VersionText(), "Print the program's name and version and exit");
   Program.set_help_all_flag("--help-all", "Print this help and that of every command, and exit");
   // At most one command; that there is one is checked after the parse, so that an unknown

@@ -107,8 +107,7 @@ class TDescriptor {
 };
 
 // Reads to the end; a file that grows past MaxFileBytes while it is read is refused as well.
-std::string ReadToEnd(TFileSystemCalls& Calls, int Descriptor, const std::string& Path,
-                      size_t MaxBytes = MaxFileBytes)
+std::string ReadToEnd(TFileSystemCalls& Calls, int Descriptor, const std::string& Path, size_t MaxBytes = MaxFileBytes)
 {
   std::string Content;
   char Buffer[65536];

@@ -44,8 +44,7 @@ inline constexpr size_t MaxFileBytes = size_t{256} << 20;
 // The whole content of the regular file, or nothing when it does not exist. Anything else at
 // the name (a FIFO, a device, a directory) or a file of more than MaxBytes raises
 // TFileError; nothing waits for a writer.
-std::optional<std::string> ReadWholeFile(const std::string& Path,
-                                         TFileSystemCalls& Calls = SystemFileCalls(),
+std::optional<std::string> ReadWholeFile(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls(),
                                          size_t MaxBytes = MaxFileBytes);
 
 // Replaces the file's content with what Update makes of the current content (nothing when
