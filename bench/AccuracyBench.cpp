@@ -32,7 +32,8 @@ template <class P>
 void MeasureRun(benchmark::State& State)
 {
   std::vector<TAccuracySubject<P>> Subjects;
-  for (const auto& Candidate : TPrecisionTraits<P>::Candidates()) Subjects.push_back({Candidate.Name, Candidate.Func, false});
+  for (const auto& Candidate : Candidates<PrecisionOf<P>>())
+    Subjects.push_back({Candidate.Name, Candidate.Func, false});
   Subjects.push_back(StdComplexPeer<P>());
   for (const TSleefPeer<P>& Peer : SleefPeers<P>()) Subjects.push_back(Peer.Subject);
   const auto Jobs = static_cast<unsigned>(State.range(0));
@@ -46,13 +47,13 @@ void MeasureRun(benchmark::State& State)
   const double Rate = static_cast<double>(State.iterations()) * InputsPerSet * std::size(AllInputSets) / Seconds;
   State.counters["inputs/s"] = Rate;
   State.counters["per_thread"] = Rate / Jobs;
-  Rates[{TPrecisionTraits<P>::Precision, static_cast<int>(Jobs)}].push_back(Rate);
+  Rates[{PrecisionOf<P>, static_cast<int>(Jobs)}].push_back(Rate);
 }
 
 template <class P>
 void RegisterPrecision()
 {
-  const std::string Name = std::string("accuracy/") + PrecisionWord(TPrecisionTraits<P>::Precision);
+  const std::string Name = std::string("accuracy/") + PrecisionWord(PrecisionOf<P>);
   auto* Benchmark = benchmark::RegisterBenchmark(Name.c_str(), MeasureRun<P>);
   for (int Jobs : JobCounts) Benchmark->Arg(Jobs);
   Benchmark->ArgName("jobs")->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -68,7 +69,7 @@ void PrintSummary()
 {
   std::printf("\ninputs per second per thread (min / median / max of 3); speed-up of the medians over 1 job\n");
   bool Met = true;
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+  for (TPrecision Precision : AllPrecisions) {
     const auto One = Rates.find({Precision, 1});
     if (One == Rates.end()) continue;
     std::printf("\n%s\n", PrecisionWord(Precision));

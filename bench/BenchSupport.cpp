@@ -40,7 +40,7 @@ const char* KindWord(TBenchKind Kind)
 template <class P, class TWork>
 void Register(TBenchKind Kind, int DataSet, const std::string& Name, TWork Work)
 {
-  const TPrecision Precision = TPrecisionTraits<P>::Precision;
+  const TPrecision Precision = PrecisionOf<P>;
   std::string Benchmark = Kind == TBenchKind::EmptyRoutine ? "empty" : Name;
   if (Kind == TBenchKind::Inline) Benchmark = "inline/" + Benchmark;
   Benchmark += std::string("/") + PrecisionWord(Precision) + "/set" + std::to_string(DataSet);
@@ -49,8 +49,8 @@ void Register(TBenchKind Kind, int DataSet, const std::string& Name, TWork Work)
   benchmark::RegisterBenchmark(Benchmark.c_str(), [Work, DataSet](benchmark::State& State) {
     const TBenchOperands<TPolarOf<P>> Data = BenchOperands<TPolarOf<P>>(DataSet);
     for (auto _ : State) Work(Data);
-    State.counters["per_call"] = benchmark::Counter(
-        BenchElements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    State.counters["per_call"] =
+        benchmark::Counter(BenchElements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   });
 }
 
@@ -68,10 +68,8 @@ class TCollectingReporter final : public benchmark::BenchmarkReporter {
       const auto Counter = Result.counters.find("per_call");
       if (Found == EntryOfBenchmark.end() || Counter == Result.counters.end() || Result.error_occurred) continue;
       TBenchEntry& Entry = Entries[Found->second];
-      if (Result.run_type == Run::RT_Iteration)
-        Entry.SecondsPerCall.push_back(Counter->second.value);
-      else if (Result.aggregate_name == "median")
-        Entry.MedianOnly.push_back(Counter->second.value);
+      if (Result.run_type == Run::RT_Iteration) Entry.SecondsPerCall.push_back(Counter->second.value);
+      else if (Result.aggregate_name == "median") Entry.MedianOnly.push_back(Counter->second.value);
     }
     Chosen.ReportRuns(Runs);
   }
@@ -142,8 +140,8 @@ double PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
   const TSummaryRow* FastestCandidate = Fastest(Rows, TBenchKind::Candidate);
   const TSummaryRow* Floor = FastestCandidate != nullptr ? InlinedSequenceOf(Rows, *FastestCandidate) : nullptr;
   if (Floor != nullptr)
-    std::fprintf(Out, "  floor: the fastest candidate's own sequence inline, %s, %.2f ns\n",
-                 Floor->Entry->Name.c_str(), Floor->Ns.Min);
+    std::fprintf(Out, "  floor: the fastest candidate's own sequence inline, %s, %.2f ns\n", Floor->Entry->Name.c_str(),
+                 Floor->Ns.Min);
   else if ((Floor = Fastest(Rows, TBenchKind::Inline)) != nullptr)
     std::fprintf(Out, "  floor: the fastest candidate has no sequence to inline; the fastest inline one, %s, %.2f ns\n",
                  Floor->Entry->Name.c_str(), Floor->Ns.Min);
@@ -156,12 +154,15 @@ double PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
   if (!Overheads.empty()) {
     std::sort(Overheads.begin(), Overheads.end());
     Overhead = Overheads[Overheads.size() / 2];
-    std::fprintf(Out, "  loop overhead on real work, candidate through the kernel's loop / its sequence inline - 1, "
+    std::fprintf(Out,
+                 "  loop overhead on real work, candidate through the kernel's loop / its sequence inline - 1, "
                  "over %zu candidates: min %+.2f %%, median %+.2f %%, max %+.2f %%\n",
                  Overheads.size(), Overheads.front() * 100, Overhead * 100, Overheads.back() * 100);
   }
-  if (const TSummaryRow* Empty = Fastest(Rows, TBenchKind::EmptyRoutine); Empty != nullptr && FastestCandidate != nullptr)
-    std::fprintf(Out, "  empty routine through the loop: %.2f ns, %.2f %% of the fastest candidate (the loop's own cost, "
+  if (const TSummaryRow* Empty = Fastest(Rows, TBenchKind::EmptyRoutine);
+      Empty != nullptr && FastestCandidate != nullptr)
+    std::fprintf(Out,
+                 "  empty routine through the loop: %.2f ns, %.2f %% of the fastest candidate (the loop's own cost, "
                  "which real work mostly hides)\n",
                  Empty->Ns.Min, Empty->Ns.Min / FastestCandidate->Ns.Min * 100);
 
@@ -169,8 +170,8 @@ double PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
                "x fastest");
   for (const TSummaryRow& Row : Rows) {
     if (Row.Entry->Kind == TBenchKind::EmptyRoutine) continue;
-    std::fprintf(Out, "  %-26s %-9s %8.2f %8.2f %8.2f", Row.Entry->Name.c_str(), KindWord(Row.Entry->Kind),
-                 Row.Ns.Min, Row.Ns.Median, Row.Ns.Max);
+    std::fprintf(Out, "  %-26s %-9s %8.2f %8.2f %8.2f", Row.Entry->Name.c_str(), KindWord(Row.Entry->Kind), Row.Ns.Min,
+                 Row.Ns.Median, Row.Ns.Max);
     if (Floor != nullptr) std::fprintf(Out, " %8.3f", Row.Ns.Min / Floor->Ns.Min);
     else std::fprintf(Out, " %8s", "-");
     if (FastestCandidate != nullptr) std::fprintf(Out, " %9.3f", Row.Ns.Min / FastestCandidate->Ns.Min);
@@ -182,11 +183,13 @@ double PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
 void PrintSummary(std::FILE* Out)
 {
   double Largest = -1;
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
+  for (TPrecision Precision : AllPrecisions)
     for (int DataSet : {1, 2}) Largest = std::max(Largest, PrintGroup(Out, Precision, DataSet));
   if (Largest >= 0)
-    std::fprintf(Out, "\nlargest loop overhead on real work (the median of a precision and data set): %.2f %% (goal: below 1 %%) -> %s\n", Largest * 100,
-                 Largest < 0.01 ? "met" : "NOT met");
+    std::fprintf(Out,
+                 "\nlargest loop overhead on real work (the median of a precision and data set): %.2f %% (goal: below "
+                 "1 %%) -> %s\n",
+                 Largest * 100, Largest < 0.01 ? "met" : "NOT met");
 }
 
 }  // namespace
@@ -208,12 +211,12 @@ void RegisterPass(TBenchKind Kind, int DataSet, const std::string& Name, TRecord
 template <class P>
 bool RegisterCandidatesAndFloors(int DataSet)
 {
-  for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
+  for (const auto& Candidate : Candidates<PrecisionOf<P>>())
     RegisterThroughKernel<P>(TBenchKind::Candidate, DataSet, Candidate.Name, Candidate.Func);
   for (const TInlineSequence& Sequence : InlineSequences<P>()) {
     if (const std::optional<int> Record = FirstDisagreement<P>(Sequence, DataSet)) {
       std::fprintf(stderr, "the inlined sequence of %s in %s differs from the candidate at record %d of data set %d\n",
-                   Sequence.Candidate, PrecisionWord(TPrecisionTraits<P>::Precision), *Record, DataSet);
+                   Sequence.Candidate, PrecisionWord(PrecisionOf<P>), *Record, DataSet);
       return false;
     }
     RegisterPass<P>(TBenchKind::Inline, DataSet, Sequence.Candidate, Sequence.Pass);
@@ -221,9 +224,9 @@ bool RegisterCandidatesAndFloors(int DataSet)
   return true;
 }
 
-#define VEMRIX_BENCH_SUPPORT_FOR(P)                                                                     \
-  template void RegisterThroughKernel<P>(TBenchKind, int, const std::string&, TVemrixFuncOf<P>);     \
-  template void RegisterPass<P>(TBenchKind, int, const std::string&, TRecordPass);                    \
+#define VEMRIX_BENCH_SUPPORT_FOR(P)                                                              \
+  template void RegisterThroughKernel<P>(TBenchKind, int, const std::string&, TVemrixFuncOf<P>); \
+  template void RegisterPass<P>(TBenchKind, int, const std::string&, TRecordPass);               \
   template bool RegisterCandidatesAndFloors<P>(int);
 VEMRIX_BENCH_SUPPORT_FOR(long double)
 VEMRIX_BENCH_SUPPORT_FOR(double)

@@ -34,19 +34,21 @@ const TInlineSequence ExtendedSequences[] = {
     {"Vemrix_MUN_IA32_1", InlinePass_Vemrix_MUN_IA32_1E}, {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2E},
     {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3E}, {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4E},
     {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1E}};
-const TInlineSequence DoubleSequences[] = {
-    {"Vemrix_TOV_IA32_1", InlinePass_Vemrix_TOV_IA32_1D}, {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2D},
-    {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3D}, {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4D},
-    {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1D}};
-const TInlineSequence SingleSequences[] = {
-    {"Vemrix_TOV_IA32_1", InlinePass_Vemrix_TOV_IA32_1S}, {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2S},
-    {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3S}, {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4S},
-    {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1S}};
+const TInlineSequence DoubleSequences[] = {{"Vemrix_TOV_IA32_1", InlinePass_Vemrix_TOV_IA32_1D},
+                                           {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2D},
+                                           {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3D},
+                                           {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4D},
+                                           {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1D}};
+const TInlineSequence SingleSequences[] = {{"Vemrix_TOV_IA32_1", InlinePass_Vemrix_TOV_IA32_1S},
+                                           {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2S},
+                                           {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3S},
+                                           {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4S},
+                                           {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1S}};
 
 // The bytes of each field that hold its value: an extended field's ten, not its padding,
 // which the candidate's copy of its whole result record fills with whatever the stack held.
 template <class P>
-constexpr std::size_t ValueBytes = TPrecisionTraits<P>::Precision == TPrecision::Extended ? 10 : sizeof(P);
+constexpr std::size_t ValueBytes = PrecisionOf<P> == TPrecision::Extended ? 10 : sizeof(P);
 
 // The value bytes of Z's records, amplitude then phase.
 template <class P>
@@ -64,16 +66,25 @@ std::vector<std::byte> ResultBytes(const TBenchArray<TPolarOf<P>>& Z)
 }  // namespace
 
 template <>
-std::span<const TInlineSequence> InlineSequences<long double>() { return ExtendedSequences; }
+std::span<const TInlineSequence> InlineSequences<long double>()
+{
+  return ExtendedSequences;
+}
 template <>
-std::span<const TInlineSequence> InlineSequences<double>() { return DoubleSequences; }
+std::span<const TInlineSequence> InlineSequences<double>()
+{
+  return DoubleSequences;
+}
 template <>
-std::span<const TInlineSequence> InlineSequences<float>() { return SingleSequences; }
+std::span<const TInlineSequence> InlineSequences<float>()
+{
+  return SingleSequences;
+}
 
 template <class P>
 TVemrixFuncOf<P> CandidateNamed(const char* Name)
 {
-  for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
+  for (const auto& Candidate : Candidates<PrecisionOf<P>>())
     if (std::string(Candidate.Name) == Name) return Candidate.Func;
   return nullptr;
 }
@@ -84,7 +95,7 @@ std::optional<int> FirstDisagreement(const TInlineSequence& Sequence, int DataSe
   const TVemrixFuncOf<P> Candidate = CandidateNamed<P>(Sequence.Candidate);
   if (Candidate == nullptr)
     throw std::invalid_argument(std::string("no candidate ") + Sequence.Candidate + " in " +
-                                PrecisionWord(TPrecisionTraits<P>::Precision));
+                                PrecisionWord(PrecisionOf<P>));
   const TBenchOperands<TPolarOf<P>> Data = BenchOperands<TPolarOf<P>>(DataSet);
   const std::size_t RecordBytes = BenchElements * sizeof(TPolarOf<P>);
   std::memset(Data.Z.WorkingStart, 0, RecordBytes);

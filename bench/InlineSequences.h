@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "accuracy/PrecisionTraits.h"
 #include "benchmark/TimingKernel.h"
+#include "candidates/CandidateRegistry.h"
 
 // Count records of X, Y and Z from these addresses on, at the precision's record stride.
 using TRecordPass = void (*)(const std::byte* X, const std::byte* Y, std::byte* Z, int Count);

@@ -9,7 +9,9 @@
 namespace {
 
 template <class P>
-[[gnu::noinline]] void EmptyRoutine(const TPolarOf<P>&, const TPolarOf<P>&, TPolarOf<P>&) {}
+[[gnu::noinline]] void EmptyRoutine(const TPolarOf<P>&, const TPolarOf<P>&, TPolarOf<P>&)
+{
+}
 
 template <class P>
 bool RegisterPrecision()

@@ -24,10 +24,10 @@ inline std::vector<std::string> LinesOf(const std::string& Text)
 }
 
 // A broken promise of the code under test: abort, so that libFuzzer keeps the input.
-#define FUZZ_CHECK(Condition)                                                        \
-  do {                                                                               \
-    if (!(Condition)) {                                                              \
+#define FUZZ_CHECK(Condition)                                                            \
+  do {                                                                                   \
+    if (!(Condition)) {                                                                  \
       std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #Condition); \
-      std::abort();                                                                  \
-    }                                                                                \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (false)

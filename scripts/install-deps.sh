@@ -9,16 +9,16 @@
 set -euo pipefail
 
 declare -A sets=(
-  [run]="g++ cmake make
+  [run]="g++ cmake make pkgconf
          qt6-base-dev qt6-svg-dev libgl-dev libglx-dev libvulkan-dev
          libcli11-dev nlohmann-json3-dev libmpfr-dev libgmp-dev libsleef-dev nlohmann-json3-dev
          fonts-dejavu-core fonts-dejavu-extra"
   # pdftotext and pdfinfo read the printed report; the validators check the desktop entry and
   # the metainfo; help2man makes the manual pages that the install test looks for; an X
   # server, a window manager, xdotool and ImageMagick run the window for
-  # scripts/window-under-x.sh.
+  # scripts/window-under-x.sh; clang-format checks the sources' layout.
   [test]="googletest libgtest-dev libgmock-dev libbenchmark-dev
-          poppler-utils desktop-file-utils appstream help2man
+          poppler-utils desktop-file-utils appstream help2man clang-format
           xvfb openbox xdotool imagemagick"
   # Debian's default Clang and the runtime of that same version (sanitizers, libFuzzer).
   [fuzz]="clang libclang-rt-dev"

@@ -5,34 +5,39 @@
 #                                                     UndefinedBehaviorSanitizer, in build-sanitize/
 #   scripts/test.sh --fuzz [ctest arguments...]       the libFuzzer targets, a few seconds each,
 #                                                     built with Clang in build-fuzz/
-# VEMRIX_BUILD_DIR chooses the build directory, VEMRIX_JOBS the build's parallel jobs.
+# The builds are the presets release, sanitize and fuzz of CMakePresets.json. VEMRIX_BUILD_DIR
+# chooses the build directory, VEMRIX_JOBS the build's parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-build="${VEMRIX_BUILD_DIR:-$root/build}"
+preset=release
 sets=(run test)
-config=(-DCMAKE_BUILD_TYPE=Release -DVEMRIX_BUILD_TESTS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   shift
-  build="${VEMRIX_BUILD_DIR:-$root/build-sanitize}"
-  # Optimised without debug information: the sanitizers' reports name the functions, and
-  # the build stays quick enough to run on every CI pass.
-  config=(-DCMAKE_BUILD_TYPE=Release -DVEMRIX_BUILD_TESTS=ON -DVEMRIX_SANITIZE=ON)
+  preset=sanitize
   # The signal settings the fault guard needs are compiled into every program
   # (__asan_default_options in src/platform/FaultGuard.cpp), so that a program of this build
   # run by hand behaves as it does here.
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 elif [ "${1:-}" = "--fuzz" ]; then
   shift
-  build="${VEMRIX_BUILD_DIR:-$root/build-fuzz}"
+  preset=fuzz
   sets=(run fuzz)
-  config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMRIX_FUZZ=ON
-          -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+fi
+declare -A default_dirs=([release]=build [sanitize]=build-sanitize [fuzz]=build-fuzz)
+build="${VEMRIX_BUILD_DIR:-$root/${default_dirs[$preset]}}"
+
+# A directory holds one kind of build: reconfiguring a release build as a sanitizer build
+# would leave objects of both behind and rebuild everything at each switch.
+configured=$(sed -n 's/^VEMRIX_PRESET:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+if [ -n "$configured" ] && [ "$configured" != "$preset" ]; then
+  echo "$build holds the $configured build; choose another VEMRIX_BUILD_DIR for the $preset build" >&2
+  exit 2
 fi
 
 "$root/scripts/install-deps.sh" "${sets[@]}"
-cmake -S "$root" -B "$build" "${config[@]}" >/dev/null
+cmake --preset "$preset" -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j"${VEMRIX_JOBS:-$(nproc)}"
 cd "$build"
 # Two more test processes than processors: the end-to-end validation spends most of its

@@ -38,7 +38,10 @@ class TFaultyFileCalls final : public TFileSystemCalls {
   // Without UnnamedFiles the calls act as a file system that has no O_TMPFILE.
   TFaultyFileCalls(std::string ReportFile, TFileCall FailingCall = TFileCall::Open, int FailingNumber = 0,
                    int Error = EIO, bool UnnamedFiles = true)
-      : ReportFile(std::move(ReportFile)), FailingCall(FailingCall), CallsLeft(FailingNumber), Error(Error),
+      : ReportFile(std::move(ReportFile)),
+        FailingCall(FailingCall),
+        CallsLeft(FailingNumber),
+        Error(Error),
         UnnamedFiles(UnnamedFiles)
   {
   }
@@ -50,10 +53,10 @@ class TFaultyFileCalls final : public TFileSystemCalls {
       errno = EOPNOTSUPP;
       return -1;
     }
-    const TFileRole Role = Path == ReportFile                                  ? TFileRole::ReportFile
-                           : Unnamed || std::string(Path).ends_with(".tmp")  ? TFileRole::Temporary
-                           : std::string(Path).ends_with(".lock")            ? TFileRole::Lock
-                                                                             : TFileRole::Directory;
+    const TFileRole Role = Path == ReportFile                               ? TFileRole::ReportFile
+                           : Unnamed || std::string(Path).ends_with(".tmp") ? TFileRole::Temporary
+                           : std::string(Path).ends_with(".lock")           ? TFileRole::Lock
+                                                                            : TFileRole::Directory;
     if (Fails(TFileCall::Open, Role)) return -1;
     const int Descriptor = TFileSystemCalls::Open(Path, Flags, Mode);
     if (Descriptor >= 0) Roles[Descriptor] = Role;
@@ -148,10 +151,11 @@ inline std::vector<std::string> StrayEntriesBeside(const std::string& FileName)
 // holds either exactly OldBytes (no file at all for none), and the step raised TFileError
 // naming the file and the reason, or OldBytes and then the whole section (ExpectedSection,
 // asked after the step); no temporary file is left.
-inline void ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(
-    const std::string& FileName, const std::string& OldBytes,
-    const std::function<void(TFileSystemCalls&)>& FileStep, const std::function<std::string()>& ExpectedSection,
-    bool UnnamedFiles = true)
+inline void ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(const std::string& FileName,
+                                                                 const std::string& OldBytes,
+                                                                 const std::function<void(TFileSystemCalls&)>& FileStep,
+                                                                 const std::function<std::string()>& ExpectedSection,
+                                                                 bool UnnamedFiles = true)
 {
   const auto WriteOldBytes = [&] {
     std::filesystem::remove(FileName);
@@ -161,8 +165,7 @@ inline void ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(
   TFaultyFileCalls Counting(FileName, TFileCall::Open, 0, EIO, UnnamedFiles);
   FileStep(Counting);
   ASSERT_EQ(ReadWholeFile(FileName), OldBytes + ExpectedSection()) << "the step without a fault";
-  const std::optional<std::string> OldFile =
-      OldBytes.empty() ? std::nullopt : std::optional<std::string>(OldBytes);
+  const std::optional<std::string> OldFile = OldBytes.empty() ? std::nullopt : std::optional<std::string>(OldBytes);
 
   std::map<TFileCall, int> Numbers;
   for (const TFileCallRecord& Failing : Counting.Record) {
@@ -182,10 +185,8 @@ inline void ExpectEveryFailedCallLeavesOldBytesOrTheWholeSection(
       EXPECT_NE(Message.find(std::strerror(Error)), std::string::npos) << Message;
     }
     const std::optional<std::string> Content = ReadWholeFile(FileName);
-    if (Raised)
-      EXPECT_EQ(Content, OldFile);
-    else
-      EXPECT_EQ(Content, OldBytes + ExpectedSection());
+    if (Raised) EXPECT_EQ(Content, OldFile);
+    else EXPECT_EQ(Content, OldBytes + ExpectedSection());
     EXPECT_EQ(Raised, FailureMustReachTheUser(Failing));
     EXPECT_EQ(StrayEntriesBeside(FileName), std::vector<std::string>{}) << "a temporary file is left";
   }

@@ -53,8 +53,7 @@ inline uint32_t BitsOf(float V)
 inline std::ostream& operator<<(std::ostream& Out, const TExtendedBits& B)
 {
   char Text[32];
-  std::snprintf(Text, sizeof Text, "0x%04X:%016llX", B.SignExponent,
-                static_cast<unsigned long long>(B.Significand));
+  std::snprintf(Text, sizeof Text, "0x%04X:%016llX", B.SignExponent, static_cast<unsigned long long>(B.Significand));
   return Out << Text;
 }
 

@@ -12,15 +12,13 @@ namespace {
 template <class P>
 bool RegisterPrecision()
 {
-  const int DataSet = TPrecisionTraits<P>::Precision == TPrecision::Extended ? 1 : 2;
+  const int DataSet = PrecisionOf<P> == TPrecision::Extended ? 1 : 2;
   if (!RegisterCandidatesAndFloors<P>(DataSet)) return false;
   const TAccuracySubject<P> StdComplex = StdComplexPeer<P>();
   RegisterThroughKernel<P>(TBenchKind::Peer, DataSet, StdComplex.Name, StdComplex.Func);
   for (const TSleefPeer<P>& Peer : SleefPeers<P>()) {
-    if (Peer.Pass != nullptr)
-      RegisterPass<P>(TBenchKind::Peer, DataSet, Peer.Subject.Name, Peer.Pass);
-    else
-      RegisterThroughKernel<P>(TBenchKind::Peer, DataSet, Peer.Subject.Name, Peer.Subject.Func);
+    if (Peer.Pass != nullptr) RegisterPass<P>(TBenchKind::Peer, DataSet, Peer.Subject.Name, Peer.Pass);
+    else RegisterThroughKernel<P>(TBenchKind::Peer, DataSet, Peer.Subject.Name, Peer.Subject.Func);
   }
   return true;
 }

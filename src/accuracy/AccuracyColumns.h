@@ -21,15 +21,23 @@ struct TColumn {
 
 // Every row's columns, in CSV order.
 inline constexpr TColumn RowColumns[] = {
-    {"precision", TColumnKind::Text},         {"kind", TColumnKind::Text},
-    {"name", TColumnKind::Text},              {"set", TColumnKind::Text},
-    {"inputs", TColumnKind::Count},           {"measured", TColumnKind::Count},
-    {"amplitude_max_ulp", TColumnKind::Figure}, {"amplitude_mean_ulp", TColumnKind::Figure},
-    {"phase_max_ulp", TColumnKind::Figure},   {"phase_mean_ulp", TColumnKind::Figure},
-    {"cancellations", TColumnKind::Count},    {"cancellation_max_ulp", TColumnKind::Figure},
-    {"faults", TColumnKind::Count},           {"worst_field", TColumnKind::Text},
+    {"precision", TColumnKind::Text},
+    {"kind", TColumnKind::Text},
+    {"name", TColumnKind::Text},
+    {"set", TColumnKind::Text},
+    {"inputs", TColumnKind::Count},
+    {"measured", TColumnKind::Count},
+    {"amplitude_max_ulp", TColumnKind::Figure},
+    {"amplitude_mean_ulp", TColumnKind::Figure},
+    {"phase_max_ulp", TColumnKind::Figure},
+    {"phase_mean_ulp", TColumnKind::Figure},
+    {"cancellations", TColumnKind::Count},
+    {"cancellation_max_ulp", TColumnKind::Figure},
+    {"faults", TColumnKind::Count},
+    {"worst_field", TColumnKind::Text},
     {"worst_xa", TColumnKind::Text},
-    {"worst_xp", TColumnKind::Text},          {"worst_ya", TColumnKind::Text},
+    {"worst_xp", TColumnKind::Text},
+    {"worst_ya", TColumnKind::Text},
     {"worst_yp", TColumnKind::Text},
 };
 

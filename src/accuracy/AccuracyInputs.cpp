@@ -64,7 +64,7 @@ P PowerOfTen(long Exponent)
 template <class P>
 std::vector<P> SweepValues()
 {
-  const long Lowest = TPrecisionTraits<P>::Precision == TPrecision::Single ? -19 : -25;
+  const long Lowest = PrecisionOf<P> == TPrecision::Single ? -19 : -25;
   std::vector<P> Values;
   for (long Exponent = Lowest; Exponent <= 18; ++Exponent) Values.push_back(PowerOfTen<P>(Exponent));
   return Values;
@@ -90,12 +90,10 @@ std::optional<TInputSet> InputSetOfName(std::string_view Name)
 }
 
 template <class P>
-std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std::size_t Count,
-                                          std::uint64_t Seed)
+std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std::size_t Count, std::uint64_t Seed)
 {
   const std::uint64_t StreamKey =
-      Mix(Seed + Mix(static_cast<std::uint64_t>(Set) << 8 |
-                     static_cast<std::uint64_t>(TPrecisionTraits<P>::Precision)));
+      Mix(Seed + Mix(static_cast<std::uint64_t>(Set) << 8 | static_cast<std::uint64_t>(PrecisionOf<P>)));
 
   const std::vector<P> Sweep = Set == TInputSet::Sweep ? SweepValues<P>() : std::vector<P>();
   TMpfr AmplitudeLow(64), AmplitudeWidth(64), PhaseLow(256), PhaseWidth(256);
@@ -128,9 +126,8 @@ std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std:
   return Pairs;
 }
 
-#define VEMRIX_INPUTS_INSTANTIATE(P)                                                           \
-  template std::vector<TInputPair<P>> GenerateInputs<P>(TInputSet, std::size_t, std::size_t, \
-                                                        std::uint64_t);
+#define VEMRIX_INPUTS_INSTANTIATE(P) \
+  template std::vector<TInputPair<P>> GenerateInputs<P>(TInputSet, std::size_t, std::size_t, std::uint64_t);
 VEMRIX_INPUTS_INSTANTIATE(long double)
 VEMRIX_INPUTS_INSTANTIATE(double)
 VEMRIX_INPUTS_INSTANTIATE(float)

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "accuracy/PrecisionTraits.h"
+#include "candidates/CandidateRegistry.h"
 
 enum class TInputSet {
   // The benchmark's values: whole numbers 1 to 1000 in every field, X and Y independent.
@@ -37,8 +37,7 @@ struct TInputPair {
 // begins with a shorter one, any part of a list can be drawn without the pairs before it, and
 // selecting fewer sets or precisions changes none of the pairs.
 template <class P>
-std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std::size_t Count,
-                                          std::uint64_t Seed);
+std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std::size_t Count, std::uint64_t Seed);
 
 // The first Count pairs.
 template <class P>

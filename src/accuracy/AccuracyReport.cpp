@@ -19,10 +19,7 @@ std::string Printed(const char* Format, auto... Values)
   return Text;
 }
 
-std::string UlpText(double Ulps, const char* Format)
-{
-  return std::isinf(Ulps) ? "inf" : Printed(Format, Ulps);
-}
+std::string UlpText(double Ulps, const char* Format) { return std::isinf(Ulps) ? "inf" : Printed(Format, Ulps); }
 
 std::string Joined(const std::vector<std::string>& Texts, const char* Separator)
 {
@@ -39,8 +36,8 @@ void AppendNames(std::vector<std::string>& Names, const TColumn (&Columns)[N])
 
 std::vector<std::string> RunFields(const TAccuracyResult& Result)
 {
-  return {std::to_string(Result.Seed), std::to_string(Result.RunInputs),
-          std::to_string(Result.Shard), std::to_string(Result.Shards)};
+  return {std::to_string(Result.Seed), std::to_string(Result.RunInputs), std::to_string(Result.Shard),
+          std::to_string(Result.Shards)};
 }
 
 // Which run a result's rows are of: seed and inputs per set, and for a shard which part it is.
@@ -82,8 +79,8 @@ nlohmann::ordered_json JsonValue(const std::string& Field, TColumnKind Kind)
 }
 
 template <std::size_t N>
-void AddMembers(nlohmann::ordered_json& Object, const TColumn (&Columns)[N],
-                const std::vector<std::string>& Fields, std::size_t& Next)
+void AddMembers(nlohmann::ordered_json& Object, const TColumn (&Columns)[N], const std::vector<std::string>& Fields,
+                std::size_t& Next)
 {
   for (const TColumn& Column : Columns) Object[Column.Name] = JsonValue(Fields[Next++], Column.Kind);
 }
@@ -104,13 +101,20 @@ std::vector<std::string> RowFields(const TAccuracyRow& Row, const char* FigureFo
 {
   const bool Measured = Row.Measured > 0;
   auto Figure = [&](double Ulps) { return Measured ? UlpText(Ulps, FigureFormat) : std::string(); };
-  std::vector<std::string> Fields = {
-      PrecisionWord(Row.Precision), KindWord(Row), Row.Name, InputSetName(Row.Set),
-      std::to_string(Row.Inputs), std::to_string(Row.Measured), Figure(Row.AmplitudeMax),
-      Figure(Row.AmplitudeMean), Figure(Row.PhaseMax), Figure(Row.PhaseMean),
-      std::to_string(Row.Cancellations),
-      Row.Cancellations > 0 ? UlpText(Row.CancellationMax, FigureFormat) : std::string(),
-      std::to_string(Row.Faults), Row.WorstField};
+  std::vector<std::string> Fields = {PrecisionWord(Row.Precision),
+                                     KindWord(Row),
+                                     Row.Name,
+                                     InputSetName(Row.Set),
+                                     std::to_string(Row.Inputs),
+                                     std::to_string(Row.Measured),
+                                     Figure(Row.AmplitudeMax),
+                                     Figure(Row.AmplitudeMean),
+                                     Figure(Row.PhaseMax),
+                                     Figure(Row.PhaseMean),
+                                     std::to_string(Row.Cancellations),
+                                     Row.Cancellations > 0 ? UlpText(Row.CancellationMax, FigureFormat) : std::string(),
+                                     std::to_string(Row.Faults),
+                                     Row.WorstField};
   for (std::size_t I = 0; I < 4; ++I) Fields.push_back(Row.WorstInput.empty() ? "" : Row.WorstInput[I]);
   if (Shard) {
     Fields.push_back(Row.AmplitudeSum.Text());
@@ -131,32 +135,30 @@ TAccuracyRange ShardRange(std::uint64_t Seed, std::size_t RunInputs, std::size_t
 std::string FormatAccuracyTable(std::span<const TAccuracyRow> Rows)
 {
   const char* const LineFormat = "%-9s %-9s %-25s %-6s %7s %9s %9s %9s %9s %6s %10s %6s  %-9s  %s\n";
-  std::string Table = Printed(LineFormat, "Precision", "Kind", "Name", "Set", "Inputs", "AmpMax",
-                              "AmpMean", "PhaseMax", "PhaseMean", "Cancel", "CancelMax", "Faults",
-                              "Field", "Worst input (XA XP YA YP)");
+  std::string Table = Printed(LineFormat, "Precision", "Kind", "Name", "Set", "Inputs", "AmpMax", "AmpMean", "PhaseMax",
+                              "PhaseMean", "Cancel", "CancelMax", "Faults", "Field", "Worst input (XA XP YA YP)");
   const std::string NameIndent(9 + 1 + 9 + 1, ' ');
   for (const std::vector<const TAccuracyRow*>& Group : GroupsOfEqualFigures(Rows)) {
     const TAccuracyRow& Row = *Group.front();
     const bool Measured = Row.Measured > 0;
     auto Figure = [&](double Ulps) { return Measured ? UlpText(Ulps, "%.3g") : std::string("-"); };
-    Table += Printed(LineFormat, PrecisionWord(Row.Precision), KindWord(Row), Row.Name.c_str(),
-                     InputSetName(Row.Set), std::to_string(Row.Inputs).c_str(),
-                     Figure(Row.AmplitudeMax).c_str(), Figure(Row.AmplitudeMean).c_str(),
-                     Figure(Row.PhaseMax).c_str(), Figure(Row.PhaseMean).c_str(),
-                     std::to_string(Row.Cancellations).c_str(),
-                     Row.Cancellations > 0 ? UlpText(Row.CancellationMax, "%.3g").c_str() : "-",
-                     std::to_string(Row.Faults).c_str(), Measured ? Row.WorstField.c_str() : "-",
-                     Joined(Row.WorstInput, " ").c_str());
+    Table += Printed(
+        LineFormat, PrecisionWord(Row.Precision), KindWord(Row), Row.Name.c_str(), InputSetName(Row.Set),
+        std::to_string(Row.Inputs).c_str(), Figure(Row.AmplitudeMax).c_str(), Figure(Row.AmplitudeMean).c_str(),
+        Figure(Row.PhaseMax).c_str(), Figure(Row.PhaseMean).c_str(), std::to_string(Row.Cancellations).c_str(),
+        Row.Cancellations > 0 ? UlpText(Row.CancellationMax, "%.3g").c_str() : "-", std::to_string(Row.Faults).c_str(),
+        Measured ? Row.WorstField.c_str() : "-", Joined(Row.WorstInput, " ").c_str());
     // The other routines of the same figures, one a line under the first one's name.
     for (std::size_t I = 1; I < Group.size(); ++I) Table += NameIndent + Group[I]->Name + '\n';
   }
   for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
     const std::vector<TAccuracyRank> Ranking = RankAccuracy(Rows, Precision);
     if (Ranking.empty()) continue;
-    Table += Printed("\nRanking in %s (lower is better): the geometric mean over the sets of each set's "
-                     "largest error of either field in ULPs, none counted below 0.5; of equal ones the "
-                     "lower largest mean first.\n",
-                     PrecisionWord(Precision));
+    Table += Printed(
+        "\nRanking in %s (lower is better): the geometric mean over the sets of each set's "
+        "largest error of either field in ULPs, none counted below 0.5; of equal ones the "
+        "lower largest mean first.\n",
+        PrecisionWord(Precision));
     for (std::size_t Place = 0; Place < Ranking.size(); ++Place) {
       const TAccuracyRank& Rank = Ranking[Place];
       std::string Figures = Rank.Measured ? UlpText(Rank.Score, "%.3g") : std::string("-");
@@ -172,10 +174,8 @@ std::vector<std::vector<const TAccuracyRow*>> GroupsOfEqualFigures(std::span<con
   std::vector<std::vector<const TAccuracyRow*>> Groups;
   for (const TAccuracyRow& Row : Rows) {
     const auto Same = std::ranges::find_if(Groups, [&](const auto& Group) { return SameFigures(*Group.front(), Row); });
-    if (Same == Groups.end())
-      Groups.push_back({&Row});
-    else
-      Same->push_back(&Row);
+    if (Same == Groups.end()) Groups.push_back({&Row});
+    else Same->push_back(&Row);
   }
   return Groups;
 }
@@ -186,13 +186,10 @@ std::vector<TAccuracyRank> RankAccuracy(std::span<const TAccuracyRow> Rows, TPre
   std::vector<std::vector<const TAccuracyRow*>> RowsOfRoutine;
   for (const TAccuracyRow& Row : Rows) {
     if (Row.Precision != Precision) continue;
-    const auto Known = std::ranges::find_if(RowsOfRoutine, [&](const auto& Of) {
-      return Of.front()->Name == Row.Name && Of.front()->Peer == Row.Peer;
-    });
-    if (Known == RowsOfRoutine.end())
-      RowsOfRoutine.push_back({&Row});
-    else
-      Known->push_back(&Row);
+    const auto Known = std::ranges::find_if(
+        RowsOfRoutine, [&](const auto& Of) { return Of.front()->Name == Row.Name && Of.front()->Peer == Row.Peer; });
+    if (Known == RowsOfRoutine.end()) RowsOfRoutine.push_back({&Row});
+    else Known->push_back(&Row);
   }
   auto SameOnEverySet = [](const std::vector<const TAccuracyRow*>& A, const std::vector<const TAccuracyRow*>& B) {
     return std::ranges::equal(A, B, [](const TAccuracyRow* X, const TAccuracyRow* Y) { return SameFigures(*X, *Y); });

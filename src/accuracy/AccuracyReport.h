@@ -39,7 +39,7 @@ struct TAccuracyRank {
   // whatever the size of its errors, and sets where all are right decide nothing.
   double Score = 0;
   double LargestMean = 0;  // the largest mean error of either field, over the sets
-  std::size_t Faults = 0;    // over the sets
+  std::size_t Faults = 0;  // over the sets
 };
 
 // The routines of the precision in the rows, best first: by the score, then by the largest
@@ -75,5 +75,4 @@ TAccuracyResult ParseAccuracyShard(std::string_view Text);
 // The whole run that the shards are the parts of, each given with the name it is known by
 // for the messages. Raises std::runtime_error, naming the shards concerned, when they are of
 // different runs (seed, inputs, part count, routines or sets) or not each part exactly once.
-TAccuracyResult MergeAccuracyShards(std::span<const TAccuracyResult> Shards,
-                                    std::span<const std::string> Names);
+TAccuracyResult MergeAccuracyShards(std::span<const TAccuracyResult> Shards, std::span<const std::string> Names);

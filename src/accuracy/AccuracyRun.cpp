@@ -17,8 +17,7 @@ template <class P>
 std::string DecimalText(P V)
 {
   char Text[64];
-  std::snprintf(Text, sizeof Text, "%.*Lg", std::numeric_limits<P>::max_digits10,
-                static_cast<long double>(V));
+  std::snprintf(Text, sizeof Text, "%.*Lg", std::numeric_limits<P>::max_digits10, static_cast<long double>(V));
   return Text;
 }
 
@@ -71,9 +70,8 @@ TAccuracyRow EmptyAccuracyRow(std::string Name, bool Peer, TPrecision Precision,
 void MergeAccuracyRow(TAccuracyRow& Into, const TAccuracyRow& Part)
 {
   const bool PartHasWorse =
-      Part.Measured > 0 &&
-      (Into.Measured == 0 || WorstError(Part) > WorstError(Into) ||
-       (WorstError(Part) == WorstError(Into) && Part.WorstIndex < Into.WorstIndex));
+      Part.Measured > 0 && (Into.Measured == 0 || WorstError(Part) > WorstError(Into) ||
+                            (WorstError(Part) == WorstError(Into) && Part.WorstIndex < Into.WorstIndex));
   if (PartHasWorse) {
     Into.WorstInput = Part.WorstInput;
     Into.WorstIndex = Part.WorstIndex;
@@ -92,10 +90,9 @@ void MergeAccuracyRow(TAccuracyRow& Into, const TAccuracyRow& Part)
 }
 
 template <class P>
-TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set,
-                             std::span<const TAccuracyCase<P>> Cases)
+TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set, std::span<const TAccuracyCase<P>> Cases)
 {
-  TAccuracyRow Row = EmptyAccuracyRow(Subject.Name, Subject.Peer, TPrecisionTraits<P>::Precision, Set);
+  TAccuracyRow Row = EmptyAccuracyRow(Subject.Name, Subject.Peer, PrecisionOf<P>, Set);
   Row.Inputs = Cases.size();
   // The guard's recovery loads the standing control word, which a caller may have changed
   // without the selections.
@@ -134,8 +131,8 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set,
   TakeMeans(Row);
   if (Worst) {
     const TInputPair<P>& Input = Worst->Input;
-    Row.WorstInput = {DecimalText(Input.X.Amplitude), DecimalText(Input.X.Phase),
-                      DecimalText(Input.Y.Amplitude), DecimalText(Input.Y.Phase)};
+    Row.WorstInput = {DecimalText(Input.X.Amplitude), DecimalText(Input.X.Phase), DecimalText(Input.Y.Amplitude),
+                      DecimalText(Input.Y.Phase)};
     Row.WorstIndex = Worst->Index;
     Row.WorstField = WorstInPhase ? "phase" : "amplitude";
   }
@@ -168,15 +165,13 @@ void LoadFloatingPointState(const TFloatingPointState& State)
 }  // namespace
 
 template <class P>
-std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subjects,
-                                      std::span<const TInputSet> Sets, const TAccuracyRange& Range,
-                                      unsigned Jobs, const TAccuracyProgress& Progress)
+std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subjects, std::span<const TInputSet> Sets,
+                                      const TAccuracyRange& Range, unsigned Jobs, const TAccuracyProgress& Progress)
 {
   // Row of subject S on set I at S·Sets.size() + I, as the caller receives them.
   std::vector<TAccuracyRow> Empty;
   for (const TAccuracySubject<P>& Subject : Subjects)
-    for (TInputSet Set : Sets)
-      Empty.push_back(EmptyAccuracyRow(Subject.Name, Subject.Peer, TPrecisionTraits<P>::Precision, Set));
+    for (TInputSet Set : Sets) Empty.push_back(EmptyAccuracyRow(Subject.Name, Subject.Peer, PrecisionOf<P>, Set));
   const std::size_t BlocksPerSet = (Range.Count + BlockInputs - 1) / BlockInputs;
   const std::size_t Blocks = BlocksPerSet * Sets.size();
   const std::size_t Threads = std::max<std::size_t>(1, std::min<std::size_t>(Jobs, Blocks));
@@ -192,11 +187,9 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
         const std::size_t SetIndex = Block / BlocksPerSet;
         const std::size_t Offset = Block % BlocksPerSet * BlockInputs;
         const std::size_t Count = std::min(BlockInputs, Range.Count - Offset);
-        const auto Cases =
-            PrepareAccuracyCases<P>(Sets[SetIndex], Range.First + Offset, Count, Range.Seed);
+        const auto Cases = PrepareAccuracyCases<P>(Sets[SetIndex], Range.First + Offset, Count, Range.Seed);
         for (std::size_t S = 0; S < Subjects.size(); ++S)
-          MergeAccuracyRow(Rows[S * Sets.size() + SetIndex],
-                           MeasureAccuracy<P>(Subjects[S], Sets[SetIndex], Cases));
+          MergeAccuracyRow(Rows[S * Sets.size() + SetIndex], MeasureAccuracy<P>(Subjects[S], Sets[SetIndex], Cases));
         if (Progress) Progress(Count);
       }
     } catch (...) {
@@ -226,17 +219,13 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
   return Rows;
 }
 
-#define VEMRIX_ACCURACY_INSTANTIATE(P)                                                          \
-  template std::string DecimalText<P>(P);                                                        \
-  template TAccuracyCase<P> MakeAccuracyCase<P>(const TInputPair<P>&, std::uint64_t);            \
-  template std::vector<TAccuracyCase<P>> PrepareAccuracyCases<P>(TInputSet, std::size_t,         \
-                                                                 std::size_t, std::uint64_t);    \
-  template TAccuracyRow MeasureAccuracy<P>(const TAccuracySubject<P>&, TInputSet,               \
-                                           std::span<const TAccuracyCase<P>>);                   \
-  template std::vector<TAccuracyRow> RunAccuracy<P>(std::span<const TAccuracySubject<P>>,        \
-                                                    std::span<const TInputSet>,                  \
-                                                    const TAccuracyRange&, unsigned,             \
-                                                    const TAccuracyProgress&);
+#define VEMRIX_ACCURACY_INSTANTIATE(P)                                                                                \
+  template std::string DecimalText<P>(P);                                                                             \
+  template TAccuracyCase<P> MakeAccuracyCase<P>(const TInputPair<P>&, std::uint64_t);                                 \
+  template std::vector<TAccuracyCase<P>> PrepareAccuracyCases<P>(TInputSet, std::size_t, std::size_t, std::uint64_t); \
+  template TAccuracyRow MeasureAccuracy<P>(const TAccuracySubject<P>&, TInputSet, std::span<const TAccuracyCase<P>>); \
+  template std::vector<TAccuracyRow> RunAccuracy<P>(std::span<const TAccuracySubject<P>>, std::span<const TInputSet>, \
+                                                    const TAccuracyRange&, unsigned, const TAccuracyProgress&);
 VEMRIX_ACCURACY_INSTANTIATE(long double)
 VEMRIX_ACCURACY_INSTANTIATE(double)
 VEMRIX_ACCURACY_INSTANTIATE(float)

@@ -111,15 +111,14 @@ using TAccuracyProgress = std::function<void(std::size_t Finished)>;
 // each under the calling thread's x87 control word and MXCSR; the rows are the same for any
 // number of jobs. Rethrows the first error of any thread once all have stopped.
 template <class P>
-std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subjects,
-                                      std::span<const TInputSet> Sets, const TAccuracyRange& Range,
-                                      unsigned Jobs, const TAccuracyProgress& Progress = {});
+std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subjects, std::span<const TInputSet> Sets,
+                                      const TAccuracyRange& Range, unsigned Jobs,
+                                      const TAccuracyProgress& Progress = {});
 
 // The first Inputs pairs of each set, on the calling thread.
 template <class P>
-std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subjects,
-                                      std::span<const TInputSet> Sets, std::size_t Inputs,
-                                      std::uint64_t Seed)
+std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subjects, std::span<const TInputSet> Sets,
+                                      std::size_t Inputs, std::uint64_t Seed)
 {
   return RunAccuracy<P>(Subjects, Sets, TAccuracyRange{Seed, 0, Inputs}, 1);
 }

@@ -1,7 +1,7 @@
 // Reading shard files back and merging them into the whole run.
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +75,7 @@ bool IsDecimal(const std::string& Text)
 TAccuracyRow RowOf(const TFieldOf& Field, std::size_t ShardInputs)
 {
   TAccuracyRow Row;
-  const std::optional<TPrecision> Precision = PrecisionOfWord(Field("precision"));
+  const std::optional<TPrecision> Precision = ParsePrecision(Field("precision"), TWordCase::Exact);
   const std::optional<TInputSet> Set = InputSetOfName(Field("set"));
   const std::string Kind = Field("kind");
   Row.Name = Field("name");
@@ -246,10 +246,11 @@ TAccuracyResult MergeAccuracyShards(std::span<const TAccuracyResult> Shards, std
   for (std::size_t I = 0; I < Shards.size(); ++I) {
     const TAccuracyResult& Shard = Shards[I];
     if (Shard.Seed != First.Seed)
-      RefuseOtherRun(I, "is of seed " + std::to_string(Shard.Seed) + ", '" + Names[0] + "' of seed " + std::to_string(First.Seed));
+      RefuseOtherRun(
+          I, "is of seed " + std::to_string(Shard.Seed) + ", '" + Names[0] + "' of seed " + std::to_string(First.Seed));
     if (Shard.RunInputs != First.RunInputs)
-      RefuseOtherRun(I, "is of a run of " + std::to_string(Shard.RunInputs) + " inputs per set, '" + Names[0] + "' of " +
-                            std::to_string(First.RunInputs));
+      RefuseOtherRun(I, "is of a run of " + std::to_string(Shard.RunInputs) + " inputs per set, '" + Names[0] +
+                            "' of " + std::to_string(First.RunInputs));
     if (Shard.Shards != First.Shards)
       RefuseOtherRun(I, "is one of " + std::to_string(Shard.Shards) + " shards, '" + Names[0] + "' one of " +
                             std::to_string(First.Shards));
@@ -265,7 +266,7 @@ TAccuracyResult MergeAccuracyShards(std::span<const TAccuracyResult> Shards, std
     const auto [Seen, New] = FileOfPart.emplace(Shard.Shard, I);
     if (!New)
       Refuse("'" + Names[Seen->second] + "' and '" + Names[I] + "' are both shard " +
-               PartText(Shard.Shard, Shard.Shards));
+             PartText(Shard.Shard, Shard.Shards));
   }
   // The parts seen, in order, are 1, 2, ... up to the first one missing.
   std::size_t Expected = 1;

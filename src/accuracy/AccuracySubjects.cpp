@@ -2,12 +2,13 @@
 
 #include "accuracy/SleefPeers.h"
 #include "accuracy/StdComplexPeers.h"
+#include "candidates/CandidateRegistry.h"
 
 template <class P>
 std::vector<TAccuracySubject<P>> AccuracySubjects()
 {
   std::vector<TAccuracySubject<P>> Subjects;
-  for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
+  for (const auto& Candidate : Candidates<PrecisionOf<P>>())
     Subjects.push_back({Candidate.Name, Candidate.Func, false});
   Subjects.push_back(StdComplexPeer<P>());
   for (const TSleefPeer<P>& Peer : SleefPeers<P>()) Subjects.push_back(Peer.Subject);
@@ -24,12 +25,8 @@ std::optional<TAccuracySubject<P>> FindAccuracySubject(std::string_view Name)
 
 bool HasAccuracySubject(TPrecision Precision, std::string_view Name)
 {
-  switch (Precision) {
-    case TPrecision::Extended: return FindAccuracySubject<long double>(Name).has_value();
-    case TPrecision::Double: return FindAccuracySubject<double>(Name).has_value();
-    case TPrecision::Single: break;
-  }
-  return FindAccuracySubject<float>(Name).has_value();
+  return VisitPrecision(Precision,
+                        [Name](auto P) { return FindAccuracySubject<TFieldOf<decltype(P)>>(Name).has_value(); });
 }
 
 template std::vector<TAccuracySubject<long double>> AccuracySubjects<long double>();

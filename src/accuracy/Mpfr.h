@@ -40,8 +40,17 @@ inline void MpfrSet(mpfr_ptr Target, float V) { mpfr_set_flt(Target, V, MPFR_RND
 template <class P>
 P MpfrGet(mpfr_srcptr V);
 template <>
-inline long double MpfrGet<long double>(mpfr_srcptr V) { return mpfr_get_ld(V, MPFR_RNDN); }
+inline long double MpfrGet<long double>(mpfr_srcptr V)
+{
+  return mpfr_get_ld(V, MPFR_RNDN);
+}
 template <>
-inline double MpfrGet<double>(mpfr_srcptr V) { return mpfr_get_d(V, MPFR_RNDN); }
+inline double MpfrGet<double>(mpfr_srcptr V)
+{
+  return mpfr_get_d(V, MPFR_RNDN);
+}
 template <>
-inline float MpfrGet<float>(mpfr_srcptr V) { return mpfr_get_flt(V, MPFR_RNDN); }
+inline float MpfrGet<float>(mpfr_srcptr V)
+{
+  return mpfr_get_flt(V, MPFR_RNDN);
+}

@@ -45,10 +45,8 @@ TMpfr ExactHalfSum(mpfr_srcptr A, mpfr_srcptr B, int Sign)
 {
   const mpfr_exp_t Gap = mpfr_zero_p(A) || mpfr_zero_p(B) ? 0 : std::abs(mpfr_get_exp(A) - mpfr_get_exp(B));
   TMpfr Sum(66 + Gap);
-  if (Sign > 0)
-    mpfr_add(Sum.get(), A, B, MPFR_RNDN);
-  else
-    mpfr_sub(Sum.get(), A, B, MPFR_RNDN);
+  if (Sign > 0) mpfr_add(Sum.get(), A, B, MPFR_RNDN);
+  else mpfr_sub(Sum.get(), A, B, MPFR_RNDN);
   mpfr_div_2ui(Sum.get(), Sum.get(), 1, MPFR_RNDN);
   return Sum;
 }
@@ -68,8 +66,7 @@ bool TakeExactAmplitude(mpfr_srcptr XA, mpfr_srcptr XP, mpfr_srcptr YA, mpfr_src
 // Equal amplitudes A: X + Y = 2A·cos(d)·e^(i·m) with d = (XP - YP)/2 and m = (XP + YP)/2, so
 // the phase is m itself when A·cos d > 0 and |m| < π. cos d is never zero for a rational
 // d ≠ 0 and keeps its sign when correctly rounded; m, rational, is never ±π.
-bool TakeExactPhase(mpfr_srcptr XA, mpfr_srcptr XP, mpfr_srcptr YA, mpfr_srcptr YP, mpfr_prec_t W,
-                    TMpfr& Phase)
+bool TakeExactPhase(mpfr_srcptr XA, mpfr_srcptr XP, mpfr_srcptr YA, mpfr_srcptr YP, mpfr_prec_t W, TMpfr& Phase)
 {
   if (!mpfr_equal_p(XA, YA) || mpfr_zero_p(XA)) return false;
   TMpfr Mean = ExactHalfSum(XP, YP, 1), Cosine(W), PiBelow(W);
@@ -143,8 +140,7 @@ TPolarSumReference<P> PolarSumReference(const TPolarOf<P>& X, const TPolarOf<P>&
         RoundsUniquely(Phase.get(), PhaseError.get(), Rounded.Phase))
       return {Rounded, std::move(Amplitude), std::move(Phase), W};
   }
-  throw std::runtime_error("the polar sum cannot be rounded correctly at " +
-                           std::to_string(LastWorkingBits) + " bits");
+  throw std::runtime_error("the polar sum cannot be rounded correctly at " + std::to_string(LastWorkingBits) + " bits");
 }
 
 template TPolarSumReference<long double> PolarSumReference<long double>(const TPolarComplexE&, const TPolarComplexE&);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "accuracy/Mpfr.h"
-#include "accuracy/PrecisionTraits.h"
+#include "candidates/CandidateRegistry.h"
 
 template <class P>
 struct TPolarSumReference {

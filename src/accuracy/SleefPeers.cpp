@@ -8,12 +8,12 @@ namespace {
 
 // One set of SLEEF's functions on a scalar or a vector type. Wrapped in a struct's functions
 // because the library's function attributes do not survive as template arguments.
-#define VEMRIX_SLEEF_SET(Set, Vector, SinCosFunc, Atan2Func, HypotFunc)        \
-  struct Set {                                                                 \
-    using TVector = Vector;                                                    \
-    static auto SinCos(Vector V) { return SinCosFunc(V); }                     \
-    static Vector Atan2(Vector Y, Vector X) { return Atan2Func(Y, X); }        \
-    static Vector Hypot(Vector X, Vector Y) { return HypotFunc(X, Y); }        \
+#define VEMRIX_SLEEF_SET(Set, Vector, SinCosFunc, Atan2Func, HypotFunc) \
+  struct Set {                                                          \
+    using TVector = Vector;                                             \
+    static auto SinCos(Vector V) { return SinCosFunc(V); }              \
+    static Vector Atan2(Vector Y, Vector X) { return Atan2Func(Y, X); } \
+    static Vector Hypot(Vector X, Vector Y) { return HypotFunc(X, Y); } \
   };
 VEMRIX_SLEEF_SET(TDU10, double, Sleef_sincos_u10, Sleef_atan2_u10, Sleef_hypot_u05)
 VEMRIX_SLEEF_SET(TDU35, double, Sleef_sincos_u35, Sleef_atan2_u35, Sleef_hypot_u35)
@@ -77,8 +77,8 @@ void VectorPolarSums(const std::byte* X, const std::byte* Y, std::byte* Z, int C
 template <class P, TSleefPass Pass>
 void OneLane(const TPolarOf<P>& X, const TPolarOf<P>& Y, TPolarOf<P>& Z)
 {
-  Pass(reinterpret_cast<const std::byte*>(&X), reinterpret_cast<const std::byte*>(&Y),
-       reinterpret_cast<std::byte*>(&Z), 1);
+  Pass(reinterpret_cast<const std::byte*>(&X), reinterpret_cast<const std::byte*>(&Y), reinterpret_cast<std::byte*>(&Z),
+       1);
 }
 
 template <class P, TSleefPass Pass>
@@ -87,23 +87,30 @@ TSleefPeer<P> VectorPeer(const char* Name)
   return {{Name, OneLane<P, Pass>, true}, Pass};
 }
 
-const TSleefPeer<double> DoublePeers[] = {
-    {{"SLEEF_u10", ScalarPolarSum<double, TDU10>, true}, nullptr},
-    {{"SLEEF_u35", ScalarPolarSum<double, TDU35>, true}, nullptr},
-    VectorPeer<double, VectorPolarSums<double, TD2U10>>("SLEEF_d2_u10"),
-    VectorPeer<double, VectorPolarSums<double, TD2U35>>("SLEEF_d2_u35")};
+const TSleefPeer<double> DoublePeers[] = {{{"SLEEF_u10", ScalarPolarSum<double, TDU10>, true}, nullptr},
+                                          {{"SLEEF_u35", ScalarPolarSum<double, TDU35>, true}, nullptr},
+                                          VectorPeer<double, VectorPolarSums<double, TD2U10>>("SLEEF_d2_u10"),
+                                          VectorPeer<double, VectorPolarSums<double, TD2U35>>("SLEEF_d2_u35")};
 
-const TSleefPeer<float> SinglePeers[] = {
-    {{"SLEEF_u10", ScalarPolarSum<float, TFU10>, true}, nullptr},
-    {{"SLEEF_u35", ScalarPolarSum<float, TFU35>, true}, nullptr},
-    VectorPeer<float, VectorPolarSums<float, TF4U10>>("SLEEF_f4_u10"),
-    VectorPeer<float, VectorPolarSums<float, TF4U35>>("SLEEF_f4_u35")};
+const TSleefPeer<float> SinglePeers[] = {{{"SLEEF_u10", ScalarPolarSum<float, TFU10>, true}, nullptr},
+                                         {{"SLEEF_u35", ScalarPolarSum<float, TFU35>, true}, nullptr},
+                                         VectorPeer<float, VectorPolarSums<float, TF4U10>>("SLEEF_f4_u10"),
+                                         VectorPeer<float, VectorPolarSums<float, TF4U35>>("SLEEF_f4_u35")};
 
 }  // namespace
 
 template <>
-std::span<const TSleefPeer<long double>> SleefPeers<long double>() { return {}; }
+std::span<const TSleefPeer<long double>> SleefPeers<long double>()
+{
+  return {};
+}
 template <>
-std::span<const TSleefPeer<double>> SleefPeers<double>() { return DoublePeers; }
+std::span<const TSleefPeer<double>> SleefPeers<double>()
+{
+  return DoublePeers;
+}
 template <>
-std::span<const TSleefPeer<float>> SleefPeers<float>() { return SinglePeers; }
+std::span<const TSleefPeer<float>> SleefPeers<float>()
+{
+  return SinglePeers;
+}

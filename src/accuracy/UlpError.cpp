@@ -4,14 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "accuracy/PrecisionTraits.h"
+#include "candidates/CandidateRegistry.h"
 
 template <class P>
 double ErrorInUlps(P Value, mpfr_srcptr Exact)
 {
   if (!std::isfinite(Value)) return std::numeric_limits<double>::infinity();
-  const mpfr_exp_t Exponent = mpfr_zero_p(Exact) ? MinNormalExponent<P>
-                                                 : std::max<mpfr_exp_t>(mpfr_get_exp(Exact), MinNormalExponent<P>);
+  const mpfr_exp_t Exponent =
+      mpfr_zero_p(Exact) ? MinNormalExponent<P> : std::max<mpfr_exp_t>(mpfr_get_exp(Exact), MinNormalExponent<P>);
   // 128 bits keep the difference exact wherever it is a handful of ULPs, and its relative
   // error negligible where it is not.
   thread_local TMpfr Difference(128);

@@ -42,8 +42,7 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent)
 {
   setObjectName(QStringLiteral("AboutForm"));
   setWindowTitle(QStringLiteral("About"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(227, 213);
   setModal(true);
 
@@ -60,16 +59,17 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent)
   Icon->setScaledContents(true);
   Icon->setPixmap(RenderProgramIcon(QSize(130, 114)));
 
-  ProductName = NoticeLabel(Panel, "ProductName",
-                            QStringLiteral("Product Name: RiroduvErozero Benchmark and Validation Tool"),
-                            QRect(8, 80, 153, 26));
+  ProductName =
+      NoticeLabel(Panel, "ProductName", QStringLiteral("Product Name: RiroduvErozero Benchmark and Validation Tool"),
+                  QRect(8, 80, 153, 26));
   ProductName->setWordWrap(true);
   NoticeLabel(Panel, "Version",
               QStringLiteral("Version %1.%2.%3 for Linux x86-64")
-                  .arg(VEMRIX_VERSION_MAJOR).arg(VEMRIX_VERSION_MINOR).arg(VEMRIX_VERSION_PATCH),
+                  .arg(VEMRIX_VERSION_MAJOR)
+                  .arg(VEMRIX_VERSION_MINOR)
+                  .arg(VEMRIX_VERSION_PATCH),
               QRect(8, 112, 193, 16));
-  NoticeLabel(Panel, "Copyright", QStringLiteral("Made by the Vemrix Bench developers"),
-              QRect(8, 136, 193, 16));
+  NoticeLabel(Panel, "Copyright", QStringLiteral("Made by the Vemrix Bench developers"), QRect(8, 136, 193, 16));
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));

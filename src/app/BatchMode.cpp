@@ -15,8 +15,7 @@ bool NoDisplayGiven()
 
 void SelectPlatformForBatch(const TBatchPlan& Plan)
 {
-  if (Plan.Run != TBatchRun::None && NoDisplayGiven())
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+  if (Plan.Run != TBatchRun::None && NoDisplayGiven()) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
 }
 
 int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, const TReportFileNames& Names, std::FILE* Errors)
@@ -25,9 +24,10 @@ int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, const TReportFileNames& N
     DeleteFileIfExists(Names.Validation);
     DeleteFileIfExists(Names.Benchmark);
   }
-  std::fputs("vemrix: the window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-             "-B (Benchmark All) and -V (Validate All) run without one\n",
-             Errors);
+  std::fputs(
+      "vemrix: the window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+      "-B (Benchmark All) and -V (Validate All) run without one\n",
+      Errors);
   return 2;
 }
 

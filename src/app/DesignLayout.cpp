@@ -39,7 +39,8 @@ QRect TDesignLayout::Scaled(QRect Design) const
 // Controls come through AddControl, with their place in the drawing.
 void TDesignLayout::addItem(QLayoutItem* Item)
 {
-  if (QWidget* Control = Item->widget()) Placed.push_back({std::unique_ptr<QLayoutItem>(Item), Control->geometry(), Stays});
+  if (QWidget* Control = Item->widget())
+    Placed.push_back({std::unique_ptr<QLayoutItem>(Item), Control->geometry(), Stays});
   else delete Item;
 }
 

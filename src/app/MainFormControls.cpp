@@ -16,15 +16,12 @@
 #include "app/ReportChart.h"
 #include "app/ReportView.h"
 #include "app/SelectionRadioGroup.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
 
 namespace {
 
-QIcon ThemeIcon(const char* Name, const QIcon& Fallback)
-{
-  return QIcon::fromTheme(QLatin1String(Name), Fallback);
-}
+QIcon ThemeIcon(const char* Name, const QIcon& Fallback) { return QIcon::fromTheme(QLatin1String(Name), Fallback); }
 
 // Labels take the size of their caption.
 void CreateLabel(QWidget& Form, const char* Name, int Left, int Top, const char* Caption)
@@ -50,8 +47,7 @@ QPushButton* CreateRunButton(QWidget& Form, TRunButton Run, const char* Name, QR
   return CreateButton(Form, Name, Geometry, QLatin1String(IdleCaption(Run)));
 }
 
-QLineEdit* CreateDisplayField(QWidget& Form, const char* Name, QRect Geometry,
-                              Qt::FocusPolicy Focus = Qt::ClickFocus)
+QLineEdit* CreateDisplayField(QWidget& Form, const char* Name, QRect Geometry, Qt::FocusPolicy Focus = Qt::ClickFocus)
 {
   // A field starts with its name as design text, which the start-up empties.
   auto* Field = new QLineEdit(QLatin1String(Name), &Form);
@@ -98,7 +94,8 @@ void LayOutControls(QWidget& Form, const TMainFormControls& C)
   for (QWidget* Control : Form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     unsigned Anchors = Control->x() >= RightOfReport ? TDesignLayout::FollowsRight : TDesignLayout::Stays;
     if (Control == C.ToolPanel) Anchors = TDesignLayout::GrowsWide;
-    if (Control == C.ReportView || Control == C.ChartArea) Anchors = TDesignLayout::GrowsWide | TDesignLayout::GrowsTall;
+    if (Control == C.ReportView || Control == C.ChartArea)
+      Anchors = TDesignLayout::GrowsWide | TDesignLayout::GrowsTall;
     if (Control == C.ClearButton || Control == C.ValidateAllButton || Control == C.BenchmarkAllButton ||
         Control == C.CloseButton)
       Anchors |= TDesignLayout::FollowsBottom;
@@ -149,12 +146,12 @@ TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report)
   C.SaveReportSpeedButton = CreateSpeedButton(
       C.ToolPanel, "SaveReportSpeedButton", 16,
       ThemeIcon("document-save", Style->standardIcon(QStyle::SP_DialogSaveButton)), QStringLiteral("Save the report"));
-  C.PrintReportSpeedButton = CreateSpeedButton(
-      C.ToolPanel, "PrintReportSpeedButton", 48, ThemeIcon("document-print", QIcon(QStringLiteral(":/icons/print.svg"))),
-      QStringLiteral("Print the report"));
-  C.AboutSpeedButton = CreateSpeedButton(
-      C.ToolPanel, "AboutSpeedButton", 80,
-      ThemeIcon("help-about", Style->standardIcon(QStyle::SP_MessageBoxInformation)), QStringLiteral("About"));
+  C.PrintReportSpeedButton = CreateSpeedButton(C.ToolPanel, "PrintReportSpeedButton", 48,
+                                               ThemeIcon("document-print", QIcon(QStringLiteral(":/icons/print.svg"))),
+                                               QStringLiteral("Print the report"));
+  C.AboutSpeedButton = CreateSpeedButton(C.ToolPanel, "AboutSpeedButton", 80,
+                                         ThemeIcon("help-about", Style->standardIcon(QStyle::SP_MessageBoxInformation)),
+                                         QStringLiteral("About"));
 
   CreateLabel(Form, "Label1", 16, 56, "Validation");
   CreateLabel(Form, "Label2", 16, 200, "Benchmark");
@@ -167,14 +164,19 @@ TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report)
   CreateLabel(Form, "Label9", 704, 368, "Function Name 2");
 
   C.ValidationEdit = CreateDisplayField(Form, "ValidationEdit", {16, 72, 121, 21});
-  C.ValidateExtendedButton = CreateRunButton(Form, TRunButton::ValidateExtended, "ValidateExtendedButton", {16, 104, 121, 25});
-  C.ValidateDoubleButton = CreateRunButton(Form, TRunButton::ValidateDouble, "ValidateDoubleButton", {16, 136, 121, 25});
-  C.ValidateSingleButton = CreateRunButton(Form, TRunButton::ValidateSingle, "ValidateSingleButton", {16, 168, 121, 25});
+  C.ValidateExtendedButton =
+      CreateRunButton(Form, TRunButton::ValidateExtended, "ValidateExtendedButton", {16, 104, 121, 25});
+  C.ValidateDoubleButton =
+      CreateRunButton(Form, TRunButton::ValidateDouble, "ValidateDoubleButton", {16, 136, 121, 25});
+  C.ValidateSingleButton =
+      CreateRunButton(Form, TRunButton::ValidateSingle, "ValidateSingleButton", {16, 168, 121, 25});
   C.RuntimeEdit = CreateDisplayField(Form, "RuntimeEdit", {16, 216, 121, 21});
   C.BenchmarkExtendedButton =
       CreateRunButton(Form, TRunButton::BenchmarkExtended, "BenchmarkExtendedButton", {16, 248, 121, 25});
-  C.BenchmarkDoubleButton = CreateRunButton(Form, TRunButton::BenchmarkDouble, "BenchmarkDoubleButton", {16, 280, 121, 25});
-  C.BenchmarkSingleButton = CreateRunButton(Form, TRunButton::BenchmarkSingle, "BenchmarkSingleButton", {16, 312, 121, 25});
+  C.BenchmarkDoubleButton =
+      CreateRunButton(Form, TRunButton::BenchmarkDouble, "BenchmarkDoubleButton", {16, 280, 121, 25});
+  C.BenchmarkSingleButton =
+      CreateRunButton(Form, TRunButton::BenchmarkSingle, "BenchmarkSingleButton", {16, 312, 121, 25});
   C.PrecisionGroup = new TSelectionRadioGroup("Set8087PrecisionRadioGroup", {8, 344, 137, 81},
                                               QStringLiteral("Set 8087 CW - Precision"), PrecisionSelection(), &Form);
   C.RoundingGroup = new TSelectionRadioGroup("SetRoundModeRadioGroup", {8, 432, 137, 105},

@@ -1,8 +1,8 @@
 #include "app/MainFormRunView.h"
 
-#include <QWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWidget>
 
 #include "app/MainFormControls.h"
 #include "app/ReportView.h"

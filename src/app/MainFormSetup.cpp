@@ -16,8 +16,9 @@ TMainFormSetup ProgramSetup(const TParameters& Parameters)
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), Message);
   };
   Setup.ConfirmCloseDuringRun = [] {
-    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(),
-                                 QStringLiteral("A run is going on. Stop it after the candidate in progress and close?")) ==
+    return QMessageBox::question(
+               QApplication::activeWindow(), QApplication::applicationName(),
+               QStringLiteral("A run is going on. Stop it after the candidate in progress and close?")) ==
            QMessageBox::Yes;
   };
   Setup.EndProgram = [](int ExitCode) { std::exit(ExitCode); };

@@ -17,20 +17,21 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "app/AboutUnit.h"
 #include "app/ReportChart.h"
 #include "app/ReportView.h"
 #include "app/RunStatusBar.h"
 #include "app/SelectionRadioGroup.h"
-#include "numeric/SelectionModel.h"
-#include "numeric/X87.h"
 #include "benchmark/BenchmarkAll.h"
 #include "benchmark/BenchmarkRuns.h"
 #include "benchmark/ResultsTable.h"
+#include "numeric/SelectionModel.h"
+#include "numeric/X87.h"
 #include "platform/Files.h"
+#include "platform/X87State.h"
 #include "report/ReportFile.h"
 #include "sysinfo/QuorvaneCPUID.h"
 #include "sysinfo/SystemInfoUnit.h"
@@ -92,10 +93,12 @@ void TMainForm::CreateMenus()
   Quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* Run = menuBar()->addMenu(QStringLiteral("&Run"));
-  for (QPushButton* Button : {Controls.ValidateExtendedButton, Controls.ValidateDoubleButton, Controls.ValidateSingleButton})
+  for (QPushButton* Button :
+       {Controls.ValidateExtendedButton, Controls.ValidateDoubleButton, Controls.ValidateSingleButton})
     AddClick(Run, Button->text(), Button);
   Run->addSeparator();
-  for (QPushButton* Button : {Controls.BenchmarkExtendedButton, Controls.BenchmarkDoubleButton, Controls.BenchmarkSingleButton})
+  for (QPushButton* Button :
+       {Controls.BenchmarkExtendedButton, Controls.BenchmarkDoubleButton, Controls.BenchmarkSingleButton})
     AddClick(Run, Button->text(), Button);
   Run->addSeparator();
   for (QPushButton* Button : {Controls.ValidateAllButton, Controls.BenchmarkAllButton, Controls.BenchTestButton})
@@ -167,8 +170,7 @@ void TMainForm::FormCreate()
   Controls.ReportView->SetTabStops();
   setWindowTitle(QStringLiteral("%1   (%2 with %3) (%4 : %5)")
                      .arg(windowTitle(), FromStd(GetCompilerName()), FromStd(GetCompilerSettings()),
-                          FromStd(std::string(BenchTargetNames[BenchTarget])),
-                          FromStd(GetVendorFeatureText())));
+                          FromStd(std::string(BenchTargetNames[BenchTarget])), FromStd(GetVendorFeatureText())));
   if (!Setup.Parameters.empty()) QCoreApplication::postEvent(this, new QEvent(WM_RUN_BATCH));
 }
 
@@ -200,12 +202,14 @@ void TMainForm::StartRun(TRunButton Run, std::function<void()> Job)
   Running = true;
   StopWanted = false;
   SetRunControlsEnabled(false);
-  const bool Stoppable = Run == TRunButton::ValidateAll || Run == TRunButton::BenchmarkAll || Run == TRunButton::BenchTest;
+  const bool Stoppable =
+      Run == TRunButton::ValidateAll || Run == TRunButton::BenchmarkAll || Run == TRunButton::BenchTest;
   const int AllCandidates = FunctionSelection(TPrecision::Extended).Count() +
-                            FunctionSelection(TPrecision::Double).Count() + FunctionSelection(TPrecision::Single).Count();
+                            FunctionSelection(TPrecision::Double).Count() +
+                            FunctionSelection(TPrecision::Single).Count();
   const int Candidates = Run == TRunButton::BenchTest ? (BenchTestRepeats + 1) * AllCandidates
-                         : Stoppable                 ? AllCandidates
-                                                     : 1;
+                         : Stoppable                  ? AllCandidates
+                                                      : 1;
   // Each candidate adds its line to the report, so the lines added count the candidates done.
   const int LinesBefore = int(Session.Report().Snapshot().size());
   StatusBar->ShowRun(QLatin1String(IdleCaption(Run)), Candidates, Stoppable,
@@ -340,8 +344,7 @@ void TMainForm::PrintReportSpeedButtonClick()
     const std::unique_ptr<QPrinter> Printer = Setup.Output->CurrentPrinter();
     Printer->setDocName(QLatin1String(PrintedReportTitle));
     Controls.ReportView->PrintReport(*Printer);
-    if (Printer->printerState() == QPrinter::Error)
-      throw std::runtime_error("The report could not be printed.");
+    if (Printer->printerState() == QPrinter::Error) throw std::runtime_error("The report could not be printed.");
   });
 }
 

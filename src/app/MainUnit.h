@@ -111,8 +111,8 @@ class TMainForm : public QMainWindow {
   bool Running = false;
   // Read by the run on the worker thread between candidates.
   std::atomic<bool> StopWanted = false;
-  bool EndAfterRun = false;   // a batch run ends the program when it ends without error
-  bool CloseAfterRun = false; // Close during a run closes once the run has stopped
+  bool EndAfterRun = false;    // a batch run ends the program when it ends without error
+  bool CloseAfterRun = false;  // Close during a run closes once the run has stopped
   // Last, so that it is gone, its run waited for, before what the run works on.
   TRunWorker Worker;
 };

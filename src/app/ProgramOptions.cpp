@@ -31,24 +31,22 @@ void DefineOptions(QCommandLineParser& Parser)
 {
   // "-bench" is one unknown word, not the letters b, e, n, c and h.
   Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  Parser.setApplicationDescription(QStringLiteral(
-      "Validates and benchmarks the 38 implementations of Vemrix, the polar form of the\n"
-      "sum of two complex numbers in polar form, in x87 extended, double and single\n"
-      "precision.\n"
-      "Without a switch it opens its window."));
+  Parser.setApplicationDescription(
+      QStringLiteral("Validates and benchmarks the 38 implementations of Vemrix, the polar form of the\n"
+                     "sum of two complex numbers in polar form, in x87 extended, double and single\n"
+                     "precision.\n"
+                     "Without a switch it opens its window."));
   Parser.addOption(HelpOption);
   Parser.addOption(VersionOption);
   Parser.addOption(QCommandLineOption(
       QStringLiteral("B"),
       QStringLiteral("Run Benchmark All once, append its section to the benchmark report file, exit.")));
   Parser.addOption(QCommandLineOption(
-      QStringLiteral("V"),
-      QStringLiteral("Run Validate All once, append its section to the validation report file, "
-                     "exit (ignored with -B).")));
+      QStringLiteral("V"), QStringLiteral("Run Validate All once, append its section to the validation report file, "
+                                          "exit (ignored with -B).")));
   Parser.addOption(QCommandLineOption(
-      QStringLiteral("C"),
-      QStringLiteral("Delete this machine's validation and benchmark report files first; "
-                     "alone it leaves the window open.")));
+      QStringLiteral("C"), QStringLiteral("Delete this machine's validation and benchmark report files first; "
+                                          "alone it leaves the window open.")));
 }
 
 // What the parser's own help cannot say.

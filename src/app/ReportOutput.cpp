@@ -26,7 +26,6 @@ std::optional<QString> TReportOutput::ChooseSaveFileName(QWidget* Parent, const 
 std::unique_ptr<QPrinter> TReportOutput::CurrentPrinter()
 {
   const QPrinterInfo Default = QPrinterInfo::defaultPrinter();
-  if (Default.isNull())
-    throw std::runtime_error("The report cannot be printed: no printer is installed.");
+  if (Default.isNull()) throw std::runtime_error("The report cannot be printed: no printer is installed.");
   return std::make_unique<QPrinter>(Default, QPrinter::HighResolution);
 }

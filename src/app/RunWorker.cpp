@@ -23,17 +23,21 @@ TRunWorker::~TRunWorker()
 
 void TRunWorker::Start(std::function<void()> Job, uint32_t Mxcsr, TDone Done)
 {
-  QMetaObject::invokeMethod(Runner, [this, Job = std::move(Job), Mxcsr, Done = std::move(Done)] {
-    RecoverX87();  // an empty register stack and the standing control word
-    SetMxcsr(Mxcsr);
-    std::optional<std::string> Error;
-    try {
-      Job();
-    } catch (const std::exception& Raised) {
-      Error = Raised.what();
-    } catch (...) {
-      Error = "Unknown error";
-    }
-    QMetaObject::invokeMethod(this, [Done, Error] { Done(Error); }, Qt::QueuedConnection);
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      Runner,
+      [this, Job = std::move(Job), Mxcsr, Done = std::move(Done)] {
+        RecoverX87();  // an empty register stack and the standing control word
+        SetMxcsr(Mxcsr);
+        std::optional<std::string> Error;
+        try {
+          Job();
+        } catch (const std::exception& Raised) {
+          Error = Raised.what();
+        } catch (...) {
+          Error = "Unknown error";
+        }
+        QMetaObject::invokeMethod(
+            this, [Done, Error] { Done(Error); }, Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
 }

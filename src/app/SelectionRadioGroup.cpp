@@ -2,8 +2,8 @@
 
 #include <QButtonGroup>
 #include <QFontInfo>
-#include <QRadioButton>
 #include <QPointer>
+#include <QRadioButton>
 
 #include <algorithm>
 
@@ -24,7 +24,13 @@ TSelectionRadioGroup::TSelectionRadioGroup(const char* Name, QRect Geometry, con
   // The selections outlive any window, so the group is reached only while it exists.
   // A run on the worker thread steps the selections too: the group shows them on its own.
   Selection.AddObserver([Guard = QPointer<TSelectionRadioGroup>(this)](int Index) {
-    if (Guard) QMetaObject::invokeMethod(Guard, [Guard, Index] { if (Guard) Guard->ShowIndex(Index); }, Qt::AutoConnection);
+    if (Guard)
+      QMetaObject::invokeMethod(
+          Guard,
+          [Guard, Index] {
+            if (Guard) Guard->ShowIndex(Index);
+          },
+          Qt::AutoConnection);
   });
 }
 

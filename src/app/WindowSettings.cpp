@@ -34,9 +34,15 @@ void TWindowSettings::SaveSelections(const std::array<TSelectionModel*, 5>& Sele
 
 QByteArray TWindowSettings::Geometry() const { return Store.value(QStringLiteral("Window/Geometry")).toByteArray(); }
 
-void TWindowSettings::SetGeometry(const QByteArray& Geometry) { Store.setValue(QStringLiteral("Window/Geometry"), Geometry); }
+void TWindowSettings::SetGeometry(const QByteArray& Geometry)
+{
+  Store.setValue(QStringLiteral("Window/Geometry"), Geometry);
+}
 
-QString TWindowSettings::LastSaveFolder() const { return Store.value(QStringLiteral("Report/LastSaveFolder")).toString(); }
+QString TWindowSettings::LastSaveFolder() const
+{
+  return Store.value(QStringLiteral("Report/LastSaveFolder")).toString();
+}
 
 void TWindowSettings::SetLastSaveFolder(const QString& Folder)
 {

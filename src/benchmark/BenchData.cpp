@@ -9,7 +9,10 @@ namespace {
 
 // Element counts: the spare room is counted in records although the shift is in bytes.
 template <class TPolar>
-constexpr TBenchArray<TPolar> Unshifted() { return {BenchElements, 0}; }
+constexpr TBenchArray<TPolar> Unshifted()
+{
+  return {BenchElements, 0};
+}
 template <class TPolar>
 constexpr TBenchArray<TPolar> ShiftedBy(size_t Bytes)
 {
@@ -163,8 +166,7 @@ void InitBenchData(TBenchAllocator& Allocator)
 
 void RestoreBenchData()
 {
-  for (const TDataSetArrays& Set : DataSets)
-    Set.ForEach([](auto& Array) { Array.WorkingStart = Array.Storage; });
+  for (const TDataSetArrays& Set : DataSets) Set.ForEach([](auto& Array) { Array.WorkingStart = Array.Storage; });
 }
 
 void ReleaseBenchData()

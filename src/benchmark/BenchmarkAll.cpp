@@ -9,7 +9,7 @@ void BenchmarkAll(TRunContext& Context, bool WriteFile)
   if (WriteFile) CheckFileCanBeReplaced(Context.BenchmarkFileName, *Context.FileCalls);
   Context.View.SetButtonCaption(TRunButton::BenchmarkAll, RunningCaption);
   Context.View.RepaintNow();
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+  for (TPrecision Precision : AllPrecisions) {
     TSelectionModel& Selection = FunctionSelection(Precision);
     for (int Index = 0; Index < Selection.Count() && !Context.StopRequested(); ++Index) {
       Selection.Choose(Index);
@@ -21,8 +21,8 @@ void BenchmarkAll(TRunContext& Context, bool WriteFile)
   if (!WriteFile || Context.StopRequested()) return;
 
   const THeaderLines Header = Context.HeaderLines("benchmark");
-  AppendReportSection(Context.BenchmarkFileName, Header.first, Header.second, Context.Report,
-                      Context.ReportFileLines, *Context.FileCalls);
+  AppendReportSection(Context.BenchmarkFileName, Header.first, Header.second, Context.Report, Context.ReportFileLines,
+                      *Context.FileCalls);
 }
 
 void BenchTest(TRunContext& Context)

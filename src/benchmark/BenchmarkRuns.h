@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "report/ReportLine.h"
 #include "report/RunContext.h"
 

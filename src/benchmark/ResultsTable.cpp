@@ -1,12 +1,13 @@
 #include "benchmark/ResultsTable.h"
 
-#include <charconv>
-#include <string_view>
-#include <cmath>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "numeric/Precision.h"
 #include "report/ReportFile.h"
 
 int CharPos(char Character, const std::string& Text)
@@ -76,7 +77,6 @@ std::optional<double> ParseDecimal(const std::string& Text, char DecimalSeparato
   if (Error != std::errc() || End != Plain.data() + Plain.size()) return std::nullopt;
   return Value;
 }
-
 
 std::string FormatPercentage(double Value, char DecimalSeparator)
 {
@@ -176,9 +176,8 @@ void SortByAdjacentExchanges(TReportModel& Report, TOutOfOrder OutOfOrder)
 // 0 for "Extended", 1 for "Double", 2 for "Single", nothing for any other field.
 std::optional<int> PrecisionRank(const std::string& Precision)
 {
-  if (Precision == "Extended") return 0;
-  if (Precision == "Double") return 1;
-  if (Precision == "Single") return 2;
+  for (size_t Rank = 0; Rank < AllPrecisions.size(); ++Rank)
+    if (Precision == PrecisionWord(AllPrecisions[Rank])) return static_cast<int>(Rank);
   return std::nullopt;
 }
 
@@ -190,10 +189,7 @@ void ForEachPair(const std::vector<TResultRow>& Rows, TVisit Visit)
     for (size_t J = I + 1; J < Rows.size(); ++J) Visit(Rows[I], Rows[J]);
 }
 
-bool IsAlignmentVariant(const std::string& Name)
-{
-  return !Name.empty() && Name.back() >= 'a' && Name.back() <= 'd';
-}
+bool IsAlignmentVariant(const std::string& Name) { return !Name.empty() && Name.back() >= 'a' && Name.back() <= 'd'; }
 
 }  // namespace
 
@@ -242,9 +238,9 @@ void UpdateMaxSpread(const TReportModel& Report, TRunView& View)
 void UpdateAlignSpread(const TReportModel& Report, TRunView& View)
 {
   if (Report.Count() < 2) return;
-  for (TSummaryField Field : {TSummaryField::Bench1, TSummaryField::Bench2,
-                              TSummaryField::AlignMaxSpreadBenchPercentage,
-                              TSummaryField::AlignFunctionName1, TSummaryField::AlignFunctionName2})
+  for (TSummaryField Field :
+       {TSummaryField::Bench1, TSummaryField::Bench2, TSummaryField::AlignMaxSpreadBenchPercentage,
+        TSummaryField::AlignFunctionName1, TSummaryField::AlignFunctionName2})
     View.SetSummaryText(Field, "");
 
   const char Separator = UserDecimalSeparator();

@@ -44,7 +44,6 @@ TReportLineFields ParseReportLine(const std::string& Line);
 // values beyond the range of a double.
 std::optional<double> ParseDecimal(const std::string& Text, char DecimalSeparator);
 
-
 // Fixed-point with one digit after the decimal separator, for example "1.5" or "12.0": the
 // value taken at nine significant digits, then rounded half away from zero ("1.3" for 1.25).
 std::string FormatPercentage(double Value, char DecimalSeparator);

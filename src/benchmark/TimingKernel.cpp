@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "numeric/X87.h"
 #include "platform/FaultGuard.h"
 
@@ -12,8 +12,9 @@ TTickCounter* BenchCounter = &MonotonicCounter();
 // The records of data set 1's double arrays sit 4 bytes off their natural alignment on
 // purpose; the sanitizer is told so, and the candidates read them as the processor allows.
 template <class TPolar>
-[[gnu::noinline]] __attribute__((no_sanitize("alignment")))
-void TimedPasses(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Data, int32_t Passes)
+[[gnu::noinline]] __attribute__((no_sanitize("alignment"))) void TimedPasses(TVemrixFuncOf<TPolar> Candidate,
+                                                                             const TBenchOperands<TPolar>& Data,
+                                                                             int32_t Passes)
 {
   // Plain locals, so that the loop keeps them in registers across the calls.
   const std::byte* const X = Data.X.WorkingStart;
@@ -23,16 +24,15 @@ void TimedPasses(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Da
   for (int32_t Pass = 0; Pass < Passes; ++Pass) {
     for (int i = 0; i < BenchElements; ++i) {
       const size_t Offset = i * sizeof(TPolar);
-      Candidate(*reinterpret_cast<const TPolar*>(X + Offset),
-                *reinterpret_cast<const TPolar*>(Y + Offset), Result);
+      Candidate(*reinterpret_cast<const TPolar*>(X + Offset), *reinterpret_cast<const TPolar*>(Y + Offset), Result);
       std::memcpy(Z + Offset, &Result, sizeof(TPolar));
     }
   }
 }
 
-template void TimedPasses(TVemrixFunc<TPolarComplexE>, const TBenchOperands<TPolarComplexE>&, int32_t);
-template void TimedPasses(TVemrixFunc<TPolarComplexD>, const TBenchOperands<TPolarComplexD>&, int32_t);
-template void TimedPasses(TVemrixFunc<TPolarComplexS>, const TBenchOperands<TPolarComplexS>&, int32_t);
+template void TimedPasses(TVemrixFuncOf<TPolarComplexE>, const TBenchOperands<TPolarComplexE>&, int32_t);
+template void TimedPasses(TVemrixFuncOf<TPolarComplexD>, const TBenchOperands<TPolarComplexD>&, int32_t);
+template void TimedPasses(TVemrixFuncOf<TPolarComplexS>, const TBenchOperands<TPolarComplexS>&, int32_t);
 
 int64_t BestTiming(const std::array<int64_t, BenchRuns>& Timings)
 {
@@ -54,7 +54,7 @@ int32_t ScoreOf(double Seconds, double Scale)
 {
   const long double Product = static_cast<long double>(Seconds) * static_cast<long double>(Scale);
   int64_t Score;
-  asm volatile("fistpll %0\n\tfwait" : "=m"(Score) : "t"(Product) : "st");
+  X87StoreInteger(Score, Product);
   return static_cast<int32_t>(static_cast<uint32_t>(Score));
 }
 
@@ -68,8 +68,7 @@ int64_t ReadCounter(TTickCounter& Counter)
 }
 
 template <class TPolar>
-int64_t TimedRun(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Data,
-                 TTickCounter& Counter)
+int64_t TimedRun(TVemrixFuncOf<TPolar> Candidate, const TBenchOperands<TPolar>& Data, TTickCounter& Counter)
 {
   const int64_t Start = ReadCounter(Counter);
   TimedPasses(Candidate, Data, BenchRepetitions + 1);
@@ -83,8 +82,8 @@ int64_t TimedRun(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Da
 }  // namespace
 
 template <class TPolar>
-int32_t TimeCandidate(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Data,
-                      double Scale, TTickCounter& Counter)
+int32_t TimeCandidate(TVemrixFuncOf<TPolar> Candidate, const TBenchOperands<TPolar>& Data, double Scale,
+                      TTickCounter& Counter)
 {
   int32_t Score = 0;
   // One guard around all five runs: entering it per call would be measured with the calls.
@@ -95,17 +94,20 @@ int32_t TimeCandidate(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar
   return Score;
 }
 
-template int32_t TimeCandidate(TVemrixFunc<TPolarComplexE>, const TBenchOperands<TPolarComplexE>&, double, TTickCounter&);
-template int32_t TimeCandidate(TVemrixFunc<TPolarComplexD>, const TBenchOperands<TPolarComplexD>&, double, TTickCounter&);
-template int32_t TimeCandidate(TVemrixFunc<TPolarComplexS>, const TBenchOperands<TPolarComplexS>&, double, TTickCounter&);
+template int32_t TimeCandidate(TVemrixFuncOf<TPolarComplexE>, const TBenchOperands<TPolarComplexE>&, double,
+                               TTickCounter&);
+template int32_t TimeCandidate(TVemrixFuncOf<TPolarComplexD>, const TBenchOperands<TPolarComplexD>&, double,
+                               TTickCounter&);
+template int32_t TimeCandidate(TVemrixFuncOf<TPolarComplexS>, const TBenchOperands<TPolarComplexS>&, double,
+                               TTickCounter&);
 
 namespace {
 
 template <class TPolar, int DataSet>
-int32_t Kernel(TVemrixFunc<TPolar> Candidate)
+int32_t Kernel(TVemrixFuncOf<TPolar> Candidate)
 {
-  return TimeCandidate(Candidate, BenchOperands<TPolar>(DataSet),
-                       DataSet == 1 ? Bench1Scale : Bench2Scale, *BenchCounter);
+  return TimeCandidate(Candidate, BenchOperands<TPolar>(DataSet), DataSet == 1 ? Bench1Scale : Bench2Scale,
+                       *BenchCounter);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "benchmark/BenchData.h"
+#include "numeric/Precision.h"
 #include "platform/PerformanceCounter.h"
 #include "report/RunView.h"
 
@@ -21,16 +22,13 @@ inline constexpr int64_t CallsPerRun = int64_t(BenchRepetitions + 1) * BenchElem
 // times its scale; as fine as the scores' whole numbers allow.
 double NanosecondsPerCall(int32_t Score1, int32_t Score2);
 
-template <class TPolar>
-using TVemrixFunc = void (*)(const TPolar& X, const TPolar& Y, TPolar& Z);
-
 // The measured work and nothing else: Passes passes over the records, each a call of the
 // candidate for X[i] and Y[i] into one result record on the stack, then the copy of that
 // whole record into Z[i]. Compiled once, so the kernels and the harness benchmark run the
 // very same machine code.
 // Instantiated for the three record types.
 template <class TPolar>
-void TimedPasses(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Data, int32_t Passes);
+void TimedPasses(TVemrixFuncOf<TPolar> Candidate, const TBenchOperands<TPolar>& Data, int32_t Passes);
 
 // The smallest of the timings; of equal ones the earliest.
 int64_t BestTiming(const std::array<int64_t, BenchRuns>& Timings);
@@ -52,8 +50,8 @@ extern TTickCounter* BenchCounter;
 // comes out as TProcessorFault, after the x87 unit has been reinitialised. BenchTimings keeps
 // the runs completed before a failure. Instantiated for the three record types.
 template <class TPolar>
-int32_t TimeCandidate(TVemrixFunc<TPolar> Candidate, const TBenchOperands<TPolar>& Data,
-                      double Scale, TTickCounter& Counter);
+int32_t TimeCandidate(TVemrixFuncOf<TPolar> Candidate, const TBenchOperands<TPolar>& Data, double Scale,
+                      TTickCounter& Counter);
 
 // The six kernels: the current candidate of their precision on their data set, timed with
 // BenchCounter. The data-set-2 kernels of double and single repaint the window first.

@@ -9,12 +9,8 @@
 // read before Z is written, so Z may be X or Y.
 #pragma once
 
-#include "numeric/ComplexDataTypesUnit.h"
+#include "numeric/Precision.h"
 #include "numeric/X87.h"
-
-// P is the field type of TPolar: long double, double or float.
-template <class TPolar>
-using TFieldOf = decltype(TPolar::Amplitude);
 
 // Z.Amplitude := √(re² + im²) from the 80-bit sum, then Z.Phase := atan2(im, re).
 template <class TPolar>

@@ -22,14 +22,18 @@ namespace {
 void MakeSurePaintingCanStart()
 {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-  if (QCoreApplication::instance()) throw TChartError("drawing a chart needs a QGuiApplication, not a QCoreApplication");
+  if (QCoreApplication::instance())
+    throw TChartError("drawing a chart needs a QGuiApplication, not a QCoreApplication");
   static int Argc = 3;
   static char Program[] = "vemrix", PlatformOption[] = "-platform", Offscreen[] = "offscreen";
   static char* Argv[] = {Program, PlatformOption, Offscreen, nullptr};
   new QGuiApplication(Argc, Argv);
 }
 
-std::string BytesOf(const QByteArray& Bytes) { return std::string(Bytes.constData(), static_cast<size_t>(Bytes.size())); }
+std::string BytesOf(const QByteArray& Bytes)
+{
+  return std::string(Bytes.constData(), static_cast<size_t>(Bytes.size()));
+}
 
 std::string RenderSvg(const TChartData& Data, QSizeF Size)
 {

@@ -9,9 +9,9 @@
 #include <vector>
 
 struct TChartPoint {
-  std::string Precision;  // one panel each, in the order they first appear
-  std::string Candidate;  // one group each within its panel, in the order they first appear
-  std::string Machine;    // one colour each, across all panels
+  std::string Precision;        // one panel each, in the order they first appear
+  std::string Candidate;        // one group each within its panel, in the order they first appear
+  std::string Machine;          // one colour each, across all panels
   std::optional<double> Total;  // nothing when the run failed
 };
 

@@ -56,8 +56,12 @@ struct TPanel {
 class TBarChartLayout {
  public:
   explicit TBarChartLayout(const TChartData& Data)
-      : Data(Data), TitleFont(ChartFont(16, true)), PanelFont(ChartFont(14, true)), LabelFont(ChartFont(12)),
-        ValueFont(ChartFont(10)), AxisFont(ChartFont(11))
+      : Data(Data),
+        TitleFont(ChartFont(16, true)),
+        PanelFont(ChartFont(14, true)),
+        LabelFont(ChartFont(12)),
+        ValueFont(ChartFont(10)),
+        AxisFont(ChartFont(11))
   {
     std::map<std::string, size_t> PanelOf, SeriesOf;
     std::vector<std::map<std::string, size_t>> CandidateOf;
@@ -70,7 +74,8 @@ class TBarChartLayout {
       }
       const auto [Series, NewSeries] = SeriesOf.try_emplace(Point.Machine, Machines.size());
       if (NewSeries) Machines.push_back(Utf8(Point.Machine));
-      const auto [Candidate, NewCandidate] = CandidateOf[Panel->second].try_emplace(Point.Candidate, Panels[Panel->second].Candidates.size());
+      const auto [Candidate, NewCandidate] =
+          CandidateOf[Panel->second].try_emplace(Point.Candidate, Panels[Panel->second].Candidates.size());
       if (NewCandidate) {
         Panels[Panel->second].Candidates.push_back(Utf8(Point.Candidate));
         Panels[Panel->second].Points.emplace_back();
@@ -91,7 +96,8 @@ class TBarChartLayout {
     Painter.setRenderHint(QPainter::TextAntialiasing);
     Painter.setPen(TextColour);
     Painter.setFont(TitleFont);
-    Painter.drawText(QRectF(Margin, Margin, ChartWidth - 2 * Margin, 22), Qt::AlignLeft | Qt::AlignVCenter, Utf8(Data.Title));
+    Painter.drawText(QRectF(Margin, Margin, ChartWidth - 2 * Margin, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                     Utf8(Data.Title));
     PaintLegend(Painter);
     for (const TPanel& Panel : Panels) PaintPanel(Painter, Panel);
     Painter.restore();
@@ -163,7 +169,8 @@ class TBarChartLayout {
       Painter.setBrush(ChartSeriesColour(Series));
       Painter.drawEllipse(QRectF(X, Y + 4, SwatchSize, SwatchSize));
       Painter.setPen(TextColour);
-      Painter.drawText(QRectF(X + SwatchSize + 6, Y, ChartWidth, 18), Qt::AlignLeft | Qt::AlignVCenter, Machines[Series]);
+      Painter.drawText(QRectF(X + SwatchSize + 6, Y, ChartWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                       Machines[Series]);
     });
   }
 
@@ -171,7 +178,8 @@ class TBarChartLayout {
   {
     Painter.setFont(PanelFont);
     Painter.setPen(TextColour);
-    Painter.drawText(QRectF(Margin, Panel.Top, ChartWidth - 2 * Margin, 20), Qt::AlignLeft | Qt::AlignVCenter, Panel.Precision);
+    Painter.drawText(QRectF(Margin, Panel.Top, ChartWidth - 2 * Margin, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                     Panel.Precision);
     const double BarsTop = Panel.Top + 24;
     const double BarsBottom = BarsTop + double(Panel.Candidates.size()) * (GroupHeight() + GroupGap) - GroupGap;
     const double Scale = (PlotRight - PlotLeft) / Panel.AxisMax;
@@ -192,8 +200,8 @@ class TBarChartLayout {
       const double GroupTop = BarsTop + double(C) * (GroupHeight() + GroupGap);
       Painter.setFont(LabelFont);
       Painter.setPen(TextColour);
-      Painter.drawText(QRectF(Margin, GroupTop, PlotLeft - Margin - 10, GroupHeight()), Qt::AlignRight | Qt::AlignVCenter,
-                       Panel.Candidates[C]);
+      Painter.drawText(QRectF(Margin, GroupTop, PlotLeft - Margin - 10, GroupHeight()),
+                       Qt::AlignRight | Qt::AlignVCenter, Panel.Candidates[C]);
       Painter.setFont(ValueFont);
       for (size_t Series = 0; Series < Panel.Points[C].size(); ++Series) {
         if (!Panel.Points[C][Series]) continue;

@@ -19,6 +19,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CommandOutput.h"
 #include "cli/ProgressMeter.h"
+#include "platform/OperatingSystem.h"
 #include "platform/ProcessorAffinity.h"
 
 namespace {
@@ -50,8 +51,7 @@ std::optional<std::uint64_t> ParseCount(std::string_view Text, std::uint64_t Lar
 {
   std::uint64_t Value = 0;
   const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Value > Largest)
-    return std::nullopt;
+  if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Value > Largest) return std::nullopt;
   return Value;
 }
 
@@ -80,9 +80,10 @@ bool ParseShard(const std::string& Text, TAccuracyOptions& Options)
 TArgumentsError CheckMergeOptions(const TAccuracyOptions& Options)
 {
   if (Options.PrecisionText) return "--merge takes no precision or name: '" + *Options.PrecisionText + "'";
-  const std::pair<const char*, const std::optional<std::string>*> RunOptions[] = {
-      {"--inputs", &Options.InputsText}, {"--seed", &Options.SeedText}, {"--jobs", &Options.JobsText},
-      {"--shard", &Options.ShardText}};
+  const std::pair<const char*, const std::optional<std::string>*> RunOptions[] = {{"--inputs", &Options.InputsText},
+                                                                                  {"--seed", &Options.SeedText},
+                                                                                  {"--jobs", &Options.JobsText},
+                                                                                  {"--shard", &Options.ShardText}};
   for (const auto& [Option, Text] : RunOptions)
     if (*Text) return std::string("--merge takes no ") + Option + ": the shards say what was run";
   if (!Options.SetTexts.empty()) return "--merge takes no --set: the shards say what was run";
@@ -156,8 +157,8 @@ void AppendRows(const TAccuracyOptions& Options, const TAccuracyRange& Range, TP
 {
   const auto Subjects = SubjectsOf<P>(Options.Name);
   const unsigned Jobs = static_cast<unsigned>(Options.Jobs ? Options.Jobs : DefaultJobs());
-  for (TAccuracyRow& Row : RunAccuracy<P>(Subjects, Options.Sets, Range, Jobs,
-                                          [&](std::size_t Finished) { Progress.Advance(Finished); }))
+  for (TAccuracyRow& Row :
+       RunAccuracy<P>(Subjects, Options.Sets, Range, Jobs, [&](std::size_t Finished) { Progress.Advance(Finished); }))
     Rows.push_back(std::move(Row));
 }
 
@@ -173,9 +174,10 @@ TAccuracyResult Measure(const TAccuracyOptions& Options)
   const std::size_t Precisions = Options.Precision ? 1 : 3;
   TProgressMeter Progress = ProgressOnStandardError(Range.Count * Options.Sets.size() * Precisions);
   auto Selected = [&](TPrecision Precision) { return !Options.Precision || *Options.Precision == Precision; };
-  if (Selected(TPrecision::Extended)) AppendRows<long double>(Options, Range, Progress, Result.Rows);
-  if (Selected(TPrecision::Double)) AppendRows<double>(Options, Range, Progress, Result.Rows);
-  if (Selected(TPrecision::Single)) AppendRows<float>(Options, Range, Progress, Result.Rows);
+  for (TPrecision Precision : AllPrecisions)
+    if (Selected(Precision))
+      VisitPrecision(Precision,
+                     [&](auto P) { AppendRows<TFieldOf<decltype(P)>>(Options, Range, Progress, Result.Rows); });
   Progress.Finish();
   return Result;
 }
@@ -227,58 +229,58 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
 TCommandActions DefineAccuracy(CLI::App& Command)
 {
   auto Options = std::make_shared<TAccuracyOptions>();
-  Command.add_option("PRECISION", Options->PrecisionText, "Extended, Double or Single, in any case (all three when left out)");
-  Command.add_option("NAME", Options->Name, "One candidate, or a peer of the precision (std::complex<T>, SLEEF_u10, ...)")
+  Command.add_option("PRECISION", Options->PrecisionText,
+                     "Extended, Double or Single, in any case (all three when left out)");
+  Command
+      .add_option("NAME", Options->Name, "One candidate, or a peer of the precision (std::complex<T>, SLEEF_u10, ...)")
       ->needs(Command.get_option("PRECISION"));
   Command.add_option("--inputs", Options->InputsText,
                      "Inputs per set, 1 to " + std::to_string(MostInputs) + " (default " +
                          std::to_string(DefaultAccuracyInputs) + ")");
-  Command.add_option("--seed", Options->SeedText, "Seed of the random inputs, 0 to 2^64 - 1 (default " +
-                                                      std::to_string(DefaultAccuracySeed) + ")");
-  Command.add_option("--set", Options->SetTexts, "data, sweep, circle or all (default all); given again, adds its sets")
+  Command.add_option("--seed", Options->SeedText,
+                     "Seed of the random inputs, 0 to 2^64 - 1 (default " + std::to_string(DefaultAccuracySeed) + ")");
+  Command
+      .add_option("--set", Options->SetTexts, "data, sweep, circle or all (default all); given again, adds its sets")
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   Command.add_option("--jobs", Options->JobsText,
                      "Threads, 1 to " + std::to_string(MostJobs) + " (default: the processors the process may use)");
   Command.add_option("--shard", Options->ShardText,
                      "K/N: measure only the K-th of N disjoint parts of the inputs and write a shard for --merge");
-  Command.add_option("--merge", Options->MergeFiles,
-                     "Combine shard files (CSV or JSON) into the table of the whole run")
+  Command
+      .add_option("--merge", Options->MergeFiles, "Combine shard files (CSV or JSON) into the table of the whole run")
       ->expected(1, -1);
   Options->Output.Define(Command);
   Command.add_flag("--csv", Options->Csv, "Short for --format csv");
   Command.add_flag("--json", Options->Json, "Short for --format json");
-  SetCommandFooter(
-      Command,
-      "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
-      "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "
-      "and atan2 in double and single), with the correctly rounded polar sum "
-      "(MPFR). Input sets: data (the benchmark's whole numbers 1 to 1000), sweep (the validation "
-      "sweep's powers of ten), circle (amplitudes 0.5 to 2, phases -pi to pi).\n"
-      "Output: one row per precision, candidate and set: Inputs, AmpMax and AmpMean (errors of "
-      "the amplitude in ULPs of the precision), PhaseMax and PhaseMean (of the phase, in ULPs), "
-      "Cancel (inputs where |X+Y| is below 1e-3 of the larger amplitude, left out of max and "
-      "mean) and CancelMax (their largest error of either field), Faults (calls that trapped), "
-      "Field (amplitude or phase: whose error made the worst input the worst) and the worst input "
-      "XA XP YA YP, which 'vemrix-cli eval' reproduces with its errors. Rows whose figures are "
-      "all the same are shown once, the further routines' names each on a line below. Then a "
-      "ranking per precision, lower is better: the geometric mean over the sets of each set's "
-      "largest error of either field (none counted below 0.5 ULP), routines of the same figures "
-      "on every set sharing a place.\n"
-      "CSV and JSON: one record per precision, routine and set, with the keys precision, kind, "
-      "name, set, inputs, measured, amplitude_max_ulp, amplitude_mean_ulp, phase_max_ulp, "
-      "phase_mean_ulp, cancellations, cancellation_max_ulp, faults, worst_field, worst_xa, "
-      "worst_xp, worst_ya, worst_yp, seed and run_inputs (a shard adds amplitude_sum_ulp, "
-      "phase_sum_ulp, worst_index, shard and shards); JSON puts them as \"results\" beside "
-      "\"program\", \"version\", \"machine\" and \"warnings\".",
-      "the reference computation failed, a shard could not be read or merged, or --out could not "
-      "be written");
-  return {[Options] { return CheckAccuracyOptions(*Options); },
-          [Options] { return RunAccuracyCommand(*Options); }};
+  SetCommandFooter(Command,
+                   "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
+                   "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "
+                   "and atan2 in double and single), with the correctly rounded polar sum "
+                   "(MPFR). Input sets: data (the benchmark's whole numbers 1 to 1000), sweep (the validation "
+                   "sweep's powers of ten), circle (amplitudes 0.5 to 2, phases -pi to pi).\n"
+                   "Output: one row per precision, candidate and set: Inputs, AmpMax and AmpMean (errors of "
+                   "the amplitude in ULPs of the precision), PhaseMax and PhaseMean (of the phase, in ULPs), "
+                   "Cancel (inputs where |X+Y| is below 1e-3 of the larger amplitude, left out of max and "
+                   "mean) and CancelMax (their largest error of either field), Faults (calls that trapped), "
+                   "Field (amplitude or phase: whose error made the worst input the worst) and the worst input "
+                   "XA XP YA YP, which 'vemrix-cli eval' reproduces with its errors. Rows whose figures are "
+                   "all the same are shown once, the further routines' names each on a line below. Then a "
+                   "ranking per precision, lower is better: the geometric mean over the sets of each set's "
+                   "largest error of either field (none counted below 0.5 ULP), routines of the same figures "
+                   "on every set sharing a place.\n"
+                   "CSV and JSON: one record per precision, routine and set, with the keys precision, kind, "
+                   "name, set, inputs, measured, amplitude_max_ulp, amplitude_mean_ulp, phase_max_ulp, "
+                   "phase_mean_ulp, cancellations, cancellation_max_ulp, faults, worst_field, worst_xa, "
+                   "worst_xp, worst_ya, worst_yp, seed and run_inputs (a shard adds amplitude_sum_ulp, "
+                   "phase_sum_ulp, worst_index, shard and shards); JSON puts them as \"results\" beside "
+                   "\"program\", \"version\", \"machine\" and \"warnings\".",
+                   "the reference computation failed, a shard could not be read or merged, or --out could not "
+                   "be written");
+  return {[Options] { return CheckAccuracyOptions(*Options); }, [Options] { return RunAccuracyCommand(*Options); }};
 }
 
 }  // namespace
 
 const TCliCommand AccuracyCommand = {
-    "accuracy", "Measure each candidate's error in ULPs against the correctly rounded polar sum",
-    DefineAccuracy};
+    "accuracy", "Measure each candidate's error in ULPs against the correctly rounded polar sum", DefineAccuracy};

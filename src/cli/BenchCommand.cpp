@@ -40,14 +40,21 @@ TRecord NumberOrNull(bool Known, auto Value) { return Known ? TRecord(Value) : T
 std::vector<TColumn> BenchColumns(bool Repeated)
 {
   std::vector<TColumn> Columns = {
-      {"precision", "Precision"}, {"name", "Name"},          {"alignment_digit", "Digit"},
-      {"score1", "Score1"},       {"score2", "Score2"},      {"total", "Total"},
-      {"ns_per_call", "ns/call", 2}, {"cycles_per_call", "cycles/call", 1},
-      {"ratio_to_fastest", "x fastest", 3}, {"failed", ""},
+      {"precision", "Precision"},
+      {"name", "Name"},
+      {"alignment_digit", "Digit"},
+      {"score1", "Score1"},
+      {"score2", "Score2"},
+      {"total", "Total"},
+      {"ns_per_call", "ns/call", 2},
+      {"cycles_per_call", "cycles/call", 1},
+      {"ratio_to_fastest", "x fastest", 3},
+      {"failed", ""},
   };
   if (Repeated)
-    Columns.insert(Columns.end(), {{"totals", ""}, {"min", "Min"}, {"median", "Median", 1}, {"max", "Max"},
-                                   {"spread_percent", "Spread %", 1}});
+    Columns.insert(
+        Columns.end(),
+        {{"totals", ""}, {"min", "Min"}, {"median", "Median", 1}, {"max", "Max"}, {"spread_percent", "Spread %", 1}});
   return Columns;
 }
 
@@ -98,7 +105,8 @@ std::vector<std::string> BenchSummary(const std::vector<TBenchMeasurement>& Meas
     }
     Text += std::to_string(Count) + " benchmarked, " + std::to_string(Failed) + " failed";
     if (Repeated && Widest) {
-      std::snprintf(Line, sizeof Line, "; largest spread %.1f %% (%s)", Widest->SpreadPercent(), Widest->Line.Name.c_str());
+      std::snprintf(Line, sizeof Line, "; largest spread %.1f %% (%s)", Widest->SpreadPercent(),
+                    Widest->Line.Name.c_str());
       Text += Line;
     }
     Lines.push_back(Text);
@@ -137,12 +145,14 @@ TCommandActions DefineBench(CLI::App& Command)
 {
   auto Options = std::make_shared<TBenchOptions>();
   Options->Candidates.Define(Command);
-  Command.add_option("--repetitions", Options->Repetitions,
-                     "Time every chosen candidate N times, in turn across the candidates, and show the totals' "
-                     "min, median, max and spread")
+  Command
+      .add_option("--repetitions", Options->Repetitions,
+                  "Time every chosen candidate N times, in turn across the candidates, and show the totals' "
+                  "min, median, max and spread")
       ->check(CLI::Range(1, 1000))
       ->option_text("N");
-  Command.add_option("--cpu", Options->Processor, "Hold the timing thread on processor N during each candidate's kernels")
+  Command
+      .add_option("--cpu", Options->Processor, "Hold the timing thread on processor N during each candidate's kernels")
       ->option_text("N");
   Options->Output.Define(Command);
   SetCommandFooter(

@@ -14,13 +14,7 @@
 namespace {
 
 const TCliCommand* const Commands[] = {
-    &ListCommand,
-    &EvalCommand,
-    &AccuracyCommand,
-    &ValidateCommand,
-    &SysinfoCommand,
-    &BenchCommand,
-    &CompareCommand,
+    &ListCommand, &EvalCommand, &AccuracyCommand, &ValidateCommand, &SysinfoCommand, &BenchCommand, &CompareCommand,
 };
 
 constexpr const char* ProgramName = "vemrix-cli";
@@ -43,20 +37,21 @@ TCommandLineReading UsageError(const CLI::App& Program, const std::string& Messa
 {
   const std::vector<CLI::App*> Chosen = Program.get_subcommands();
   const CLI::App& Concerned = Chosen.empty() ? Program : *Chosen.front();
-  const std::string Name =
-      Chosen.empty() ? ProgramName : std::string(ProgramName) + " " + Concerned.get_name();
-  return {{}, 2,
-          Name + ": " + Message + "\n" + CLI::Formatter().make_usage(&Concerned, Name) +
-              "Run '" + Name + " --help' for more information.\n"};
+  const std::string Name = Chosen.empty() ? ProgramName : std::string(ProgramName) + " " + Concerned.get_name();
+  return {{},
+          2,
+          Name + ": " + Message + "\n" + CLI::Formatter().make_usage(&Concerned, Name) + "Run '" + Name +
+              " --help' for more information.\n"};
 }
 
 TCommandLineReading ReadCommandLine(const TCliArguments& CommandLine)
 {
-  CLI::App Program("The Vemrix candidates without a window, for scripting and debugging: list "
-                   "them, run one on given inputs, validate, benchmark, measure accuracy, "
-                   "show what the program knows about the machine, and compare the report files of "
-                   "several machines.",
-                   ProgramName);
+  CLI::App Program(
+      "The Vemrix candidates without a window, for scripting and debugging: list "
+      "them, run one on given inputs, validate, benchmark, measure accuracy, "
+      "show what the program knows about the machine, and compare the report files of "
+      "several machines.",
+      ProgramName);
   Program.set_version_flag("--version", VersionText(), "Print the program's name and version and exit");
   Program.set_help_all_flag("--help-all", "Print this help and that of every command, and exit");
   // At most one command; that there is one is checked after the parse, so that an unknown
@@ -102,8 +97,8 @@ TCommandLineReading ReadCommandLine(const TCliArguments& CommandLine)
   if (Program.get_subcommands().empty()) return UsageError(Program, "no command given");
 
   const CLI::App* Chosen = Program.get_subcommands().front();
-  const auto Found = std::find_if(Defined.begin(), Defined.end(),
-                                  [Chosen](const auto& Entry) { return Entry.first == Chosen; });
+  const auto Found =
+      std::find_if(Defined.begin(), Defined.end(), [Chosen](const auto& Entry) { return Entry.first == Chosen; });
   const TCommandActions& Actions = Found->second;
   if (Actions.Check)
     if (const TArgumentsError Error = Actions.Check()) return UsageError(Program, *Error);
@@ -129,19 +124,9 @@ TArgumentsError CheckCliArguments(const TCliArguments& CommandLine)
   return std::nullopt;
 }
 
-std::optional<TPrecision> PrecisionNamed(const std::string& Word)
-{
-  const auto SameLetters = [](unsigned char A, unsigned char B) { return std::tolower(A) == std::tolower(B); };
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
-    const std::string Name = PrecisionWord(Precision);
-    if (std::equal(Word.begin(), Word.end(), Name.begin(), Name.end(), SameLetters)) return Precision;
-  }
-  return std::nullopt;
-}
-
 TArgumentsError ReadPrecision(const std::string& Word, TPrecision& Precision)
 {
-  const std::optional<TPrecision> Named = PrecisionNamed(Word);
+  const std::optional<TPrecision> Named = ParsePrecision(Word);
   if (!Named) return "unknown precision '" + Word + "' (Extended, Double or Single)";
   Precision = *Named;
   return std::nullopt;
@@ -172,10 +157,10 @@ void TCandidateChoice::Define(CLI::App& Command)
 
 TArgumentsError TCandidateChoice::Check()
 {
-  std::vector<TPrecision> Precisions = {TPrecision::Extended, TPrecision::Double, TPrecision::Single};
+  std::vector<TPrecision> Precisions(AllPrecisions.begin(), AllPrecisions.end());
   auto Names = Words.begin();
   if (Names != Words.end())
-    if (const std::optional<TPrecision> Named = PrecisionNamed(*Names)) {
+    if (const std::optional<TPrecision> Named = ParsePrecision(*Names)) {
       Precisions = {*Named};
       ++Names;
     }
@@ -184,13 +169,13 @@ TArgumentsError TCandidateChoice::Check()
     const bool Known = std::any_of(Precisions.begin(), Precisions.end(),
                                    [&](TPrecision Precision) { return FindCandidate(Precision, Name) >= 0; });
     if (!Known)
-      return "no candidate '" + Name + "'" + (Precisions.size() == 1 ? std::string(" in ") + PrecisionWord(Precisions[0]) : "");
+      return "no candidate '" + Name + "'" +
+             (Precisions.size() == 1 ? std::string(" in ") + PrecisionWord(Precisions[0]) : "");
   }
   // std::regex compiles by recursion: a pattern of thousands of nested groups would exhaust
   // the stack, and no candidate name needs one near this long.
   constexpr size_t LongestFilter = 256;
-  if (Filter.size() > LongestFilter)
-    return "--filter is longer than " + std::to_string(LongestFilter) + " characters";
+  if (Filter.size() > LongestFilter) return "--filter is longer than " + std::to_string(LongestFilter) + " characters";
   std::regex Pattern;
   try {
     Pattern = std::regex(Filter, std::regex::ECMAScript);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 
 class TSession;
 
@@ -57,8 +57,6 @@ TArgumentsError CheckCliArguments(const TCliArguments& CommandLine);
 
 // Helpers the commands share.
 
-// The precision a word names, in any case: "double", "Double" and "DOUBLE" alike.
-std::optional<TPrecision> PrecisionNamed(const std::string& Word);
 // The same with the message every command gives for a word that names none.
 TArgumentsError ReadPrecision(const std::string& Word, TPrecision& Precision);
 

@@ -85,9 +85,9 @@ TChartData ChartOf(const TComparison& Comparison)
     for (size_t M = 0; M < Comparison.Machines.size(); ++M) {
       const TMeasurement& Shown = Row.Cells[M].Shown;
       if (Shown.State == TMeasurement::TState::Absent) continue;
-      Data.Points.push_back({PrecisionWord(Row.Precision), Row.Name, Comparison.Machines[M].Label,
-                             Shown.State == TMeasurement::TState::Measured ? std::optional<double>(Shown.Total)
-                                                                           : std::nullopt});
+      Data.Points.push_back(
+          {PrecisionWord(Row.Precision), Row.Name, Comparison.Machines[M].Label,
+           Shown.State == TMeasurement::TState::Measured ? std::optional<double>(Shown.Total) : std::nullopt});
     }
   return Data;
 }
@@ -139,39 +139,45 @@ TCommandActions DefineCompare(CLI::App& Command)
       ->required()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   Command.add_option("--format", Options->FormatText, "table (default), markdown, csv or json")->type_name("FORMAT");
-  Command.add_option("--out", Options->Out, "Write the output to this file instead of standard output")->type_name("FILE");
-  Command.add_option("--baseline", Options->Compare.Baseline, "The label of the machine the ratios refer to (default: that of the first file)")
+  Command.add_option("--out", Options->Out, "Write the output to this file instead of standard output")
+      ->type_name("FILE");
+  Command
+      .add_option("--baseline", Options->Compare.Baseline,
+                  "The label of the machine the ratios refer to (default: that of the first file)")
       ->type_name("LABEL");
-  CLI::Option* Section =
-      Command.add_option("--section", Options->SectionText, "Use section N of each file, 1 the oldest (default: the latest)")
-          ->type_name("N");
-  Command.add_flag("--all-sections", Options->AllSections,
-                   "Show every section's total and the spread between them; ratios use the latest")
+  CLI::Option* Section = Command
+                             .add_option("--section", Options->SectionText,
+                                         "Use section N of each file, 1 the oldest (default: the latest)")
+                             ->type_name("N");
+  Command
+      .add_flag("--all-sections", Options->AllSections,
+                "Show every section's total and the spread between them; ratios use the latest")
       ->excludes(Section);
   Command.add_option("--label", Options->LabelTexts, "The label of one of the files (repeatable)")
       ->type_name("FILE=LABEL")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  Command.add_option("--plot", Options->Plot, "Also draw the totals as grouped bars per precision into FILE.svg or FILE.png")
+  Command
+      .add_option("--plot", Options->Plot,
+                  "Also draw the totals as grouped bars per precision into FILE.svg or FILE.png")
       ->type_name("FILE");
-  SetCommandFooter(
-      Command,
-      "Reads the report files that 'vemrix -B' and 'vemrix -V' write on each machine "
-      "(Vemrix_<version>_Benchmark_<tag>.txt, Vemrix_<version>_Validation_<tag>.txt). A machine is "
-      "labelled by the tag in its file names; files of one kind that share a tag are labelled by "
-      "their processor description instead, or by their path when that is shared too. A benchmark "
-      "and a validation file with one label are one machine.\n"
-      "Output, per precision: a row per candidate, fastest on the baseline first, with the total "
-      "of each machine (score 1 + score 2 of the section's fastest run; 1 = 1/300 s per 4,001,000 "
-      "calls; lower is faster; Failed for a failure line, - where the machine has no line), its "
-      "ratio to the baseline's total, and the verdict where validation files are given (Failed when "
-      "any run failed); then each machine's fastest candidate and the geometric mean of its ratios. "
-      "Then the geometric means per precision and over all (over the candidates with a total on both "
-      "machines), and the candidates whose verdict differs between machines. csv gives one row per "
-      "candidate and machine; json one object with machines, results, verdict_changes and "
-      "problems.\n"
-      "A line that is no report line is skipped and named on standard error as file:line: reason.",
-      "a file could not be read or is not a report file, a file lacks the section asked for, or "
-      "the output or the plot could not be written");
+  SetCommandFooter(Command,
+                   "Reads the report files that 'vemrix -B' and 'vemrix -V' write on each machine "
+                   "(Vemrix_<version>_Benchmark_<tag>.txt, Vemrix_<version>_Validation_<tag>.txt). A machine is "
+                   "labelled by the tag in its file names; files of one kind that share a tag are labelled by "
+                   "their processor description instead, or by their path when that is shared too. A benchmark "
+                   "and a validation file with one label are one machine.\n"
+                   "Output, per precision: a row per candidate, fastest on the baseline first, with the total "
+                   "of each machine (score 1 + score 2 of the section's fastest run; 1 = 1/300 s per 4,001,000 "
+                   "calls; lower is faster; Failed for a failure line, - where the machine has no line), its "
+                   "ratio to the baseline's total, and the verdict where validation files are given (Failed when "
+                   "any run failed); then each machine's fastest candidate and the geometric mean of its ratios. "
+                   "Then the geometric means per precision and over all (over the candidates with a total on both "
+                   "machines), and the candidates whose verdict differs between machines. csv gives one row per "
+                   "candidate and machine; json one object with machines, results, verdict_changes and "
+                   "problems.\n"
+                   "A line that is no report line is skipped and named on standard error as file:line: reason.",
+                   "a file could not be read or is not a report file, a file lacks the section asked for, or "
+                   "the output or the plot could not be written");
   return {[Options] { return CheckCompareOptions(*Options); }, [Options] { return RunCompare(*Options); }};
 }
 

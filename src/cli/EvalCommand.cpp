@@ -17,7 +17,6 @@
 #include "accuracy/AccuracySubjects.h"
 #include "accuracy/UlpError.h"
 #include "cli/CliCommands.h"
-#include "numeric/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/FaultGuard.h"
 
@@ -32,8 +31,8 @@ struct TEvalOptions {
   std::optional<std::string> PrecisionControl, Rounding;
   // As read.
   TPrecision Precision = TPrecision::Extended;
-  int PrecisionIndex = -1;  // items of PrecisionSelection(); -1 keeps the start setting
-  int RoundingIndex = -1;   // items of RoundingSelection()
+  int PrecisionIndex = -1;     // items of PrecisionSelection(); -1 keeps the start setting
+  int RoundingIndex = -1;      // items of RoundingSelection()
   long double Inputs[4] = {};  // XA XP YA YP, each a value of the candidate's precision
 };
 
@@ -70,12 +69,9 @@ std::optional<T> ParseNumber(const std::string& Text)
     errno = 0;
     char* End = nullptr;
     T Value;
-    if constexpr (std::is_same_v<T, long double>)
-      Value = std::strtold(Text.c_str(), &End);
-    else if constexpr (std::is_same_v<T, double>)
-      Value = std::strtod(Text.c_str(), &End);
-    else
-      Value = std::strtof(Text.c_str(), &End);
+    if constexpr (std::is_same_v<T, long double>) Value = std::strtold(Text.c_str(), &End);
+    else if constexpr (std::is_same_v<T, double>) Value = std::strtod(Text.c_str(), &End);
+    else Value = std::strtof(Text.c_str(), &End);
     const bool Overflowed = errno == ERANGE && std::isinf(Value);
     if (End != Text.c_str() + Text.size() || Overflowed) return std::nullopt;
     return Value;
@@ -118,8 +114,7 @@ std::string Describe(float Value)
 template <class P>
 std::string DescribeAgainstReference(const TPolarOf<P>& X, const TPolarOf<P>& Y, const TPolarOf<P>& Z)
 {
-  if (!std::isfinite(X.Amplitude) || !std::isfinite(X.Phase) || !std::isfinite(Y.Amplitude) ||
-      !std::isfinite(Y.Phase))
+  if (!std::isfinite(X.Amplitude) || !std::isfinite(X.Phase) || !std::isfinite(Y.Amplitude) || !std::isfinite(Y.Phase))
     return "Correctly rounded\tnone: an input is not finite\n";
   return WithX87ExceptionsMasked([&] {
     const TPolarSumReference<P> Reference = PolarSumReference<P>(X, Y);
@@ -127,8 +122,8 @@ std::string DescribeAgainstReference(const TPolarOf<P>& X, const TPolarOf<P>& Y,
     std::snprintf(Errors, sizeof Errors, "Amplitude error\t%.6g ULP\nPhase error\t%.6g ULP\n",
                   ErrorInUlps<P>(Z.Amplitude, Reference.Amplitude.get()),
                   ErrorInUlps<P>(Z.Phase, Reference.Phase.get()));
-    return "Correctly rounded amplitude\t" + Describe(Reference.Rounded.Amplitude) +
-           "\nCorrectly rounded phase\t" + Describe(Reference.Rounded.Phase) + '\n' + Errors;
+    return "Correctly rounded amplitude\t" + Describe(Reference.Rounded.Amplitude) + "\nCorrectly rounded phase\t" +
+           Describe(Reference.Rounded.Phase) + '\n' + Errors;
   });
 }
 
@@ -169,8 +164,8 @@ TArgumentsError ReadInputs(TEvalOptions& Options)
     const std::string& Text = Options.InputTexts[I];
     const std::optional<T> Value = ParseNumber<T>(Text);
     if (!Value)
-      return std::string(InputNames[I]) + " '" + Text + "' is not a number in " +
-             PrecisionWord(Options.Precision) + " range";
+      return std::string(InputNames[I]) + " '" + Text + "' is not a number in " + PrecisionWord(Options.Precision) +
+             " range";
     Options.Inputs[I] = *Value;
   }
   return std::nullopt;
@@ -179,10 +174,9 @@ TArgumentsError ReadInputs(TEvalOptions& Options)
 TArgumentsError CheckEvalOptions(TEvalOptions& Options)
 {
   if (Options.PrecisionControl) {
-    const std::optional<TPrecision> Precision = PrecisionNamed(*Options.PrecisionControl);
+    const std::optional<TPrecision> Precision = ParsePrecision(*Options.PrecisionControl);
     Options.PrecisionIndex = Precision ? ItemIndex(PrecisionSelection(), PrecisionWord(*Precision)) : -1;
-    if (Options.PrecisionIndex < 0)
-      return "unknown --precision-control value '" + *Options.PrecisionControl + "'";
+    if (Options.PrecisionIndex < 0) return "unknown --precision-control value '" + *Options.PrecisionControl + "'";
   }
   if (Options.Rounding) {
     Options.RoundingIndex = ItemIndex(RoundingSelection(), *Options.Rounding);
@@ -213,15 +207,18 @@ TCommandActions DefineEval(CLI::App& Command)
 {
   auto Options = std::make_shared<TEvalOptions>();
   Command.add_option("PRECISION", Options->PrecisionText, "Extended, Double or Single, in any case")->required();
-  Command.add_option("NAME", Options->Name,
-                     "The candidate, as 'vemrix-cli list' names it, or a peer as 'vemrix-cli accuracy' "
-                     "names it (std::complex<double>, SLEEF_u10, ...)")
+  Command
+      .add_option("NAME", Options->Name,
+                  "The candidate, as 'vemrix-cli list' names it, or a peer as 'vemrix-cli accuracy' "
+                  "names it (std::complex<double>, SLEEF_u10, ...)")
       ->required();
   const char* const InputHelp[] = {"Amplitude of X", "Phase of X, in radians", "Amplitude of Y",
                                    "Phase of Y, in radians"};
   for (size_t I = 0; I < 4; ++I)
-    Command.add_option(InputNames[I], Options->InputTexts[I], std::string(InputHelp[I]) +
-                       ", a decimal read as the nearest value of the precision")->required();
+    Command
+        .add_option(InputNames[I], Options->InputTexts[I],
+                    std::string(InputHelp[I]) + ", a decimal read as the nearest value of the precision")
+        ->required();
   Command.add_option("--precision-control", Options->PrecisionControl,
                      "x87 precision control during the call: Single, Double or Extended (the start setting)");
   Command.add_option("--rounding", Options->Rounding,
@@ -245,5 +242,5 @@ TCommandActions DefineEval(CLI::App& Command)
 
 }  // namespace
 
-const TCliCommand EvalCommand = {"eval", "Run one candidate or peer once on given inputs; print Z exactly and its errors",
-                                 DefineEval};
+const TCliCommand EvalCommand = {
+    "eval", "Run one candidate or peer once on given inputs; print Z exactly and its errors", DefineEval};

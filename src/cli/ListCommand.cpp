@@ -3,9 +3,9 @@
 #include <memory>
 #include <span>
 
+#include "candidates/CandidateRegistry.h"
 #include "cli/CliCommands.h"
 #include "cli/CommandOutput.h"
-#include "numeric/CandidateRegistry.h"
 
 namespace {
 
@@ -14,10 +14,11 @@ void AddCandidates(TPrecision Precision, std::span<const TCandidate<TFunc>> Cand
 {
   int Index = 0;
   for (const TCandidate<TFunc>& Candidate : Candidates)
-    Results.Records.push_back({{"precision", PrecisionWord(Precision)},
-                               {"index", Index++},
-                               {"name", Candidate.Name},
-                               {"alignment_digit", std::string(1, AlignmentDigit(reinterpret_cast<const void*>(Candidate.Func)))}});
+    Results.Records.push_back(
+        {{"precision", PrecisionWord(Precision)},
+         {"index", Index++},
+         {"name", Candidate.Name},
+         {"alignment_digit", std::string(1, AlignmentDigit(reinterpret_cast<const void*>(Candidate.Func)))}});
 }
 
 TCommandActions DefineList(CLI::App& Command)
@@ -32,11 +33,10 @@ TCommandActions DefineList(CLI::App& Command)
       "--out could not be written");
   return {{}, [Output] {
             TCommandResults Results;
-            Results.Columns = {{"precision", "Precision"}, {"index", "Index"}, {"name", "Name"},
-                               {"alignment_digit", "Digit"}};
-            AddCandidates(TPrecision::Extended, ExtendedCandidates(), Results);
-            AddCandidates(TPrecision::Double, DoubleCandidates(), Results);
-            AddCandidates(TPrecision::Single, SingleCandidates(), Results);
+            Results.Columns = {
+                {"precision", "Precision"}, {"index", "Index"}, {"name", "Name"}, {"alignment_digit", "Digit"}};
+            for (TPrecision Precision : AllPrecisions)
+              VisitPrecision(Precision, [&](auto P) { AddCandidates(Precision, Candidates<P()>(), Results); });
             return WriteResults(ListCommand, *Output, Results) ? 0 : 1;
           }};
 }

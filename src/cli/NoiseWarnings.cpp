@@ -18,8 +18,7 @@ std::string Format(const char* Pattern, auto... Values)
 
 }  // namespace
 
-TNoiseReadings ReadNoise(int TimingProcessor, bool Pinned, std::chrono::milliseconds Sample,
-                         const TSystemFiles& Files)
+TNoiseReadings ReadNoise(int TimingProcessor, bool Pinned, std::chrono::milliseconds Sample, const TSystemFiles& Files)
 {
   TNoiseReadings Readings;
   const std::vector<int> Allowed = AllowedProcessors();
@@ -43,8 +42,7 @@ TNoiseReadings ReadNoise(int TimingProcessor, bool Pinned, std::chrono::millisec
     if (!Start.contains(Sibling) || !End.contains(Sibling)) continue;
     const TProcessorTimes &Before = Start.at(Sibling), &After = End.at(Sibling);
     if (After.Total <= Before.Total) continue;
-    Readings.Siblings.push_back(
-        {Sibling, double(After.Busy - Before.Busy) / double(After.Total - Before.Total)});
+    Readings.Siblings.push_back({Sibling, double(After.Busy - Before.Busy) / double(After.Total - Before.Total)});
   }
   return Readings;
 }
@@ -53,9 +51,10 @@ std::vector<std::string> NoiseWarnings(const TNoiseReadings& R)
 {
   std::vector<std::string> Warnings;
   if (R.LoadAverage && *R.LoadAverage > R.AllowedProcessors / 2.0)
-    Warnings.push_back(Format("the load average over the last minute is %.2f for %d processors this process may "
-                              "use: other work competes for the processors and caches, so timings will vary",
-                              *R.LoadAverage, R.AllowedProcessors));
+    Warnings.push_back(
+        Format("the load average over the last minute is %.2f for %d processors this process may "
+               "use: other work competes for the processors and caches, so timings will vary",
+               *R.LoadAverage, R.AllowedProcessors));
   for (const std::string& Governor : R.Governors)
     if (Governor != "performance")
       Warnings.push_back("the CPU frequency governor is '" + Governor +
@@ -64,12 +63,14 @@ std::vector<std::string> NoiseWarnings(const TNoiseReadings& R)
     Warnings.push_back("CPU boost (turbo) is on: the clock depends on temperature and on the other cores' load");
   for (const TSiblingLoad& Sibling : R.Siblings)
     if (Sibling.BusyShare > 0.5)
-      Warnings.push_back(Format("processor %d, which shares a core with the timing processor %d, was %.0f %% busy: "
-                                "the two share the core's execution units",
-                                Sibling.Processor, R.TimingProcessor, 100 * Sibling.BusyShare));
+      Warnings.push_back(
+          Format("processor %d, which shares a core with the timing processor %d, was %.0f %% busy: "
+                 "the two share the core's execution units",
+                 Sibling.Processor, R.TimingProcessor, 100 * Sibling.BusyShare));
   if (!R.Pinned && R.AllowedProcessors > 1)
-    Warnings.push_back(Format("the timing thread is not pinned to one processor (%d allowed): the scheduler may "
-                              "move it between and during runs (--cpu N holds it on one)",
-                              R.AllowedProcessors));
+    Warnings.push_back(
+        Format("the timing thread is not pinned to one processor (%d allowed): the scheduler may "
+               "move it between and during runs (--cpu N holds it on one)",
+               R.AllowedProcessors));
   return Warnings;
 }

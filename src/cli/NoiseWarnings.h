@@ -15,10 +15,10 @@ struct TSiblingLoad {
 
 // The readings the warnings are judged from.
 struct TNoiseReadings {
-  std::optional<double> LoadAverage;  // 1 minute
-  int AllowedProcessors = 1;          // the processors this process may run on
-  int TimingProcessor = -1;           // where the timing thread runs (or ran when read)
-  std::vector<std::string> Governors; // cpufreq governors of the allowed processors, distinct
+  std::optional<double> LoadAverage;   // 1 minute
+  int AllowedProcessors = 1;           // the processors this process may run on
+  int TimingProcessor = -1;            // where the timing thread runs (or ran when read)
+  std::vector<std::string> Governors;  // cpufreq governors of the allowed processors, distinct
   std::optional<bool> Boost;
   std::vector<TSiblingLoad> Siblings;  // the other hardware threads of the timing core
   bool Pinned = false;                 // the timing thread is held on one processor

@@ -1,8 +1,8 @@
 #include "cli/ProgressMeter.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "platform/OperatingSystem.h"
 
 namespace {
 
@@ -16,12 +16,9 @@ std::string DurationText(double Seconds)
 {
   const long Whole = static_cast<long>(Seconds + 0.5);
   char Text[48];
-  if (Whole < 60)
-    std::snprintf(Text, sizeof Text, "%ld s", Whole);
-  else if (Whole < 3600)
-    std::snprintf(Text, sizeof Text, "%ld min %02ld s", Whole / 60, Whole % 60);
-  else
-    std::snprintf(Text, sizeof Text, "%ld h %02ld min", Whole / 3600, Whole / 60 % 60);
+  if (Whole < 60) std::snprintf(Text, sizeof Text, "%ld s", Whole);
+  else if (Whole < 3600) std::snprintf(Text, sizeof Text, "%ld min %02ld s", Whole / 60, Whole % 60);
+  else std::snprintf(Text, sizeof Text, "%ld h %02ld min", Whole / 3600, Whole / 60 % 60);
   return Text;
 }
 
@@ -32,8 +29,7 @@ double SecondsBetween(TProgressMeter::TClock::time_point From, TProgressMeter::T
 
 }  // namespace
 
-TProgressMeter::TProgressMeter(std::uint64_t Total, bool InPlace, TWrite Write,
-                               std::function<TClock::time_point()> Now)
+TProgressMeter::TProgressMeter(std::uint64_t Total, bool InPlace, TWrite Write, std::function<TClock::time_point()> Now)
     : Total(Total), InPlace(InPlace), Write(std::move(Write)), Now(std::move(Now)), Start(this->Now())
 {
 }
@@ -43,9 +39,8 @@ std::string TProgressMeter::Status(double Seconds) const
   const double Rate = Done / Seconds;  // Seconds ≥ 2 and Done > 0 here
   char Text[160];
   std::snprintf(Text, sizeof Text, "accuracy: %.0f %% (%llu of %llu inputs), %.0f inputs/s, %s left",
-                100.0 * Done / Total, static_cast<unsigned long long>(Done),
-                static_cast<unsigned long long>(Total), Rate,
-                DurationText((Total - Done) / Rate).c_str());
+                100.0 * Done / Total, static_cast<unsigned long long>(Done), static_cast<unsigned long long>(Total),
+                Rate, DurationText((Total - Done) / Rate).c_str());
   return Text;
 }
 
@@ -69,15 +64,14 @@ void TProgressMeter::Finish()
   if (!Shown) return;
   const double Seconds = SecondsBetween(Start, Now());
   char Text[128];
-  std::snprintf(Text, sizeof Text, "accuracy: %llu inputs in %s, %.0f inputs/s",
-                static_cast<unsigned long long>(Done), DurationText(Seconds).c_str(),
-                Seconds > 0 ? Done / Seconds : 0.0);
+  std::snprintf(Text, sizeof Text, "accuracy: %llu inputs in %s, %.0f inputs/s", static_cast<unsigned long long>(Done),
+                DurationText(Seconds).c_str(), Seconds > 0 ? Done / Seconds : 0.0);
   Write(InPlace ? std::string("\r") + Text + "\033[K\n" : std::string(Text) + "\n");
 }
 
 TProgressMeter ProgressOnStandardError(std::uint64_t Total)
 {
-  return TProgressMeter(Total, isatty(STDERR_FILENO) == 1, [](const std::string& Text) {
+  return TProgressMeter(Total, StandardErrorIsTerminal(), [](const std::string& Text) {
     std::fputs(Text.c_str(), stderr);
     std::fflush(stderr);
   });

@@ -23,8 +23,7 @@ namespace {
 
 using TLabelledLines = std::vector<std::pair<std::string, std::string>>;
 
-TLabelledLines SystemLines(TProcessorProbe& Processor, const TProcessorInfo& Info,
-                           TBenchTarget Target)
+TLabelledLines SystemLines(TProcessorProbe& Processor, const TProcessorInfo& Info, TBenchTarget Target)
 {
   char Signature[16];
   std::snprintf(Signature, sizeof Signature, "0x%08" PRIX32, Info.Signature);

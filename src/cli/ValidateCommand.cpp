@@ -66,8 +66,10 @@ TCommandActions DefineValidate(CLI::App& Command)
 TCommandResults ValidationResults(const std::vector<TReportLine>& Verdicts)
 {
   TCommandResults Results;
-  Results.Columns = {{"precision", "Precision"}, {"name", "Name"},
-                     {"alignment_digit", "Digit"}, {"verdict", "Verdict"},
+  Results.Columns = {{"precision", "Precision"},
+                     {"name", "Name"},
+                     {"alignment_digit", "Digit"},
+                     {"verdict", "Verdict"},
                      {"reason", "Reason", -1, {"subtest", "message"}}};
   int Passed = 0;
   for (const TReportLine& Verdict : Verdicts) {

@@ -114,9 +114,11 @@ TTextTable PrecisionTable(const TComparison& Comparison, size_t P)
       std::any_of(Columns.begin(), Columns.end(), [](const TColumn& C) { return C.Role == TColumn::TRole::Ratio; });
   TTextTable Table;
   Table.Title = std::string(PrecisionWord(Precision)) + ": totals (lower is faster)";
-  if (HasRatios) Table.Title += "; ratio = total / " + PrintableText(Comparison.Machines[Comparison.Baseline].Label) + "'s total";
+  if (HasRatios)
+    Table.Title += "; ratio = total / " + PrintableText(Comparison.Machines[Comparison.Baseline].Label) + "'s total";
   Table.AddColumn("Candidate", false);
-  for (const TColumn& Column : Columns) Table.AddColumn(ColumnName(Comparison, Column), Column.Role != TColumn::TRole::Verdict);
+  for (const TColumn& Column : Columns)
+    Table.AddColumn(ColumnName(Comparison, Column), Column.Role != TColumn::TRole::Verdict);
 
   bool AnyTotals = false;
   for (const TComparedRow& Row : Comparison.Rows) {
@@ -193,7 +195,8 @@ std::vector<TTextTable> ComparisonTables(const TComparison& Comparison)
   for (size_t P = 0; P < ComparedPrecisions.size(); ++P)
     if (TTextTable Table = PrecisionTable(Comparison, P); !Table.Rows.empty()) Tables.push_back(std::move(Table));
   const auto Count = [&](bool TComparedMachine::*Has) {
-    return std::count_if(Comparison.Machines.begin(), Comparison.Machines.end(), [Has](const auto& M) { return M.*Has; });
+    return std::count_if(Comparison.Machines.begin(), Comparison.Machines.end(),
+                         [Has](const auto& M) { return M.*Has; });
   };
   if (Count(&TComparedMachine::HasTotals) > 1) Tables.push_back(GeomeanTable(Comparison));
   if (Count(&TComparedMachine::HasVerdicts) > 1) {
@@ -277,21 +280,21 @@ std::string FormatCsv(const TComparison& Comparison)
   for (const TComparedRow& Row : Comparison.Rows) {
     for (size_t M = 0; M < Comparison.Machines.size(); ++M) {
       const TComparedCell& Cell = Row.Cells[M];
-      const bool Seen = Cell.Passed || std::any_of(Cell.BySection.begin(), Cell.BySection.end(),
-                                                   [](const TMeasurement& S) { return S.State != TState::Absent; }) ||
+      const bool Seen = Cell.Passed ||
+                        std::any_of(Cell.BySection.begin(), Cell.BySection.end(),
+                                    [](const TMeasurement& S) { return S.State != TState::Absent; }) ||
                         Cell.Shown.State != TState::Absent;
       if (!Seen) continue;
       const std::string Status = Cell.Shown.State == TState::Measured ? "measured"
                                  : Cell.Shown.State == TState::Failed ? "failed"
                                                                       : "";
-      std::vector<std::string> Fields = {
-          PrecisionWord(Row.Precision),
-          PrintableText(Row.Name),
-          PrintableText(Comparison.Machines[M].Label),
-          Status,
-          Cell.Shown.State == TState::Measured ? std::to_string(Cell.Shown.Total) : "",
-          Cell.Ratio ? Fixed(*Cell.Ratio, 6) : "",
-          Cell.Passed ? VerdictText(Cell.Passed) : ""};
+      std::vector<std::string> Fields = {PrecisionWord(Row.Precision),
+                                         PrintableText(Row.Name),
+                                         PrintableText(Comparison.Machines[M].Label),
+                                         Status,
+                                         Cell.Shown.State == TState::Measured ? std::to_string(Cell.Shown.Total) : "",
+                                         Cell.Ratio ? Fixed(*Cell.Ratio, 6) : "",
+                                         Cell.Passed ? VerdictText(Cell.Passed) : ""};
       if (AllSections) {
         Fields.push_back(TotalsText(Cell, true));
         Fields.push_back(Cell.SpreadPercent ? Fixed(*Cell.SpreadPercent, 3) : "");
@@ -347,7 +350,8 @@ std::string FormatJson(const TComparison& Comparison)
         Spreads[Label] = OptionalNumber(Cell.SpreadPercent);
       }
     }
-    TJson Result = {{"precision", PrecisionWord(Row.Precision)}, {"name", Row.Name}, {"totals", Totals}, {"ratios", Ratios}};
+    TJson Result = {
+        {"precision", PrecisionWord(Row.Precision)}, {"name", Row.Name}, {"totals", Totals}, {"ratios", Ratios}};
     if (!Verdicts.empty()) Result["verdicts"] = Verdicts;
     if (AllSections) {
       Result["section_totals"] = SectionTotals;
@@ -355,7 +359,8 @@ std::string FormatJson(const TComparison& Comparison)
     }
     Root["results"].push_back(std::move(Result));
     if (Row.VerdictDiffers())
-      Root["verdict_changes"].push_back({{"precision", PrecisionWord(Row.Precision)}, {"name", Row.Name}, {"verdicts", Verdicts}});
+      Root["verdict_changes"].push_back(
+          {{"precision", PrecisionWord(Row.Precision)}, {"name", Row.Name}, {"verdicts", Verdicts}});
   }
   Root["problems"] = Comparison.Problems;
   // Text from other machines' files may be in any encoding: a byte that is no UTF-8 becomes

@@ -67,10 +67,10 @@ std::vector<std::string> FileLabels(const std::vector<TReportFile>& Files, const
   for (const TReportFile& File : Files) {
     const auto Found = Chosen.find(File.Path);
     // Every file of the tag, so that a validation file follows the benchmark file of its machine.
-    const bool TagShared = Found == Chosen.end() &&
-                           std::any_of(FilesOfKeyAndJob.begin(), FilesOfKeyAndJob.end(), [&](const auto& Entry) {
-                             return Entry.first.first == Key(File) && Entry.second > 1;
-                           });
+    const bool TagShared =
+        Found == Chosen.end() && std::any_of(FilesOfKeyAndJob.begin(), FilesOfKeyAndJob.end(), [&](const auto& Entry) {
+          return Entry.first.first == Key(File) && Entry.second > 1;
+        });
     const std::string& Cpu = File.Sections.back().Header.CpuDescription;
     Labels.push_back(Found != Chosen.end() ? Found->second : !TagShared ? Key(File) : Cpu.empty() ? File.Path : Cpu);
     ByDescription.push_back(TagShared);
@@ -92,7 +92,8 @@ std::vector<std::string> FileLabels(const std::vector<TReportFile>& Files, const
 void Record(TMeasurement& Measurement, const TReportLine& Line)
 {
   if (Line.Kind == TReportLine::TKind::Result) {
-    if (Measurement.State != TState::Measured || Line.Total < Measurement.Total) Measurement = {TState::Measured, Line.Total};
+    if (Measurement.State != TState::Measured || Line.Total < Measurement.Total)
+      Measurement = {TState::Measured, Line.Total};
   } else if (Measurement.State == TState::Absent) {
     Measurement.State = TState::Failed;
   }
@@ -116,9 +117,9 @@ class TComparisonBuilder {
       }
       for (const TReportFile* Other : MachineFiles[Found->second])
         if (FileJob(*Other) == FileJob(File))
-          throw TComparisonError("two " + FileJob(File) + " files are labelled " + Labels[I] + ": " + Other->Path +
-                                     " and " + File.Path,
-                                 true);
+          throw TComparisonError(
+              "two " + FileJob(File) + " files are labelled " + Labels[I] + ": " + Other->Path + " and " + File.Path,
+              true);
       Comparison.Machines[Found->second].Files.push_back(File.Path);
       MachineFiles[Found->second].push_back(&File);
       for (const TReportProblem& Problem : File.Problems) Comparison.Problems.push_back(Problem.Text());
@@ -225,14 +226,15 @@ class TComparisonBuilder {
         if (Cell.Shown.State == TState::Measured && Base.State == TState::Measured && Base.Total > 0)
           Cell.Ratio = double(Cell.Shown.Total) / double(Base.Total);
     }
-    std::stable_sort(Comparison.Rows.begin(), Comparison.Rows.end(), [Baseline](const TComparedRow& A, const TComparedRow& B) {
-      const auto Rank = [Baseline](const TComparedRow& Row) {
-        const TMeasurement& Base = Row.Cells[Baseline].Shown;
-        const bool Measured = Base.State == TState::Measured;
-        return std::tuple(PrecisionIndex(Row.Precision), !Measured, Measured ? Base.Total : 0);
-      };
-      return Rank(A) < Rank(B);
-    });
+    std::stable_sort(Comparison.Rows.begin(), Comparison.Rows.end(),
+                     [Baseline](const TComparedRow& A, const TComparedRow& B) {
+                       const auto Rank = [Baseline](const TComparedRow& Row) {
+                         const TMeasurement& Base = Row.Cells[Baseline].Shown;
+                         const bool Measured = Base.State == TState::Measured;
+                         return std::tuple(PrecisionIndex(Row.Precision), !Measured, Measured ? Base.Total : 0);
+                       };
+                       return Rank(A) < Rank(B);
+                     });
   }
 
   void Summarise(size_t Machine)

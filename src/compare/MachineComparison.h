@@ -94,7 +94,10 @@ inline constexpr size_t MaxComparedTotals = 1'000'000;
 // of a command line), or the files lack what they ask for or hold more than MaxComparedTotals.
 class TComparisonError : public std::runtime_error {
  public:
-  TComparisonError(const std::string& Message, bool OptionsWrong) : std::runtime_error(Message), OptionsWrong(OptionsWrong) {}
+  TComparisonError(const std::string& Message, bool OptionsWrong)
+      : std::runtime_error(Message), OptionsWrong(OptionsWrong)
+  {
+  }
   bool OptionsWrong;
 };
 

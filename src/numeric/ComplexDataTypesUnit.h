@@ -7,12 +7,30 @@
 // long double is the 80-bit x87 extended type: 10 bytes of value in a 16-byte slot, so a
 // record of two of them has its second field at +16 and occupies 32 bytes, the layout the
 // x87 candidates and the benchmark arrays rely on.
-struct TPolarComplexE { long double Amplitude; long double Phase; };
-struct TRectComplexE { long double Re; long double Im; };
-struct TPolarComplexD { double Amplitude; double Phase; };
-struct TRectComplexD { double Re; double Im; };
-struct TPolarComplexS { float Amplitude; float Phase; };
-struct TRectComplexS { float Re; float Im; };
+struct TPolarComplexE {
+  long double Amplitude;
+  long double Phase;
+};
+struct TRectComplexE {
+  long double Re;
+  long double Im;
+};
+struct TPolarComplexD {
+  double Amplitude;
+  double Phase;
+};
+struct TRectComplexD {
+  double Re;
+  double Im;
+};
+struct TPolarComplexS {
+  float Amplitude;
+  float Phase;
+};
+struct TRectComplexS {
+  float Re;
+  float Im;
+};
 
 static_assert(sizeof(long double) == 16 && alignof(long double) == 16);
 static_assert(sizeof(TPolarComplexE) == 32 && offsetof(TPolarComplexE, Phase) == 16);

@@ -1,6 +1,5 @@
 #include "numeric/FloatingPointControl.h"
 
-uint16_t StandingControlWord = StartControlWord;
 bool SseSupported = false;
 
 namespace {
@@ -9,13 +8,6 @@ namespace {
 constexpr uint16_t PrecisionControlValues[] = {0b00, 0b10, 0b11};
 // Rounding-control field (bits 10 and 11) for "rmNearest", "rmDown", "rmUp", "rmTruncate".
 constexpr uint16_t RoundingControlValues[] = {0b00, 0b01, 0b10, 0b11};
-
-void LoadStandingWord(uint16_t Word)
-{
-  StandingControlWord = Word;
-  X87ClearExceptions();
-  X87LoadControlWord(Word);
-}
 
 }  // namespace
 
@@ -27,15 +19,8 @@ TSelectionModel& PrecisionSelection()
 
 TSelectionModel& RoundingSelection()
 {
-  static TSelectionModel Selection({"rmNearest", "rmDown", "rmUp", "rmTruncate"}, 0,
-                                   ApplyRoundingSelection);
+  static TSelectionModel Selection({"rmNearest", "rmDown", "rmUp", "rmTruncate"}, 0, ApplyRoundingSelection);
   return Selection;
-}
-
-void LoadStartControlWord()
-{
-  StandingControlWord = StartControlWord;
-  X87LoadControlWord(StartControlWord);
 }
 
 void ApplyPrecisionSelection()
@@ -43,7 +28,7 @@ void ApplyPrecisionSelection()
   const int Index = PrecisionSelection().Index();
   const uint16_t Old = X87GetControlWord();
   if (Index < 0 || Index > 2) return;
-  LoadStandingWord((Old & 0xFCFF) | (PrecisionControlValues[Index] << 8));
+  LoadStandingControlWord((Old & 0xFCFF) | (PrecisionControlValues[Index] << 8));
 }
 
 void ApplyRoundingSelection()
@@ -51,13 +36,7 @@ void ApplyRoundingSelection()
   const int Index = RoundingSelection().Index();
   const uint16_t Old = X87GetControlWord();
   const uint16_t Value = Index >= 0 && Index <= 3 ? RoundingControlValues[Index] : 0;
-  LoadStandingWord((Old & 0xF3FF) | (Value << 10));
-}
-
-void RecoverX87()
-{
-  X87Initialise();
-  X87LoadControlWord(StandingControlWord);
+  LoadStandingControlWord((Old & 0xF3FF) | (Value << 10));
 }
 
 void DetectSseSupport(TProcessorProbe& Processor)

@@ -14,17 +14,16 @@ class TSelectionModel {
   using TObserver = std::function<void(int Index)>;
 
   TSelectionModel(std::vector<std::string> Items, int InitialIndex, THandler Handler = {})
-      : ItemsList(std::move(Items)), Current(InitialIndex), OnChange(std::move(Handler)) {}
+      : ItemsList(std::move(Items)), Current(InitialIndex), OnChange(std::move(Handler))
+  {
+  }
 
   const std::vector<std::string>& Items() const { return ItemsList; }
   int Count() const { return static_cast<int>(ItemsList.size()); }
   int Index() const { return Current; }
 
   // The text of the chosen item; empty when no item is chosen.
-  std::string SelectedText() const
-  {
-    return Current >= 0 && Current < Count() ? ItemsList[Current] : std::string();
-  }
+  std::string SelectedText() const { return Current >= 0 && Current < Count() ? ItemsList[Current] : std::string(); }
 
   // Makes Index the chosen item. Only a change of index is shown to the observers and runs
   // the handler; choosing the item already chosen does nothing at all. An index outside the
@@ -39,7 +38,10 @@ class TSelectionModel {
   }
 
   void SetHandler(THandler Handler) { OnChange = std::move(Handler); }
-  void RunHandler() const { if (OnChange) OnChange(); }
+  void RunHandler() const
+  {
+    if (OnChange) OnChange();
+  }
   void AddObserver(TObserver Observer) { Observers.push_back(std::move(Observer)); }
 
  private:

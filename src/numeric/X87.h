@@ -2,7 +2,8 @@
 // exactly the named instruction on 80-bit operands, so its result follows the precision and
 // rounding control of the x87 control word in force; each store helper issues one FSTP
 // straight into its destination followed by FWAIT, so an unmasked exception of the store
-// surfaces at once and leaves the destination unchanged.
+// surfaces at once and leaves the destination unchanged. The x87 control and state words are
+// in platform/X87State.h.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +35,7 @@ inline long double X87Sin(long double Theta)
 inline void X87SinCos(long double Theta, long double& Sine, long double& Cosine)
 {
   long double C, S;
-  asm volatile("fsincos"
-               : "=t"(C), "=u"(S)
-               : "0"(Theta)
-               : "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+  asm volatile("fsincos" : "=t"(C), "=u"(S) : "0"(Theta) : "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
   Sine = S;
   Cosine = C;
 }
@@ -82,57 +80,42 @@ inline long double X87Hold(long double V)
   return Slot;
 }
 
-inline uint16_t X87GetControlWord()
+// FCOMI, the ordered and signalling comparison, and FDIV, for code that must not let the
+// compiler choose: it emits the quiet FUCOMI for some comparisons and may fold or hoist a
+// division.
+
+// A > B. Should a candidate have masked the invalid-operation exception, unordered operands
+// give false.
+inline bool X87Greater(long double A, long double B)
 {
-  uint16_t Word;
-  asm volatile("fnstcw %0" : "=m"(Word));
-  return Word;
+  bool Greater;
+  asm volatile("fcomip %%st(1), %%st\n\tfstp %%st(0)" : "=@cca"(Greater) : "t"(A), "u"(B) : "st", "st(1)");
+  return Greater;
 }
 
-inline void X87LoadControlWord(uint16_t Word)
+// A = B. Should a candidate have masked the invalid-operation exception, unordered operands
+// give false.
+inline bool X87Equal(long double A, long double B)
 {
-  asm volatile("fldcw %0" : : "m"(Word));
+  bool Equal, Ordered;
+  asm volatile("fcomip %%st(1), %%st\n\tfstp %%st(0)"
+               : "=@cce"(Equal), "=@ccnp"(Ordered)
+               : "t"(A), "u"(B)
+               : "st", "st(1)");
+  return Equal && Ordered;
 }
 
-inline uint16_t X87GetStatusWord()
+// Dividend / Divisor by FDIV under the control word in force, executed on every call: the
+// compiler may neither fold it into a constant nor move it out of a loop.
+inline long double X87Divide(long double Dividend, long double Divisor)
 {
-  uint16_t Word;
-  asm volatile("fnstsw %0" : "=m"(Word));
-  return Word;
+  long double Quotient;
+  asm volatile("fdiv %%st(1), %%st" : "=t"(Quotient) : "0"(Dividend), "u"(Divisor));
+  return Quotient;
 }
 
-inline void X87ClearExceptions() { asm volatile("fnclex"); }
-inline void X87Initialise() { asm volatile("fninit"); }
-inline void X87Wait() { asm volatile("fwait" : : : "memory"); }
-
-// The 28-byte protected-mode environment that FNSTENV stores; FNSTENV also masks all x87
-// exceptions, so the control word is reloaded afterwards.
-struct TX87Environment {
-  uint32_t ControlWord, StatusWord, TagWord, InstructionPointer, CodeSelector, OperandPointer,
-      OperandSelector;
-};
-
-inline TX87Environment X87GetEnvironment()
+// V stored as a 64-bit integer under the rounding control in force (FISTP), FWAIT after it.
+inline void X87StoreInteger(int64_t& Destination, long double V)
 {
-  TX87Environment Env;
-  asm volatile("fnstenv %0\n\tfldcw %0" : "=m"(Env) : : "memory");
-  return Env;
-}
-
-// Stack-top field (bits 11 to 13) of the status word.
-inline unsigned X87StackTop(uint32_t StatusWord) { return (StatusWord >> 11) & 7; }
-
-// True when all eight registers are tagged empty (tag 11 each).
-inline bool X87AllRegistersEmpty() { return (X87GetEnvironment().TagWord & 0xFFFF) == 0xFFFF; }
-
-inline uint32_t GetMxcsr()
-{
-  uint32_t Value;
-  asm volatile("stmxcsr %0" : "=m"(Value));
-  return Value;
-}
-
-inline void SetMxcsr(uint32_t Value)
-{
-  asm volatile("ldmxcsr %0" : : "m"(Value));
+  asm volatile("fistpll %0\n\tfwait" : "=m"(Destination) : "t"(V) : "st");
 }

@@ -3,7 +3,7 @@
 #include <csignal>
 #include <iterator>
 
-#include "numeric/FloatingPointControl.h"
+#include "platform/X87State.h"
 
 namespace {
 
@@ -70,8 +70,7 @@ bool InstallFaultHandlers()
   // signal must not be blocked while it runs.
   Action.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&Action.sa_mask);
-  for (size_t I = 0; I < std::size(GuardedSignals); ++I)
-    sigaction(GuardedSignals[I], &Action, &PreviousActions[I]);
+  for (size_t I = 0; I < std::size(GuardedSignals); ++I) sigaction(GuardedSignals[I], &Action, &PreviousActions[I]);
   return true;
 }
 

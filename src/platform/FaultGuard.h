@@ -16,11 +16,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/X87State.h"
+
 // A processor fault caught by a guard; the message names the fault.
 class TProcessorFault : public std::runtime_error {
  public:
   TProcessorFault(int Signal, int Code, std::string Message)
-      : std::runtime_error(std::move(Message)), SignalNumber(Signal), SignalCode(Code) {}
+      : std::runtime_error(std::move(Message)), SignalNumber(Signal), SignalCode(Code)
+  {
+  }
   int SignalNumber;  // SIGFPE, SIGSEGV, SIGBUS or SIGILL
   int SignalCode;    // the signal's si_code, for instance FPE_FLTOVF
 };
@@ -53,7 +57,7 @@ template <class TWork>
   if (sigsetjmp(Frame.Env, 0) != 0) RecoverAndThrow(Frame);
   try {
     Work();
-    asm volatile("fwait" : : : "memory");
+    X87Wait();
   } catch (...) {
     LeaveGuard(Frame);
     throw;

@@ -14,7 +14,10 @@
 
 int TFileSystemCalls::Open(const char* Path, int Flags, mode_t Mode) { return ::open(Path, Flags, Mode); }
 ssize_t TFileSystemCalls::Read(int Descriptor, void* Buffer, size_t Size) { return ::read(Descriptor, Buffer, Size); }
-ssize_t TFileSystemCalls::Write(int Descriptor, const void* Data, size_t Size) { return ::write(Descriptor, Data, Size); }
+ssize_t TFileSystemCalls::Write(int Descriptor, const void* Data, size_t Size)
+{
+  return ::write(Descriptor, Data, Size);
+}
 int TFileSystemCalls::Fsync(int Descriptor) { return ::fsync(Descriptor); }
 int TFileSystemCalls::Close(int Descriptor) { return ::close(Descriptor); }
 int TFileSystemCalls::Rename(const char* From, const char* To) { return ::rename(From, To); }
@@ -104,8 +107,7 @@ class TDescriptor {
 };
 
 // Reads to the end; a file that grows past MaxFileBytes while it is read is refused as well.
-std::string ReadToEnd(TFileSystemCalls& Calls, int Descriptor, const std::string& Path,
-                      size_t MaxBytes = MaxFileBytes)
+std::string ReadToEnd(TFileSystemCalls& Calls, int Descriptor, const std::string& Path, size_t MaxBytes = MaxFileBytes)
 {
   std::string Content;
   char Buffer[65536];
@@ -332,7 +334,8 @@ void UpdateFile(const std::string& Path, const TUpdate& Update, TFileSystemCalls
 
 void ReplaceFile(const std::string& Path, const std::string& Content, TFileSystemCalls& Calls)
 {
-  ReplaceTarget(Path, false, [&Content](const std::optional<std::string>&) { return Content; }, Calls);
+  ReplaceTarget(
+      Path, false, [&Content](const std::optional<std::string>&) { return Content; }, Calls);
 }
 
 void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls)

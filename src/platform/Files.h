@@ -44,8 +44,7 @@ inline constexpr size_t MaxFileBytes = size_t{256} << 20;
 // The whole content of the regular file, or nothing when it does not exist. Anything else at
 // the name (a FIFO, a device, a directory) or a file of more than MaxBytes raises
 // TFileError; nothing waits for a writer.
-std::optional<std::string> ReadWholeFile(const std::string& Path,
-                                         TFileSystemCalls& Calls = SystemFileCalls(),
+std::optional<std::string> ReadWholeFile(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls(),
                                          size_t MaxBytes = MaxFileBytes);
 
 // Replaces the file's content with what Update makes of the current content (nothing when
@@ -63,8 +62,7 @@ void UpdateFile(const std::string& Path,
 
 // UpdateFile with a content that does not depend on the old one, which is not read; no lock
 // is taken, since of two such writers the later simply wins.
-void ReplaceFile(const std::string& Path, const std::string& Content,
-                 TFileSystemCalls& Calls = SystemFileCalls());
+void ReplaceFile(const std::string& Path, const std::string& Content, TFileSystemCalls& Calls = SystemFileCalls());
 
 // Raises the TFileError that UpdateFile would raise now for a place it cannot write (a
 // directory without write permission, a file the process may not write, a name that is not a

@@ -69,7 +69,8 @@ std::optional<std::vector<int>> ParseProcessorList(const std::string& Text)
 
 std::vector<int> ReadThreadSiblings(int Processor, const TSystemFiles& Files)
 {
-  const std::optional<std::string> Line = FirstLine(ProcessorDirectory(Processor, Files) + "/topology/thread_siblings_list");
+  const std::optional<std::string> Line =
+      FirstLine(ProcessorDirectory(Processor, Files) + "/topology/thread_siblings_list");
   if (!Line) return {};
   return ParseProcessorList(*Line).value_or(std::vector<int>{});
 }

@@ -1,5 +1,7 @@
 #include "platform/PerformanceCounter.h"
 
+#include <x86intrin.h>
+
 #include <cerrno>
 #include <ctime>
 #include <system_error>
@@ -31,3 +33,5 @@ int64_t ReadPerformanceCounter()
   if (!MonotonicCounter().Read(Ticks)) throw std::system_error(errno, std::system_category(), "clock_gettime");
   return Ticks;
 }
+
+uint64_t ReadTimeStampCounter() { return __rdtsc(); }

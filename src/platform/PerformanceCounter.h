@@ -17,6 +17,9 @@ inline constexpr int64_t PerformanceCounterFrequency = 1'000'000'000;
 // CLOCK_MONOTONIC in nanoseconds.
 TTickCounter& MonotonicCounter();
 
+// The processor's time-stamp counter (RDTSC).
+uint64_t ReadTimeStampCounter();
+
 // The monotonic counter's current count. Raises std::system_error with the system's message
 // when the clock cannot be read.
 int64_t ReadPerformanceCounter();

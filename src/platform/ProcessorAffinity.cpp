@@ -20,8 +20,7 @@ namespace {
 // cpu_set_t holds are served too.
 class TProcessorSet {
  public:
-  explicit TProcessorSet(int Processors)
-      : Set(CPU_ALLOC(Processors)), Bytes(CPU_ALLOC_SIZE(Processors))
+  explicit TProcessorSet(int Processors) : Set(CPU_ALLOC(Processors)), Bytes(CPU_ALLOC_SIZE(Processors))
   {
     if (Set == nullptr) throw std::system_error(ENOMEM, std::system_category(), "CPU_ALLOC");
     CPU_ZERO_S(Bytes, Set);
@@ -46,7 +45,9 @@ int PinCallingThread(int Processor)
 // What the caller and its probe threads share; each thread holds it as long as it runs.
 struct TProbeRun {
   explicit TProbeRun(TPinnedProbe Work, size_t Count)
-      : Probe(std::move(Work)), Results(Count), PinErrors(Count, 0), Finished(Count, false) {}
+      : Probe(std::move(Work)), Results(Count), PinErrors(Count, 0), Finished(Count, false)
+  {
+  }
 
   const TPinnedProbe Probe;
   std::mutex Lock;
@@ -92,8 +93,7 @@ std::vector<int> AllowedProcessors()
   }
 }
 
-std::vector<TPinnedProbeResult> RunPinnedProbes(const std::vector<int>& Processors,
-                                                TPinnedProbe Probe,
+std::vector<TPinnedProbeResult> RunPinnedProbes(const std::vector<int>& Processors, TPinnedProbe Probe,
                                                 std::chrono::milliseconds Timeout)
 {
   const auto Run = std::make_shared<TProbeRun>(std::move(Probe), Processors.size());
@@ -101,32 +101,28 @@ std::vector<TPinnedProbeResult> RunPinnedProbes(const std::vector<int>& Processo
   Threads.reserve(Processors.size());
   std::exception_ptr StartFailure;
   try {
-    for (size_t I = 0; I < Processors.size(); ++I)
-      Threads.emplace_back(RunOneProbe, Run, I, Processors[I]);
+    for (size_t I = 0; I < Processors.size(); ++I) Threads.emplace_back(RunOneProbe, Run, I, Processors[I]);
   } catch (...) {
     StartFailure = std::current_exception();
   }
 
   std::unique_lock Guard(Run->Lock);
-  const bool AllInTime = Run->AllFinished.wait_for(
-      Guard, Timeout, [&] { return Run->FinishedCount == Threads.size(); });
+  const bool AllInTime =
+      Run->AllFinished.wait_for(Guard, Timeout, [&] { return Run->FinishedCount == Threads.size(); });
   // A finished thread only has its return left, so joining it is immediate; one still running
   // keeps the shared state alive by itself.
   for (size_t I = 0; I < Threads.size(); ++I) {
-    if (Run->Finished[I])
-      Threads[I].join();
-    else
-      Threads[I].detach();
+    if (Run->Finished[I]) Threads[I].join();
+    else Threads[I].detach();
   }
   if (StartFailure) std::rethrow_exception(StartFailure);
   if (!AllInTime)
-    throw std::runtime_error("Processor probe threads did not finish within " +
-                             std::to_string(Timeout.count()) + " ms");
+    throw std::runtime_error("Processor probe threads did not finish within " + std::to_string(Timeout.count()) +
+                             " ms");
   for (size_t I = 0; I < Threads.size(); ++I) {
     if (Run->PinErrors[I] != 0)
       throw std::system_error(Run->PinErrors[I], std::system_category(),
-                              "pthread_setaffinity_np to processor " +
-                                  std::to_string(Processors[I]));
+                              "pthread_setaffinity_np to processor " + std::to_string(Processors[I]));
   }
   return Run->Results;
 }

@@ -12,7 +12,7 @@
 std::vector<int> AllowedProcessors();
 
 struct TPinnedProbeResult {
-  int Processor = -1;     // the processor the probe ran on, as the system reported it there
+  int Processor = -1;      // the processor the probe ran on, as the system reported it there
   TCpuidResult Registers;  // what the probe returned
 };
 
@@ -26,8 +26,7 @@ using TPinnedProbe = std::function<TCpuidResult()>;
 // when the threads have not all finished in time. Every thread is joined, or, if it is still
 // running when the wait ends, detached: its state is shared with it, never borrowed from the
 // caller, so it can finish safely after this function has returned.
-std::vector<TPinnedProbeResult> RunPinnedProbes(const std::vector<int>& Processors,
-                                                TPinnedProbe Probe,
+std::vector<TPinnedProbeResult> RunPinnedProbes(const std::vector<int>& Processors, TPinnedProbe Probe,
                                                 std::chrono::milliseconds Timeout);
 
 // The processor the calling thread runs on at this moment.

@@ -59,12 +59,11 @@ class TLiveProcessor final : public TProcessorProbe {
   {
     std::vector<int> Processors = AllowedProcessors();
     if (Count > Processors.size())
-      throw std::runtime_error("Only " + std::to_string(Processors.size()) +
-                               " processors are available, not " + std::to_string(Count));
+      throw std::runtime_error("Only " + std::to_string(Processors.size()) + " processors are available, not " +
+                               std::to_string(Count));
     Processors.resize(Count);
     const auto Pinned = RunPinnedProbes(
-        Processors, [Leaf] { return CpuidHere(Leaf, 0); },
-        std::chrono::milliseconds(LiveProbeTimeoutMs));
+        Processors, [Leaf] { return CpuidHere(Leaf, 0); }, std::chrono::milliseconds(LiveProbeTimeoutMs));
     std::vector<TCpuidResult> Results;
     for (const TPinnedProbeResult& Probe : Pinned) Results.push_back(Probe.Registers);
     return Results;

@@ -12,3 +12,11 @@ std::locale UserLocale()
 }
 
 char UserDecimalSeparator() { return std::use_facet<std::numpunct<char>>(UserLocale()).decimal_point(); }
+
+std::tm LocalTimeNow()
+{
+  const std::time_t Now = std::time(nullptr);
+  std::tm Local;
+  localtime_r(&Now, &Local);
+  return Local;
+}

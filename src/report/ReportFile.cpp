@@ -1,6 +1,5 @@
 #include "report/ReportFile.h"
 
-#include <ctime>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -28,13 +27,12 @@ std::string JoinLinesCrLf(const std::vector<std::string>& Lines)
   return Text;
 }
 
-std::string FormatReportHeader1(const std::string& Job, const std::string& Date,
-                                const std::string& Time, const std::string& ExecutableName,
-                                const std::string& ProgramVersion,
+std::string FormatReportHeader1(const std::string& Job, const std::string& Date, const std::string& Time,
+                                const std::string& ExecutableName, const std::string& ProgramVersion,
                                 const std::string& CompilerSettings)
 {
-  return "[" + Date + " " + Time + "] Running \"" + ExecutableName + "\" " + Job + " version " +
-         ProgramVersion + " with compiler settings: \"" + CompilerSettings + "\".";
+  return "[" + Date + " " + Time + "] Running \"" + ExecutableName + "\" " + Job + " version " + ProgramVersion +
+         " with compiler settings: \"" + CompilerSettings + "\".";
 }
 
 std::string FormatReportHeader2(const std::string& OsDescription, const std::string& CpuDescription,
@@ -43,14 +41,11 @@ std::string FormatReportHeader2(const std::string& OsDescription, const std::str
   return "OS: \"" + OsDescription + "\". CPU :\"" + CpuDescription + " / " + VendorFeatureText + "\".";
 }
 
-
 namespace {
 
 std::string FormatNow(const char* Format)
 {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local;
-  localtime_r(&Now, &Local);
+  const std::tm Local = LocalTimeNow();
   std::ostringstream Text;
   Text.imbue(UserLocale());
   Text << std::put_time(&Local, Format);
@@ -62,9 +57,8 @@ std::string FormatNow(const char* Format)
 std::string CurrentShortDate() { return FormatNow("%x"); }
 std::string CurrentLongTime() { return FormatNow("%X"); }
 
-void AppendReportSection(const std::string& FileName, const std::string& Header1,
-                         const std::string& Header2, const TReportModel& Report,
-                         std::vector<std::string>& ReportFileLines, TFileSystemCalls& Calls)
+void AppendReportSection(const std::string& FileName, const std::string& Header1, const std::string& Header2,
+                         const TReportModel& Report, std::vector<std::string>& ReportFileLines, TFileSystemCalls& Calls)
 {
   std::vector<std::string> Section = {Header1, Header2};
   Section.insert(Section.end(), Report.AllLines().begin(), Report.AllLines().end());

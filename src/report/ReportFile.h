@@ -19,14 +19,12 @@ std::vector<std::string> SplitLines(const std::string& Text);
 std::string JoinLinesCrLf(const std::vector<std::string>& Lines);
 
 // [date time] Running "exe" <Job> version <version> with compiler settings: "<settings>".
-std::string FormatReportHeader1(const std::string& Job, const std::string& Date,
-                                const std::string& Time, const std::string& ExecutableName,
-                                const std::string& ProgramVersion,
+std::string FormatReportHeader1(const std::string& Job, const std::string& Date, const std::string& Time,
+                                const std::string& ExecutableName, const std::string& ProgramVersion,
                                 const std::string& CompilerSettings);
 // OS: "<os>". CPU :"<cpu> / <vendor and features>".
 std::string FormatReportHeader2(const std::string& OsDescription, const std::string& CpuDescription,
                                 const std::string& VendorFeatureText);
-
 
 // The current date in the user's short date form and the current time in the user's long
 // time form (with seconds); each call reads the clock anew.
@@ -37,7 +35,6 @@ std::string CurrentLongTime();
 // header lines, every line of the report and an empty line; and replaces the file with the
 // result, all under the file's lock (UpdateFile), so that runs writing the same file at once
 // keep every section. A failure leaves the file as it was and raises TFileError.
-void AppendReportSection(const std::string& FileName, const std::string& Header1,
-                         const std::string& Header2, const TReportModel& Report,
-                         std::vector<std::string>& ReportFileLines,
+void AppendReportSection(const std::string& FileName, const std::string& Header1, const std::string& Header2,
+                         const TReportModel& Report, std::vector<std::string>& ReportFileLines,
                          TFileSystemCalls& Calls = SystemFileCalls());

@@ -94,7 +94,11 @@ std::optional<std::string> Inconsistency(const TReportLine& Line)
 
 class TReportFileParser {
  public:
-  explicit TReportFileParser(const std::string& Path) { File.Path = Path; File.Tag = ReportFileTag(Path).value_or(""); }
+  explicit TReportFileParser(const std::string& Path)
+  {
+    File.Path = Path;
+    File.Tag = ReportFileTag(Path).value_or("");
+  }
 
   void ReadLine(size_t Number, std::string_view Line)
   {
@@ -127,7 +131,8 @@ class TReportFileParser {
   TReportFile Finish() &&
   {
     if (File.Sections.empty())
-      throw TReportFileError(File.Path + ": not a report file of vemrix (no section header \"[date time] Running ...\")");
+      throw TReportFileError(File.Path +
+                             ": not a report file of vemrix (no section header \"[date time] Running ...\")");
     if (ProblemsLeftOut > 0)
       File.Problems.push_back({File.Path, 0, std::to_string(ProblemsLeftOut) + " more lines that could not be read"});
     return std::move(File);
@@ -159,7 +164,8 @@ std::optional<std::string> ReportFileTag(const std::string& Path)
   const std::string Name = std::filesystem::path(Path).filename().string();
   constexpr std::string_view Prefix = "Vemrix_", Suffix = ".txt";
   if (!Name.starts_with(Prefix) || !Name.ends_with(Suffix)) return std::nullopt;
-  const std::string_view Rest = std::string_view(Name).substr(Prefix.size(), Name.size() - Prefix.size() - Suffix.size());
+  const std::string_view Rest =
+      std::string_view(Name).substr(Prefix.size(), Name.size() - Prefix.size() - Suffix.size());
   const size_t AfterVersion = Rest.find('_');
   if (AfterVersion == std::string_view::npos) return std::nullopt;
   const std::string_view KindAndTag = Rest.substr(AfterVersion + 1);

@@ -34,8 +34,7 @@ std::optional<int32_t> ParseScore(const std::string& Text)
 {
   int32_t Value;
   const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  if (Error != std::errc() || End != Text.data() + Text.size() || std::to_string(Value) != Text)
-    return std::nullopt;
+  if (Error != std::errc() || End != Text.data() + Text.size() || std::to_string(Value) != Text) return std::nullopt;
   return Value;
 }
 
@@ -79,8 +78,8 @@ std::string TReportLine::Format() const
   switch (Kind) {
     case TKind::Validation: return JoinWithTabs({Name, Word, AlignmentDigit, Passed ? PassedWord : FailedWord});
     case TKind::Result:
-      return JoinWithTabs({Name, Word, AlignmentDigit, std::to_string(Score1), std::to_string(Score2),
-                           std::to_string(Total)});
+      return JoinWithTabs(
+          {Name, Word, AlignmentDigit, std::to_string(Score1), std::to_string(Score2), std::to_string(Total)});
     case TKind::Failure: break;
   }
   return JoinWithTabs({Name, Word, AlignmentDigit, FailedWord, FailureScore, FailureScore});
@@ -90,7 +89,7 @@ std::optional<TReportLine> TReportLine::Parse(const std::string& Text)
 {
   const std::vector<std::string> Fields = SplitAtTabs(Text);
   if (Fields.size() != 4 && Fields.size() != 6) return std::nullopt;
-  const std::optional<TPrecision> Precision = PrecisionOfWord(Fields[1]);
+  const std::optional<TPrecision> Precision = ParsePrecision(Fields[1], TWordCase::Exact);
   if (!Precision) return std::nullopt;
   const std::string& Name = Fields[0];
   const std::string& Digit = Fields[2];

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "numeric/CandidateRegistry.h"
+#include "numeric/Precision.h"
 
 // Why a validation failed, for the front ends that show it beside the verdict: the sub-test
 // and what went wrong in it.
@@ -26,15 +26,15 @@ struct TReportLine {
   // The candidate's entry address modulo 16, "0" to "F"; empty when the run failed before
   // it could read it.
   std::string AlignmentDigit;
-  bool Passed = false;  // of a validation
+  bool Passed = false;                        // of a validation
   int32_t Score1 = 0, Score2 = 0, Total = 0;  // of a result
   // Of a failed validation, when the run knows it. The line's text never carries it, so a
   // parsed line has none.
   std::optional<TFailureReason> Reason;
 
   static TReportLine Validation(std::string Name, TPrecision Precision, std::string Digit, bool Passed);
-  static TReportLine Result(std::string Name, TPrecision Precision, std::string Digit, int32_t Score1,
-                            int32_t Score2, int32_t Total);
+  static TReportLine Result(std::string Name, TPrecision Precision, std::string Digit, int32_t Score1, int32_t Score2,
+                            int32_t Total);
   static TReportLine Failure(std::string Name, TPrecision Precision, std::string Digit);
 
   // Tab-separated: name, precision word, alignment digit, then "Passed" or "Failed" for a

@@ -18,8 +18,15 @@ inline constexpr TColour Red = {255, 0, 0};
 
 // The buttons whose caption a run changes to "Running" and back.
 enum class TRunButton {
-  ValidateExtended, ValidateDouble, ValidateSingle, ValidateAll,
-  BenchmarkExtended, BenchmarkDouble, BenchmarkSingle, BenchmarkAll, BenchTest,
+  ValidateExtended,
+  ValidateDouble,
+  ValidateSingle,
+  ValidateAll,
+  BenchmarkExtended,
+  BenchmarkDouble,
+  BenchmarkSingle,
+  BenchmarkAll,
+  BenchTest,
 };
 
 // The caption of a button when no run is in progress ("Validate Extended", ...).
@@ -29,8 +36,13 @@ inline constexpr const char* RunningCaption = "Running";
 
 // The read-only summary fields on the right of the window.
 enum class TSummaryField {
-  Bench1, Bench2, MaxSpreadBenchPercentage, FunctionName,
-  AlignMaxSpreadBenchPercentage, AlignFunctionName1, AlignFunctionName2,
+  Bench1,
+  Bench2,
+  MaxSpreadBenchPercentage,
+  FunctionName,
+  AlignMaxSpreadBenchPercentage,
+  AlignFunctionName1,
+  AlignFunctionName2,
 };
 
 class TRunView {

@@ -16,9 +16,8 @@ std::optional<std::u32string> CodePoints(std::string_view Text)
   const auto* Begin = reinterpret_cast<const char8_t*>(Text.data());
   const char8_t* Next = Begin;
   char32_t* Written = Points.data();
-  if (!Text.empty() &&
-      Utf8.in(State, Begin, Begin + Text.size(), Next, Points.data(), Points.data() + Points.size(), Written) !=
-          std::codecvt_base::ok)
+  if (!Text.empty() && Utf8.in(State, Begin, Begin + Text.size(), Next, Points.data(), Points.data() + Points.size(),
+                               Written) != std::codecvt_base::ok)
     return std::nullopt;
   Points.resize(Written - Points.data());
   return Points;
@@ -76,9 +75,7 @@ TBatchPlan PlanBatch(const TParameters& Parameters)
   };
   TBatchPlan Plan;
   Plan.DeleteReportFiles = Given("C");
-  if (Given("B"))
-    Plan.Run = TBatchRun::BenchmarkAll;
-  else if (Given("V"))
-    Plan.Run = TBatchRun::ValidateAll;
+  if (Given("B")) Plan.Run = TBatchRun::BenchmarkAll;
+  else if (Given("V")) Plan.Run = TBatchRun::ValidateAll;
   return Plan;
 }

@@ -19,7 +19,7 @@ bool IsSwitch(std::string_view Parameter, std::string_view Name);
 enum class TBatchRun { None, BenchmarkAll, ValidateAll };
 
 struct TBatchPlan {
-  bool DeleteReportFiles = false;  // "C": both report files go before anything else runs
+  bool DeleteReportFiles = false;   // "C": both report files go before anything else runs
   TBatchRun Run = TBatchRun::None;  // "B" wins over "V"
   bool operator==(const TBatchPlan&) const = default;
 };

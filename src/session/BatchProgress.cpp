@@ -1,17 +1,14 @@
 #include "session/BatchProgress.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "report/ReportLine.h"
 #include "report/ReportModel.h"
 
 namespace {
-
-constexpr std::array AllPrecisions = {TPrecision::Extended, TPrecision::Double, TPrecision::Single};
 
 int CandidateCount(TPrecision Precision) { return FunctionSelection(Precision).Count(); }
 
@@ -57,8 +54,8 @@ void TBatchProgress::ReportChanged()
   if (!Line) return;
   const bool FailedValidation = Line->Kind == TReportLine::TKind::Validation && !Line->Passed;
   const std::string Why = FailedValidation && !Reason.empty() ? ": " + Reason : "";
-  std::fprintf(Stream, "[%d/%d] %s %s: %s%s\n", WalkPosition(Line->Precision), WalkLength(),
-               Line->Name.c_str(), PrecisionWord(Line->Precision), Text.c_str(), Why.c_str());
+  std::fprintf(Stream, "[%d/%d] %s %s: %s%s\n", WalkPosition(Line->Precision), WalkLength(), Line->Name.c_str(),
+               PrecisionWord(Line->Precision), Text.c_str(), Why.c_str());
   std::fflush(Stream);
 }
 

@@ -1,15 +1,13 @@
 #include "session/BatchSummary.h"
 
-#include <array>
 #include <cstdio>
 #include <optional>
 
 #include "benchmark/TimingKernel.h"
+#include "numeric/Precision.h"
 #include "report/ReportLine.h"
 
 namespace {
-
-constexpr std::array AllPrecisions = {TPrecision::Extended, TPrecision::Double, TPrecision::Single};
 
 std::string Printed(const char* Format, auto... Values)
 {
@@ -38,10 +36,9 @@ std::string BenchmarkLine(TPrecision Precision, const std::vector<TReportLine>& 
   }
   std::string Text = std::string(PrecisionWord(Precision)) + ": ";
   if (Fastest)
-    Text += Printed("fastest %s, total %d (lower is faster), %.2f ns per call", Fastest->Name.c_str(),
-                    Fastest->Total, NanosecondsPerCall(Fastest->Score1, Fastest->Score2));
-  else
-    Text += "no result";
+    Text += Printed("fastest %s, total %d (lower is faster), %.2f ns per call", Fastest->Name.c_str(), Fastest->Total,
+                    NanosecondsPerCall(Fastest->Score1, Fastest->Score2));
+  else Text += "no result";
   if (Failed > 0) Text += Printed(", %d failed", Failed);
   return Text + '\n';
 }
@@ -56,8 +53,7 @@ std::string ValidationLine(TPrecision Precision, const std::vector<TReportLine>&
 
 }  // namespace
 
-std::string BatchSummary(TBatchRun Run, const std::string& ReportFilePath,
-                         const std::vector<std::string>& ReportLines)
+std::string BatchSummary(TBatchRun Run, const std::string& ReportFilePath, const std::vector<std::string>& ReportLines)
 {
   if (Run == TBatchRun::None) return "";
   const bool Benchmark = Run == TBatchRun::BenchmarkAll;

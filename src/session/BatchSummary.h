@@ -11,5 +11,4 @@
 // candidate with the total (lower is faster) and the nanoseconds per call, and how many
 // failed when any did; for Validate All the passed and failed counts. ReportLines are the
 // run's report, from which only the lines of the run's own kind count. Empty for no run.
-std::string BatchSummary(TBatchRun Run, const std::string& ReportFilePath,
-                         const std::vector<std::string>& ReportLines);
+std::string BatchSummary(TBatchRun Run, const std::string& ReportFilePath, const std::vector<std::string>& ReportLines);

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "benchmark/BenchData.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
 #include "session/ReportHeaderLines.h"
 

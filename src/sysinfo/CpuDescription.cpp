@@ -1,7 +1,5 @@
 #include "sysinfo/CpuDescription.h"
 
-#include <x86intrin.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -106,8 +104,7 @@ struct TShownSignature {
 
 TShownSignature ShownSignature(const std::string& VendorId, uint32_t Signature)
 {
-  TShownSignature Shown{(Signature >> 12) & 3, (Signature >> 8) & 0xF, (Signature >> 4) & 0xF,
-                        Signature & 0xF};
+  TShownSignature Shown{(Signature >> 12) & 3, (Signature >> 8) & 0xF, (Signature >> 4) & 0xF, Signature & 0xF};
   const uint32_t ExtendedModel = (Signature >> 16) & 0xF;
   if (Shown.Family == 15) {
     Shown.Family += 16 * ((Signature >> 20) & 0xFF);
@@ -120,12 +117,10 @@ TShownSignature ShownSignature(const std::string& VendorId, uint32_t Signature)
 
 std::string SignatureText(const std::string& VendorId, const TShownSignature& Shown)
 {
-  const char* const Format = Shown.Family >= 15
-                                 ? "%s, type %.1X, family %.3X, model %.2X, stepping %.1X"
-                                 : "%s, type %.1X, family %.1X, model %.1X, stepping %.1X";
+  const char* const Format = Shown.Family >= 15 ? "%s, type %.1X, family %.3X, model %.2X, stepping %.1X"
+                                                : "%s, type %.1X, family %.1X, model %.1X, stepping %.1X";
   char Text[128];
-  std::snprintf(Text, sizeof Text, Format, VendorId.c_str(), Shown.Type, Shown.Family, Shown.Model,
-                Shown.Stepping);
+  std::snprintf(Text, sizeof Text, Format, VendorId.c_str(), Shown.Type, Shown.Family, Shown.Model, Shown.Stepping);
   return Text;
 }
 
@@ -158,8 +153,6 @@ constexpr int ClockAttempts = 5;
 
 }  // namespace
 
-uint64_t ReadTimeStampCounter() { return __rdtsc(); }
-
 TClockCounters LiveClockCounters()
 {
   return {PerformanceCounterFrequency, ReadPerformanceCounter, ReadTimeStampCounter};
@@ -169,8 +162,7 @@ double MeasureCpuClockWith(const TClockCounters& Counters)
 {
   const int64_t Frequency = Counters.Frequency;
   const int64_t Start = Counters.ReadCounter();
-  while (Counters.ReadCounter() < Start + Frequency / 2) {
-  }
+  while (Counters.ReadCounter() < Start + Frequency / 2) {}
   const int64_t Window = Frequency / 4;
   for (int Attempt = 1;; ++Attempt) {
     const int64_t T1 = Counters.ReadCounter();
@@ -187,8 +179,7 @@ double MeasureCpuClockWith(const TClockCounters& Counters)
     if (!Stretched || Attempt == ClockAttempts) {
       // Held in 128 bits: ten seconds of a 2 GHz clock times a 1 GHz counter frequency
       // already overflow 64.
-      const unsigned __int128 Product =
-          static_cast<unsigned __int128>(C2 - C1) * static_cast<uint64_t>(Frequency);
+      const unsigned __int128 Product = static_cast<unsigned __int128>(C2 - C1) * static_cast<uint64_t>(Frequency);
       return static_cast<double>(Product) / static_cast<double>(T2 - T1);
     }
   }
@@ -203,8 +194,7 @@ double MeasureCpuClock()
 std::string GetCpuModelName(std::string_view VendorId, uint32_t Family, uint32_t Model)
 {
   for (const TModelName& Entry : ModelNames)
-    if (Entry.VendorId == VendorId && Entry.Family == Family && Entry.Model == Model)
-      return std::string(Entry.Name);
+    if (Entry.VendorId == VendorId && Entry.Family == Family && Entry.Model == Model) return std::string(Entry.Name);
   return {};
 }
 
@@ -240,10 +230,8 @@ TProcessorCounts CountProcessorsOther(TProcessorProbe& Processor)
   const TCpuidResult Leaf1 = ReadCpuid(1, Processor);
   if (!Bit(Leaf1.Edx, 28)) return Counts;
   Counts.ThreadsPerCore = ((Leaf1.Ebx >> 16) & 0xFF) / Counts.CoresPerPackage;
-  if (Counts.ThreadsPerCore == 0)
-    Counts.ThreadsPerCore = 1;
-  else if (Counts.ThreadsPerCore > 1 && !HasOddApicId(Counts, Processor))
-    Counts.ThreadsPerCore = 1;
+  if (Counts.ThreadsPerCore == 0) Counts.ThreadsPerCore = 1;
+  else if (Counts.ThreadsPerCore > 1 && !HasOddApicId(Counts, Processor)) Counts.ThreadsPerCore = 1;
   return Counts;
 }
 
@@ -260,11 +248,9 @@ std::string DescribeCpu(TProcessorProbe& Processor, double ClockHz, char Decimal
     else if (const std::string Name = GetCpuModelName(VendorId, Shown.Family, Shown.Model); !Name.empty())
       Description = Name + " (" + Description + ")";
   }
-  const TProcessorCounts Counts = VendorId == VendorIdStrings[pvAMD]
-                                      ? CountProcessorsAmd(Processor)
-                                      : CountProcessorsOther(Processor);
-  return Description + ", " + FixedOneDecimal(ClockHz / 1e6, DecimalSeparator) + " MHz" +
-         CountText(Counts);
+  const TProcessorCounts Counts =
+      VendorId == VendorIdStrings[pvAMD] ? CountProcessorsAmd(Processor) : CountProcessorsOther(Processor);
+  return Description + ", " + FixedOneDecimal(ClockHz / 1e6, DecimalSeparator) + " MHz" + CountText(Counts);
 }
 
 std::string GetCpuDescription(TProcessorProbe& Processor)

@@ -19,15 +19,13 @@ struct TProcessorCounts {
   bool operator==(const TProcessorCounts&) const = default;
 };
 
-
 // For instance "Intel(R) Pentium(R) M processor 1.73GHz (GenuineIntel, type 0, family 6,
 // model D, stepping 8), 1729.3 MHz, 2 CPU cores, 1 physical CPUs". The clock is measured on
 // the first call in a process (about three quarters of a second) and reused afterwards.
 std::string GetCpuDescription(TProcessorProbe& Processor = LiveProcessor());
 
 // The description for a given clock; the clock's decimal separator is DecimalSeparator.
-std::string DescribeCpu(TProcessorProbe& Processor, double ClockHz,
-                        char DecimalSeparator = UserDecimalSeparator());
+std::string DescribeCpu(TProcessorProbe& Processor, double ClockHz, char DecimalSeparator = UserDecimalSeparator());
 
 // The counters the clock is measured with: the performance counter and its frequency, and
 // the processor's time-stamp counter.
@@ -37,9 +35,6 @@ struct TClockCounters {
   std::function<uint64_t()> ReadTimeStamp;
 };
 TClockCounters LiveClockCounters();
-
-// RDTSC.
-uint64_t ReadTimeStampCounter();
 
 // The processor clock in Hz: half a second of busy waiting so that a processor that idles
 // slowly speeds up, then the time-stamp counts of a quarter of a second; a window that took

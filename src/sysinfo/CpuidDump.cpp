@@ -76,8 +76,7 @@ std::optional<TRegisterLine> ParseRegisterLine(std::string_view Text)
   const auto Leaf = Reader.Hex(8);
   if (!Leaf || !Reader.Literal(":") || !Reader.Blanks()) return std::nullopt;
   Line.Leaf = *Leaf;
-  uint32_t* const Registers[] = {&Line.Registers.Eax, &Line.Registers.Ebx, &Line.Registers.Ecx,
-                                 &Line.Registers.Edx};
+  uint32_t* const Registers[] = {&Line.Registers.Eax, &Line.Registers.Ebx, &Line.Registers.Ecx, &Line.Registers.Edx};
   for (int I = 0; I < 4; ++I) {
     if (I > 0 && !Reader.Literal("-")) return std::nullopt;
     const auto Value = Reader.Hex(8);
@@ -233,16 +232,13 @@ TCpuidResult TCpuidDump::Lookup(const TLeaves& Leaves, uint32_t Leaf, uint32_t S
   return Found == Leaves.end() ? TCpuidResult{} : Found->second;
 }
 
-TCpuidResult TCpuidDump::Cpuid(uint32_t Leaf, uint32_t SubLeaf)
-{
-  return Lookup(Processors.front(), Leaf, SubLeaf);
-}
+TCpuidResult TCpuidDump::Cpuid(uint32_t Leaf, uint32_t SubLeaf) { return Lookup(Processors.front(), Leaf, SubLeaf); }
 
 std::vector<TCpuidResult> TCpuidDump::CpuidOnEachProcessor(uint32_t Count, uint32_t Leaf)
 {
   if (Count > Processors.size())
-    throw std::out_of_range("The dump records " + std::to_string(Processors.size()) +
-                            " processors, not " + std::to_string(Count));
+    throw std::out_of_range("The dump records " + std::to_string(Processors.size()) + " processors, not " +
+                            std::to_string(Count));
   std::vector<TCpuidResult> Results;
   for (uint32_t I = 0; I < Count; ++I) Results.push_back(Lookup(Processors[I], Leaf, 0));
   return Results;

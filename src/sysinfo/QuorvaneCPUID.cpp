@@ -15,10 +15,7 @@ void IncludeIf(TProcessorInfo& Info, bool Condition, TProcessorFeature Feature)
 }
 
 // Cyrix and National Semiconductor give descriptors 0x70 and 0x80 meanings of their own.
-bool UsesCyrixDescriptors(TProcessorVendor Vendor)
-{
-  return Vendor == pvCyrix || Vendor == pvNationalSemiconductor;
-}
+bool UsesCyrixDescriptors(TProcessorVendor Vendor) { return Vendor == pvCyrix || Vendor == pvNationalSemiconductor; }
 
 void ApplyCacheDescriptor(uint8_t Descriptor, TProcessorInfo& Info)
 {
@@ -37,7 +34,9 @@ void ApplyCacheDescriptor(uint8_t Descriptor, TProcessorInfo& Info)
     case 0x3B: Info.L2CacheSize = 128; break;
     case 0x3C: Info.L2CacheSize = 256; break;
     // "No third-level cache", which counts only once a second-level cache has been named.
-    case 0x40: if (Info.L2CacheSize != 0) Info.L3CacheSize = 0; break;
+    case 0x40:
+      if (Info.L2CacheSize != 0) Info.L3CacheSize = 0;
+      break;
     case 0x41: Info.L2CacheSize = 128; break;
     case 0x42: Info.L2CacheSize = 256; break;
     case 0x43: Info.L2CacheSize = 512; break;
@@ -47,7 +46,9 @@ void ApplyCacheDescriptor(uint8_t Descriptor, TProcessorInfo& Info)
     case 0x66: Info.L1DataCacheSize = 8; break;
     case 0x67: Info.L1DataCacheSize = 16; break;
     case 0x68: Info.L1DataCacheSize = 32; break;
-    case 0x70: if (!UsesCyrixDescriptors(Info.Vendor)) Info.L1CodeCacheSize = 12; break;
+    case 0x70:
+      if (!UsesCyrixDescriptors(Info.Vendor)) Info.L1CodeCacheSize = 12;
+      break;
     case 0x71: Info.L1CodeCacheSize = 16; break;
     case 0x72: Info.L1CodeCacheSize = 32; break;
     case 0x78: Info.L2CacheSize = 1024; break;
@@ -129,8 +130,7 @@ void DetectFeatures(TProcessorProbe& Processor, TProcessorInfo& Info)
   IncludeIf(Info, Bit(R.Edx, 4), pfTSC);
   IncludeIf(Info, Bit(R.Edx, 8), pfCX8);
   // Early Pentium Pro processors set the SEP bit without supporting SYSENTER.
-  IncludeIf(Info, Bit(R.Edx, 11) && !(Info.Vendor == pvIntel && (Info.Signature & 0x0FFF3FFF) < 0x633),
-            pfSEP);
+  IncludeIf(Info, Bit(R.Edx, 11) && !(Info.Vendor == pvIntel && (Info.Signature & 0x0FFF3FFF) < 0x633), pfSEP);
   IncludeIf(Info, Bit(R.Edx, 15), pfCMOV);
   IncludeIf(Info, Bit(R.Edx, 24), pfFXSR);
   IncludeIf(Info, Bit(R.Edx, 23), pfMMX);
@@ -157,8 +157,7 @@ void DetectCachesFromDescriptors(TProcessorProbe& Processor, TProcessorInfo& Inf
   for (int Round = 0; Round < Rounds; ++Round) {
     // Byte 0 of EAX is the round count; the valid-bit 31 of each register is not examined.
     const uint32_t Registers[] = {R.Eax, R.Ebx, R.Ecx, R.Edx};
-    for (int Byte = 1; Byte < 16; ++Byte)
-      ApplyCacheDescriptor(uint8_t(Registers[Byte / 4] >> (8 * (Byte % 4))), Info);
+    for (int Byte = 1; Byte < 16; ++Byte) ApplyCacheDescriptor(uint8_t(Registers[Byte / 4] >> (8 * (Byte % 4))), Info);
     if (Round + 1 < Rounds) R = ReadCpuid(2, Processor);
   }
 }
@@ -175,8 +174,7 @@ void DetectCachesFromExtendedLeaves(TProcessorProbe& Processor, TProcessorInfo& 
     Info.L2CacheSize = 64;  // the first Duron reports its cache wrongly
   else if (Info.Vendor == pvCentaur && Info.Family == 6 && (Info.Model == 7 || Info.Model == 8))
     Info.L2CacheSize = uint16_t(L2.Ecx >> 24);
-  else
-    Info.L2CacheSize = uint16_t(L2.Ecx >> 16);
+  else Info.L2CacheSize = uint16_t(L2.Ecx >> 16);
 }
 
 void CheckOsXmmSupport(TProcessorProbe& Processor, TProcessorInfo& Info)
@@ -213,14 +211,10 @@ TBenchTarget ChooseBenchTarget(const TProcessorInfo& Info)
 {
   const TProcessorFeatures F = Info.Features;
   TBenchTarget Target = btRTLReplacement;
-  if (F.Contains(pfSSE2))
-    Target = btBlendedSSE2;
-  else if (F.Contains(pfSSE))
-    Target = btBlendedSSE;
-  else if (F.Contains(pfFPU) && F.Contains(pfCMOV) && F.Contains(pfMMX))
-    Target = btBlendedMMX;
-  else if (F.Contains(pfFPU) && F.Contains(pfCMOV))
-    Target = btBlendedIA32;
+  if (F.Contains(pfSSE2)) Target = btBlendedSSE2;
+  else if (F.Contains(pfSSE)) Target = btBlendedSSE;
+  else if (F.Contains(pfFPU) && F.Contains(pfCMOV) && F.Contains(pfMMX)) Target = btBlendedMMX;
+  else if (F.Contains(pfFPU) && F.Contains(pfCMOV)) Target = btBlendedIA32;
 
   if (Info.Vendor == pvAMD && Info.Family == 15)
     return (Info.BaseModel == 3 || Info.BaseModel == 11) && F.Contains(pfSSE3) ? btAMD64X2 : btAMD64;

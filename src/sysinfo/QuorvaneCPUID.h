@@ -31,14 +31,21 @@ inline constexpr int ProcessorVendorCount = 11;
 
 // Display names, indexed by vendor.
 inline constexpr std::array<std::string_view, ProcessorVendorCount> VendorNames = {
-    "Unknown", "AMD",     "Centaur (VIA)", "Cyrix", "Intel", "Transmeta",
-    "NexGen",  "Rise",    "UMC",           "National Semiconductor", "SiS"};
+    "Unknown", "AMD", "Centaur (VIA)",          "Cyrix", "Intel", "Transmeta", "NexGen",
+    "Rise",    "UMC", "National Semiconductor", "SiS"};
 // The 12-character texts CPUID leaf 0 reports for each vendor; the entry of pvUnknown is
 // empty and matches nothing.
-inline constexpr std::array<std::string_view, ProcessorVendorCount> VendorIdStrings = {
-    "",             "AuthenticAMD", "CentaurHauls", "CyrixInstead",
-    "GenuineIntel", "GenuineTMx86", "NexGenDriven", "RiseRiseRise",
-    "UMC UMC UMC ", "Geode by NSC", "SiS SiS SiS "};
+inline constexpr std::array<std::string_view, ProcessorVendorCount> VendorIdStrings = {"",
+                                                                                       "AuthenticAMD",
+                                                                                       "CentaurHauls",
+                                                                                       "CyrixInstead",
+                                                                                       "GenuineIntel",
+                                                                                       "GenuineTMx86",
+                                                                                       "NexGenDriven",
+                                                                                       "RiseRiseRise",
+                                                                                       "UMC UMC UMC ",
+                                                                                       "Geode by NSC",
+                                                                                       "SiS SiS SiS "};
 
 // Instruction-set features; the value of each member is its bit in TProcessorFeatures.
 enum TProcessorFeature : uint8_t {
@@ -63,7 +70,7 @@ inline constexpr int ProcessorFeatureCount = 16;
 
 // The member names, indexed by feature.
 inline constexpr std::array<std::string_view, ProcessorFeatureCount> ProcessorFeatureNames = {
-    "pfFPU",  "pfTSC",  "pfCX8",  "pfSEP",     "pfCMOV", "pfMMX",  "pfFXSR",     "pfSSE",
+    "pfFPU",  "pfTSC",  "pfCX8",     "pfSEP",  "pfCMOV", "pfMMX",    "pfFXSR",     "pfSSE",
     "pfSSE2", "pfSSE3", "pfMONITOR", "pfCX16", "pfX64",  "pfExtMMX", "pfExt3DNow", "pf3DNow"};
 
 // A set of features held in 16 bits, member n in bit n.
@@ -90,10 +97,10 @@ std::string FeatureMemberNames(TProcessorFeatures Features);
 // A value of 0 in any field means not determined or absent.
 struct TProcessorInfo {
   TProcessorVendor Vendor = pvUnknown;
-  uint32_t Signature = 0;   // EAX of CPUID leaf 1, unchanged
-  uint8_t Family = 0;       // effective family
-  uint8_t Model = 0;        // effective model
-  uint8_t BaseModel = 0;    // bits 4 to 7 of the signature, without the extended model
+  uint32_t Signature = 0;        // EAX of CPUID leaf 1, unchanged
+  uint8_t Family = 0;            // effective family
+  uint8_t Model = 0;             // effective model
+  uint8_t BaseModel = 0;         // bits 4 to 7 of the signature, without the extended model
   uint16_t L1CodeCacheSize = 0;  // KB; for a trace cache thousands of micro-operations
   uint16_t L1DataCacheSize = 0;  // KB
   uint16_t L2CacheSize = 0;      // KB
@@ -120,9 +127,8 @@ enum TBenchTarget : uint8_t {
 inline constexpr int BenchTargetCount = 11;
 
 inline constexpr std::array<std::string_view, BenchTargetCount> BenchTargetNames = {
-    "RTLReplacement", "Blended_IA32", "Blended_MMX", "Blended_SSE",
-    "Blended_SSE2",   "Dothan",       "Yonah",       "Northwood",
-    "Presler",        "AMD_64",       "AMD_64X2"};
+    "RTLReplacement", "Blended_IA32", "Blended_MMX", "Blended_SSE", "Blended_SSE2", "Dothan",
+    "Yonah",          "Northwood",    "Presler",     "AMD_64",      "AMD_64X2"};
 
 constexpr bool IsGenericTarget(TBenchTarget Target) { return Target <= btBlendedSSE2; }
 

@@ -1,10 +1,8 @@
 #include "sysinfo/SystemInfoUnit.h"
 
-#include <sys/utsname.h>
+#include <sstream>
 
-#include <cerrno>
-#include <fstream>
-#include <system_error>
+#include "platform/OperatingSystem.h"
 
 std::string GetCompilerName()
 {
@@ -24,31 +22,26 @@ std::string GetCompilerSettings() { return "R- Q- O+"; }
 
 std::string GetFileVersionText(TFileVersion& Version)
 {
-  Version = {VEMRIX_VERSION_MAJOR, VEMRIX_VERSION_MINOR, VEMRIX_VERSION_PATCH,
-             VEMRIX_VERSION_TWEAK};
-  return std::to_string(Version.Major) + "." + std::to_string(Version.Minor) + "." +
-         std::to_string(Version.Release) + "." + std::to_string(Version.Build);
+  Version = {VEMRIX_VERSION_MAJOR, VEMRIX_VERSION_MINOR, VEMRIX_VERSION_PATCH, VEMRIX_VERSION_TWEAK};
+  return std::to_string(Version.Major) + "." + std::to_string(Version.Minor) + "." + std::to_string(Version.Release) +
+         "." + std::to_string(Version.Build);
 }
 
 std::string GetProgramVersion()
 {
   TFileVersion Version;
   GetFileVersionText(Version);
-  return std::to_string(Version.Major) + "." + std::to_string(Version.Minor) + "." +
-         std::to_string(Version.Release);
+  return std::to_string(Version.Major) + "." + std::to_string(Version.Minor) + "." + std::to_string(Version.Release);
 }
 
 std::string OsReleaseValue(std::istream& OsRelease, std::string_view Key)
 {
   std::string Line;
   while (std::getline(OsRelease, Line)) {
-    if (Line.size() <= Key.size() || Line.compare(0, Key.size(), Key) != 0 ||
-        Line[Key.size()] != '=')
-      continue;
+    if (Line.size() <= Key.size() || Line.compare(0, Key.size(), Key) != 0 || Line[Key.size()] != '=') continue;
     std::string_view Value = std::string_view(Line).substr(Key.size() + 1);
     const char Quote = Value.empty() ? 0 : Value.front();
-    if ((Quote != '"' && Quote != '\'') || Value.size() < 2 || Value.back() != Quote)
-      return std::string(Value);
+    if ((Quote != '"' && Quote != '\'') || Value.size() < 2 || Value.back() != Quote) return std::string(Value);
     Value = Value.substr(1, Value.size() - 2);
     if (Quote == '\'') return std::string(Value);
     // Inside double quotes a backslash escapes the characters the shell would treat specially.
@@ -66,17 +59,10 @@ std::string OsReleaseValue(std::istream& OsRelease, std::string_view Key)
 
 std::string GetOsDescription()
 {
-  utsname Kernel;
-  if (uname(&Kernel) != 0) throw std::system_error(errno, std::system_category(), "uname");
-  std::string PrettyName;
-  for (const char* Path : {"/etc/os-release", "/usr/lib/os-release"}) {
-    std::ifstream OsRelease(Path);
-    if (OsRelease) {
-      PrettyName = OsReleaseValue(OsRelease, "PRETTY_NAME");
-      break;
-    }
-  }
-  return PrettyName + " (Linux." + Kernel.release + ") " + Kernel.version;
+  const TKernelIdentity Kernel = RunningKernel();
+  std::istringstream OsRelease(ReadOsRelease());
+  const std::string PrettyName = OsReleaseValue(OsRelease, "PRETTY_NAME");
+  return PrettyName + " (Linux." + Kernel.Release + ") " + Kernel.Version;
 }
 
 std::string GetVendorFeatureText(const TProcessorInfo& Info)

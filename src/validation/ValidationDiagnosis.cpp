@@ -20,10 +20,7 @@ std::string Number(long double Value) { return Format("%.21Lg", Value); }
 
 std::string Pair(const TPolarComplexE& V) { return Format("(%.21Lg, %.21Lg)", V.Amplitude, V.Phase); }
 
-std::string Inputs(const TValidationDiagnosis& D)
-{
-  return "X = " + Pair(D.X) + ", Y = " + Pair(D.Y);
-}
+std::string Inputs(const TValidationDiagnosis& D) { return "X = " + Pair(D.X) + ", Y = " + Pair(D.Y); }
 
 std::string ItemText(const TSelectionModel& Selection, int Index)
 {
@@ -61,8 +58,7 @@ std::string Finding(const TValidationDiagnosis& D)
 {
   if (D.FailedField) {
     const char* Judgement = D.SubTest == TSubTest::Sweep ? "exceeds" : "is not below";
-    return std::string(D.FailedField) + " q = " + Number(D.Quotient) + " " + Judgement + " T = " +
-           Number(D.Tolerance);
+    return std::string(D.FailedField) + " q = " + Number(D.Quotient) + " " + Judgement + " T = " + Number(D.Tolerance);
   }
   if (D.RegisterChanged) {
     const char* Register = D.SubTest == TSubTest::ControlWord ? "control word" : "MXCSR";

@@ -120,6 +120,6 @@ void ValidateAll(TRunContext& Context)
   Context.View.SetButtonCaption(TRunButton::ValidateAll, IdleCaption(TRunButton::ValidateAll));
   if (Context.StopRequested()) return;
   const THeaderLines Header = Context.HeaderLines("validation");
-  AppendReportSection(Context.ValidationFileName, Header.first, Header.second, Context.Report,
-                      Context.ReportFileLines, *Context.FileCalls);
+  AppendReportSection(Context.ValidationFileName, Header.first, Header.second, Context.Report, Context.ReportFileLines,
+                      *Context.FileCalls);
 }

@@ -3,7 +3,7 @@
 // which runs every candidate of every list and appends a section to the validation file.
 #pragma once
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "report/ReportLine.h"
 #include "report/RunContext.h"
 #include "validation/ValidationDiagnosis.h"
@@ -30,8 +30,7 @@ TValidationSuite& ValidationSuite(TPrecision Precision);
 // line; a fault leaves the x87 unit reinitialised under the standing control word.
 // Diagnosis, when given, learns which sub-test failed and why. Returns the line it appended,
 // with the reason of a failure.
-TReportLine RunValidation(TPrecision Precision, TRunContext& Context,
-                          TValidationDiagnosis* Diagnosis = nullptr);
+TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis = nullptr);
 
 void ValidateExtended(TRunContext& Context);
 void ValidateDouble(TRunContext& Context);

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "candidates/CandidateRegistry.h"
 #include "candidates/PortableScheme.h"
 #include "candidates/ruv/VemrixRUVUnit.h"
-#include "numeric/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/FaultGuard.h"
 
@@ -17,17 +17,14 @@
 namespace {
 
 template <class TPolar>
-constexpr const TValidationConstants<TFieldOf<TPolar>>& ConstantsOf()
-{
-  if constexpr (std::is_same_v<TPolar, TPolarComplexE>) return ExtendedConstants;
-  else if constexpr (std::is_same_v<TPolar, TPolarComplexD>) return DoubleConstants;
-  else return SingleConstants;
-}
+constexpr const TValidationConstants<TFieldOf<TPolar>>& ConstantsOf = ValidationConstants<PrecisionOf<TPolar>>;
 
 // The candidate of the precision, read from its selection variable at every call.
-void CallSelectedCandidate(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z) { VemrixFuncE(X, Y, Z); }
-void CallSelectedCandidate(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z) { VemrixFuncD(X, Y, Z); }
-void CallSelectedCandidate(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z) { VemrixFuncS(X, Y, Z); }
+template <class TPolar>
+void CallSelectedCandidate(const TPolar& X, const TPolar& Y, TPolar& Z)
+{
+  SelectedFunction<PrecisionOf<TPolar>>()(X, Y, Z);
+}
 
 template <class TPolar>
 TPolarComplexE Widened(const TPolar& V)
@@ -95,8 +92,8 @@ void NoteChangedRegister(TValidationDiagnosis* Diagnosis, uint32_t Before, uint3
 }
 
 // One field of a fixed case, judged with the candidate's own result as the divisor.
-bool FixedFieldAccepted(long double Result, long double Expected, long double Tolerance,
-                        const char* Field, TValidationDiagnosis* Diagnosis)
+bool FixedFieldAccepted(long double Result, long double Expected, long double Tolerance, const char* Field,
+                        TValidationDiagnosis* Diagnosis)
 {
   const long double Quotient = RelativeError(Result, Expected, Result);
   if (FixedCaseAccepts(Quotient, Tolerance)) return true;
@@ -105,10 +102,9 @@ bool FixedFieldAccepted(long double Result, long double Expected, long double To
 }
 
 template <class TPolar>
-bool FixedCaseAccepted(const TPolar& X, const TPolar& Y, const TPolar& Expected,
-                       TValidationDiagnosis* Diagnosis)
+bool FixedCaseAccepted(const TPolar& X, const TPolar& Y, const TPolar& Expected, TValidationDiagnosis* Diagnosis)
 {
-  const long double Tolerance = ConstantsOf<TPolar>().Tolerance;
+  const long double Tolerance = ConstantsOf<TPolar>.Tolerance;
   TPolar Z;
   NoteInputs(Diagnosis, X, Y);
   NoteExpected(Diagnosis, Expected);
@@ -143,8 +139,8 @@ void NextSweepValue(P& Field, const TValidationConstants<P>& Constants)
 }
 
 // One field of a sweep combination, judged with the reference as the divisor.
-bool SweepFieldAccepted(long double Reference, long double Result, long double Tolerance,
-                        const char* Field, TValidationDiagnosis* Diagnosis)
+bool SweepFieldAccepted(long double Reference, long double Result, long double Tolerance, const char* Field,
+                        TValidationDiagnosis* Diagnosis)
 {
   const long double Quotient = RelativeError(Reference, Result, Reference);
   if (!SweepRejects(Quotient, Tolerance)) return true;
@@ -155,7 +151,7 @@ bool SweepFieldAccepted(long double Reference, long double Result, long double T
 template <class TPolar>
 bool SweepCombinationAccepted(const TPolar& X, const TPolar& Y, TValidationDiagnosis* Diagnosis)
 {
-  const long double Tolerance = ConstantsOf<TPolar>().Tolerance;
+  const long double Tolerance = ConstantsOf<TPolar>.Tolerance;
   TPolar Zref, Z;
   NoteInputs(Diagnosis, X, Y);
   CallReference(X, Y, Zref);
@@ -171,7 +167,7 @@ bool SweepCombinationAccepted(const TPolar& X, const TPolar& Y, TValidationDiagn
 template <class TPolar>
 bool CheckSweep(TValidationDiagnosis* Diagnosis)
 {
-  const auto& C = ConstantsOf<TPolar>();
+  const auto& C = ConstantsOf<TPolar>;
   TPolar X, Y;
   for (Y.Phase = C.SweepStart; BelowSweepLimit(Y.Phase, C); NextSweepValue(Y.Phase, C))
     for (Y.Amplitude = C.SweepStart; BelowSweepLimit(Y.Amplitude, C); NextSweepValue(Y.Amplitude, C))
@@ -184,7 +180,7 @@ bool CheckSweep(TValidationDiagnosis* Diagnosis)
 template <class TPolar>
 bool CheckOverflow(TValidationDiagnosis* Diagnosis)
 {
-  const TFieldOf<TPolar> O = ConstantsOf<TPolar>().OverflowAmplitude;
+  const TFieldOf<TPolar> O = ConstantsOf<TPolar>.OverflowAmplitude;
   const TPolar X = {O, 0}, Y = {O, 0};
   TPolar Z;
   NoteInputs(Diagnosis, X, Y);
@@ -275,9 +271,18 @@ bool CheckSweepS(TValidationDiagnosis* Diagnosis) { return CheckSweep<TPolarComp
 bool CheckOverflowE(TValidationDiagnosis* Diagnosis) { return CheckOverflow<TPolarComplexE>(Diagnosis); }
 bool CheckOverflowD(TValidationDiagnosis* Diagnosis) { return CheckOverflow<TPolarComplexD>(Diagnosis); }
 bool CheckOverflowS(TValidationDiagnosis* Diagnosis) { return CheckOverflow<TPolarComplexS>(Diagnosis); }
-bool CheckControlWordE(TRunContext& Context, TValidationDiagnosis* Diagnosis) { return CheckControlWord<TPolarComplexE>(Context, Diagnosis); }
-bool CheckControlWordD(TRunContext& Context, TValidationDiagnosis* Diagnosis) { return CheckControlWord<TPolarComplexD>(Context, Diagnosis); }
-bool CheckControlWordS(TRunContext& Context, TValidationDiagnosis* Diagnosis) { return CheckControlWord<TPolarComplexS>(Context, Diagnosis); }
+bool CheckControlWordE(TRunContext& Context, TValidationDiagnosis* Diagnosis)
+{
+  return CheckControlWord<TPolarComplexE>(Context, Diagnosis);
+}
+bool CheckControlWordD(TRunContext& Context, TValidationDiagnosis* Diagnosis)
+{
+  return CheckControlWord<TPolarComplexD>(Context, Diagnosis);
+}
+bool CheckControlWordS(TRunContext& Context, TValidationDiagnosis* Diagnosis)
+{
+  return CheckControlWord<TPolarComplexS>(Context, Diagnosis);
+}
 bool CheckMxcsrE(TValidationDiagnosis* Diagnosis) { return CheckMxcsr<TPolarComplexE>(Diagnosis); }
 bool CheckMxcsrD(TValidationDiagnosis* Diagnosis) { return CheckMxcsr<TPolarComplexD>(Diagnosis); }
 bool CheckMxcsrS(TValidationDiagnosis* Diagnosis) { return CheckMxcsr<TPolarComplexS>(Diagnosis); }

@@ -6,6 +6,7 @@
 // expects. Sub-tests 1 to 3 run under the precision and rounding the user has chosen.
 #pragma once
 
+#include "numeric/Precision.h"
 #include "report/RunContext.h"
 #include "validation/ValidationArithmetic.h"
 #include "validation/ValidationDiagnosis.h"
@@ -20,22 +21,23 @@ struct TValidationConstants {
   P OverflowAmplitude;  // O: 2·O lies beyond the largest value of the type
 };
 
-inline constexpr TValidationConstants<long double> ExtendedConstants = {1e-18L, 1e-25L, 9e19L, 10,
-                                                                        1.1e4932L};
-inline constexpr TValidationConstants<double> DoubleConstants = {1e-13, 1e-25, 9e19, 10, 1.7e308};
-inline constexpr TValidationConstants<float> SingleConstants = {1e-4f, 1e-19f, 9e19f, 10, 3.4e38f};
+template <TPrecision P>
+extern const TValidationConstants<typename TPrecisionTraits<P>::TField> ValidationConstants;
+template <>
+inline constexpr TValidationConstants<long double> ValidationConstants<TPrecision::Extended> = {1e-18L, 1e-25L, 9e19L,
+                                                                                                10, 1.1e4932L};
+template <>
+inline constexpr TValidationConstants<double> ValidationConstants<TPrecision::Double> = {1e-13, 1e-25, 9e19, 10,
+                                                                                         1.7e308};
+template <>
+inline constexpr TValidationConstants<float> ValidationConstants<TPrecision::Single> = {1e-4f, 1e-19f, 9e19f, 10,
+                                                                                        3.4e38f};
 
 // A fixed-case field is accepted only when q < T; q = T fails.
-inline bool FixedCaseAccepts(long double Quotient, long double Tolerance)
-{
-  return X87Greater(Tolerance, Quotient);
-}
+inline bool FixedCaseAccepts(long double Quotient, long double Tolerance) { return X87Greater(Tolerance, Quotient); }
 
 // A sweep comparison fails only when q > T; q = T passes.
-inline bool SweepRejects(long double Quotient, long double Tolerance)
-{
-  return X87Greater(Quotient, Tolerance);
-}
+inline bool SweepRejects(long double Quotient, long double Tolerance) { return X87Greater(Quotient, Tolerance); }
 
 // Sub-test 1: (1, 1) + (1, 1) must give (2, 1) and (0, 1) + (2, 3) must give (2, 3), each
 // field within q = |Z - expected| / |Z| < T.

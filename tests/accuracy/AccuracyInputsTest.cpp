@@ -14,14 +14,27 @@
 namespace {
 
 template <class P>
-class AccuracyInputsTest : public testing::Test {};
+class AccuracyInputsTest : public testing::Test {
+};
 TYPED_TEST_SUITE(AccuracyInputsTest, TPrecisionTypes);
 
 template <class P>
 P FromDecimal(const char* Text);
-template <> long double FromDecimal<long double>(const char* Text) { return std::strtold(Text, nullptr); }
-template <> double FromDecimal<double>(const char* Text) { return std::strtod(Text, nullptr); }
-template <> float FromDecimal<float>(const char* Text) { return std::strtof(Text, nullptr); }
+template <>
+long double FromDecimal<long double>(const char* Text)
+{
+  return std::strtold(Text, nullptr);
+}
+template <>
+double FromDecimal<double>(const char* Text)
+{
+  return std::strtod(Text, nullptr);
+}
+template <>
+float FromDecimal<float>(const char* Text)
+{
+  return std::strtof(Text, nullptr);
+}
 
 template <class P>
 std::vector<P> FieldsOf(const std::vector<TInputPair<P>>& Pairs, bool Phases)
@@ -37,8 +50,8 @@ std::vector<P> FieldsOf(const std::vector<TInputPair<P>>& Pairs, bool Phases)
 template <class P>
 bool SamePairs(const TInputPair<P>& A, const TInputPair<P>& B)
 {
-  return A.X.Amplitude == B.X.Amplitude && A.X.Phase == B.X.Phase &&
-         A.Y.Amplitude == B.Y.Amplitude && A.Y.Phase == B.Y.Phase;
+  return A.X.Amplitude == B.X.Amplitude && A.X.Phase == B.X.Phase && A.Y.Amplitude == B.Y.Amplitude &&
+         A.Y.Phase == B.Y.Phase;
 }
 
 TYPED_TEST(AccuracyInputsTest, ASeedGivesTheSamePairsAndALongerListBeginsWithTheShorter)
@@ -69,9 +82,8 @@ TYPED_TEST(AccuracyInputsTest, DataHoldsEveryWholeNumberFromOneToAThousand)
     EXPECT_TRUE(std::all_of(Distinct.begin(), Distinct.end(), [](P V) { return V == std::floor(V); }));
   }
   // X and Y are drawn independently, unlike the benchmark's arrays.
-  EXPECT_FALSE(std::all_of(Pairs.begin(), Pairs.end(), [](const TInputPair<P>& Pair) {
-    return Pair.X.Amplitude == Pair.Y.Amplitude;
-  }));
+  EXPECT_FALSE(std::all_of(Pairs.begin(), Pairs.end(),
+                           [](const TInputPair<P>& Pair) { return Pair.X.Amplitude == Pair.Y.Amplitude; }));
 }
 
 TYPED_TEST(AccuracyInputsTest, SweepHoldsThePowersOfTenOfTheValidationSweep)

@@ -29,10 +29,11 @@ constexpr TInputSet Data = TInputSet::Data, Sweep = TInputSet::Sweep;
 // A and B agree on both sets; C agrees with them on one set only; E is as good as A but
 // for its means; F measured nothing; the extended row ranks apart.
 const std::vector<TAccuracyRow> Rows = {
-    Row("A", D, Data, 0.5, 3),  Row("A", D, Sweep, 0.5, 1),   Row("B", D, Data, 0.5, 3),
-    Row("B", D, Sweep, 0.5, 1), Row("C", D, Data, 0.5, 3),    Row("C", D, Sweep, 0.5, 0.5),
-    Row("E", D, Data, 3, 0.5, 0.125), Row("E", D, Sweep, 1, 0.5, 0.125), Row("F", D, Data, 0, 0, 0, 0),
-    Row("X", TPrecision::Extended, Data, 0.5, 0.5),
+    Row("A", D, Data, 0.5, 3),        Row("A", D, Sweep, 0.5, 1),
+    Row("B", D, Data, 0.5, 3),        Row("B", D, Sweep, 0.5, 1),
+    Row("C", D, Data, 0.5, 3),        Row("C", D, Sweep, 0.5, 0.5),
+    Row("E", D, Data, 3, 0.5, 0.125), Row("E", D, Sweep, 1, 0.5, 0.125),
+    Row("F", D, Data, 0, 0, 0, 0),    Row("X", TPrecision::Extended, Data, 0.5, 0.5),
 };
 
 TEST(AccuracyReportTest, RowsOfTheSameFiguresAreGatheredAtTheFirstOfThem)

@@ -14,6 +14,7 @@
 #include "accuracy/AccuracyRun.h"
 #include "accuracy/StdComplexPeers.h"
 #include "accuracy/UlpError.h"
+#include "numeric/X87.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ std::string ExactText(const std::vector<TAccuracyRow>& Rows)
 }
 
 template <class P>
-class AccuracyRunTest : public TStartStateTest {};
+class AccuracyRunTest : public TStartStateTest {
+};
 TYPED_TEST_SUITE(AccuracyRunTest, TPrecisionTypes);
 
 TYPED_TEST(AccuracyRunTest, CorrectlyRoundedIsWithinHalfAnUlp)
@@ -156,8 +158,8 @@ TYPED_TEST(AccuracyRunTest, AFixedWrongAnswerShowsAHugeErrorAndTheInputThatRepro
   for (int I = 0; I < 4; ++I) *Fields[I] = static_cast<P>(std::strtold(Row.WorstInput[I].c_str(), nullptr));
   const auto Inputs = GenerateInputs<P>(TInputSet::Sweep, 500, Seed);
   EXPECT_TRUE(std::any_of(Inputs.begin(), Inputs.end(), [&](const TInputPair<P>& Pair) {
-    return Pair.X.Amplitude == X.Amplitude && Pair.X.Phase == X.Phase &&
-           Pair.Y.Amplitude == Y.Amplitude && Pair.Y.Phase == Y.Phase;
+    return Pair.X.Amplitude == X.Amplitude && Pair.X.Phase == X.Phase && Pair.Y.Amplitude == Y.Amplitude &&
+           Pair.Y.Phase == Y.Phase;
   }));
   const TPolarSumReference<P> Reference = PolarSumReference<P>(X, Y);
   EXPECT_EQ(std::max(ErrorInUlps<P>(1, Reference.Amplitude.get()), ErrorInUlps<P>(1, Reference.Phase.get())),
@@ -185,8 +187,8 @@ TYPED_TEST(AccuracyRunTest, CancellationsAreCountedApartFromTheHeadlineFigures)
   EXPECT_EQ(Row.Measured, 2u);
   // |Z| ≈ 1e-7 (single) to 5e-20 (extended) for Pi: the answer 1 is off by ULPs beyond 2^20.
   EXPECT_GT(Row.CancellationMax, std::ldexp(1.0, 20));
-  const double LargestMeasured = std::max({ErrorInUlps<P>(1, Cases[2].Reference.Amplitude.get()),
-                                           ErrorInUlps<P>(1, Cases[3].Reference.Amplitude.get())});
+  const double LargestMeasured = std::max(
+      {ErrorInUlps<P>(1, Cases[2].Reference.Amplitude.get()), ErrorInUlps<P>(1, Cases[3].Reference.Amplitude.get())});
   EXPECT_EQ(Row.AmplitudeMax, LargestMeasured);
   EXPECT_EQ(Row.WorstInput[3], DecimalText(Cases[2].Input.Y.Phase));
 }
@@ -199,8 +201,8 @@ TYPED_TEST(AccuracyRunTest, FaultsAreCountedAndTheRunGoesOn)
   const TAccuracySubject<P> Subject = {"TrapsAboveFiveHundred", TrapsAboveFiveHundred<P>, false};
   const TInputSet Data[] = {TInputSet::Data};
   const auto Inputs = GenerateInputs<P>(TInputSet::Data, 1000, Seed);
-  const auto Large = std::count_if(Inputs.begin(), Inputs.end(),
-                                   [](const TInputPair<P>& Pair) { return Pair.X.Amplitude > 500; });
+  const auto Large =
+      std::count_if(Inputs.begin(), Inputs.end(), [](const TInputPair<P>& Pair) { return Pair.X.Amplitude > 500; });
   ASSERT_GT(Large, 0);
   for (unsigned Jobs : {1u, 4u}) {
     SCOPED_TRACE(Jobs);
@@ -260,8 +262,9 @@ TYPED_TEST(AccuracyRunTest, OfEqualErrorsTheFirstInputIsTheWorst)
     const auto Rows = RunAccuracy<P>(std::span(&Subject, 1), Data, TAccuracyRange{Seed, 0, 2000}, Jobs);
     EXPECT_EQ(Rows[0].AmplitudeMean, std::numeric_limits<double>::infinity());
     EXPECT_EQ(Rows[0].WorstIndex, 0u) << Jobs;
-    EXPECT_EQ(Rows[0].WorstInput, (std::vector<std::string>{DecimalText(First.X.Amplitude), DecimalText(First.X.Phase),
-                                                            DecimalText(First.Y.Amplitude), DecimalText(First.Y.Phase)}));
+    EXPECT_EQ(Rows[0].WorstInput,
+              (std::vector<std::string>{DecimalText(First.X.Amplitude), DecimalText(First.X.Phase),
+                                        DecimalText(First.Y.Amplitude), DecimalText(First.Y.Phase)}));
   }
 }
 
@@ -273,10 +276,11 @@ TEST(AccuracyRunTest, EveryThreadRoundsAsTheCaller)
   const TInputSet Circle[] = {TInputSet::Circle};
   const TAccuracyRange Range{Seed, 0, 1500};
   const std::uint32_t StartMxcsr = GetMxcsr();
-  const auto Candidates = ExtendedCandidates();
-  const auto Tov = std::find_if(Candidates.begin(), Candidates.end(),
-                                [](const auto& Candidate) { return Candidate.Name == std::string("Vemrix_TOV_IA32_1"); });
-  ASSERT_NE(Tov, Candidates.end());
+  const auto Extended = Candidates<TPrecision::Extended>();
+  const auto Tov = std::find_if(Extended.begin(), Extended.end(), [](const auto& Candidate) {
+    return Candidate.Name == std::string("Vemrix_TOV_IA32_1");
+  });
+  ASSERT_NE(Tov, Extended.end());
   const TAccuracySubject<long double> X87Candidate = {Tov->Name, Tov->Func, false};
   const TAccuracySubject<double> SsePeer = StdComplexPeer<double>();
 
@@ -287,7 +291,9 @@ TEST(AccuracyRunTest, EveryThreadRoundsAsTheCaller)
   };
   const TCase Cases[] = {
       {"x87 rmUp", [] { RoundingSelection().Choose(2); }, [] { RoundingSelection().Choose(0); },
-       [&](unsigned Jobs) { return ExactText(RunAccuracy<long double>(std::span(&X87Candidate, 1), Circle, Range, Jobs)); }},
+       [&](unsigned Jobs) {
+         return ExactText(RunAccuracy<long double>(std::span(&X87Candidate, 1), Circle, Range, Jobs));
+       }},
       {"MXCSR toward +inf", [&] { SetMxcsr((StartMxcsr & ~0x6000u) | 0x4000u); }, [&] { SetMxcsr(StartMxcsr); },
        [&](unsigned Jobs) { return ExactText(RunAccuracy<double>(std::span(&SsePeer, 1), Circle, Range, Jobs)); }},
   };
@@ -306,9 +312,8 @@ TEST(AccuracyRunTest, EveryThreadRoundsAsTheCaller)
 // fields of Z to the precision; all others also round intermediates to it.
 bool RoundsOnlyItsResults(const std::string& Name)
 {
-  static const std::set<std::string> Names = {"Vemrix_TOV_IA32_1", "Vemrix_MUN_IA32_2",
-                                              "Vemrix_MUN_IA32_3", "Vemrix_MUN_IA32_4",
-                                              "Vemrix_BEX_IA32_1", "Vemrix_MUN_PAS_1"};
+  static const std::set<std::string> Names = {"Vemrix_TOV_IA32_1", "Vemrix_MUN_IA32_2", "Vemrix_MUN_IA32_3",
+                                              "Vemrix_MUN_IA32_4", "Vemrix_BEX_IA32_1", "Vemrix_MUN_PAS_1"};
   return Names.contains(Name);
 }
 
@@ -316,7 +321,7 @@ template <class P>
 std::vector<TAccuracySubject<P>> RegistryCandidates()
 {
   std::vector<TAccuracySubject<P>> Subjects;
-  for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
+  for (const auto& Candidate : Candidates<PrecisionOf<P>>())
     Subjects.push_back({Candidate.Name, Candidate.Func, false});
   return Subjects;
 }
@@ -350,14 +355,13 @@ void ExpectFinalRoundingWithinSixTenthsOnTheCircle(bool PhaseEverywhere)
   std::size_t WellConditioned = 0;
   for (const TAccuracyCase<P>& Case : PrepareAccuracyCases<P>(TInputSet::Circle, 3000, Seed)) {
     const TPolarOf<P>& Z = Case.Reference.Rounded;
-    if (std::fabs(Z.Phase) < 0.1 || Z.Amplitude < (Case.Input.X.Amplitude + Case.Input.Y.Amplitude) / 10)
-      continue;
+    if (std::fabs(Z.Phase) < 0.1 || Z.Amplitude < (Case.Input.X.Amplitude + Case.Input.Y.Amplitude) / 10) continue;
     ++WellConditioned;
     for (const TAccuracySubject<P>& Subject : Subjects) {
       if (!RoundsOnlyItsResults(Subject.Name)) continue;
       EXPECT_LE(MeasureAccuracy<P>(Subject, TInputSet::Circle, std::span(&Case, 1)).PhaseMax, 0.6)
-          << Subject.Name << " " << Case.Input.X.Amplitude << " " << Case.Input.X.Phase << " "
-          << Case.Input.Y.Amplitude << " " << Case.Input.Y.Phase;
+          << Subject.Name << " " << Case.Input.X.Amplitude << " " << Case.Input.X.Phase << " " << Case.Input.Y.Amplitude
+          << " " << Case.Input.Y.Phase;
     }
   }
   EXPECT_GT(WellConditioned, 2000u);

@@ -15,8 +15,16 @@ namespace {
 // of values that carry across the 64-bit words of the sum.
 std::vector<double> AwkwardValues()
 {
-  std::vector<double> Values = {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
-                                std::numeric_limits<double>::min(), 1e300, 1e-300, 0.5, 3, 0, 0.1, 1e-17};
+  std::vector<double> Values = {std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::min(),
+                                1e300,
+                                1e-300,
+                                0.5,
+                                3,
+                                0,
+                                0.1,
+                                1e-17};
   for (int I = 0; I < 100; ++I) Values.push_back(std::ldexp(1.0 - std::ldexp(1.0, -53), 64 * (I % 33) - 1074 + I));
   return Values;
 }
@@ -86,7 +94,8 @@ TEST(ExactSumTest, TheTextReadsBackExactly)
     EXPECT_EQ(*Read, Sum) << Sum.Text();
   }
   EXPECT_EQ(TExactSum::Parse("0x3p-1")->Mean(1), 1.5);
-  for (const char* Bad : {"", "0x", "0xp3", "0x1p", "0x1p+3", "0X1p0", "0x1gp0", "0x1p-1075", "0x1p2200", "1.5", "-0x1p0"})
+  for (const char* Bad :
+       {"", "0x", "0xp3", "0x1p", "0x1p+3", "0X1p0", "0x1gp0", "0x1p-1075", "0x1p2200", "1.5", "-0x1p0"})
     EXPECT_FALSE(TExactSum::Parse(Bad)) << Bad;
 }
 

@@ -54,10 +54,8 @@ class PolarSumReferenceTest : public testing::Test {
     mpfr_set_zero(Cosine.get(), 1);
     for (unsigned long K = 0; !mpfr_zero_p(Term.get()) && mpfr_get_exp(Term.get()) > -HandBits; ++K) {
       TMpfr& Sum = K % 2 == 0 ? Cosine : Sine;
-      if (K % 4 < 2)
-        mpfr_add(Sum.get(), Sum.get(), Term.get(), MPFR_RNDN);
-      else
-        mpfr_sub(Sum.get(), Sum.get(), Term.get(), MPFR_RNDN);
+      if (K % 4 < 2) mpfr_add(Sum.get(), Sum.get(), Term.get(), MPFR_RNDN);
+      else mpfr_sub(Sum.get(), Sum.get(), Term.get(), MPFR_RNDN);
       mpfr_mul(Term.get(), Term.get(), E.get(), MPFR_RNDN);
       mpfr_div_ui(Term.get(), Term.get(), K + 1, MPFR_RNDN);
     }
@@ -69,12 +67,16 @@ TYPED_TEST_SUITE(PolarSumReferenceTest, TPrecisionTypes);
 TYPED_TEST(PolarSumReferenceTest, KnownSumsAreDecidedAtTheFirstPrecision)
 {
   using P = TypeParam;
-  struct TCase { TPolarOf<P> X, Y, Z; };
+  struct TCase {
+    TPolarOf<P> X, Y, Z;
+  };
   // An operand of amplitude zero adds nothing, whatever its phase; -1 on the real axis has
   // the parts -1 and -0 + +0 = +0, so its phase is π.
-  const TCase Cases[] = {
-      {{1, 0}, {1, 0}, {2, 0}}, {{0, 0}, {0, 0}, {0, 0}}, {{2, 0}, {0, 5}, {2, 0}},
-      {{0, 7}, {3, 0}, {3, 0}}, {{-1, 0}, {0, 0}, {1, std::numbers::pi_v<P>}}};
+  const TCase Cases[] = {{{1, 0}, {1, 0}, {2, 0}},
+                         {{0, 0}, {0, 0}, {0, 0}},
+                         {{2, 0}, {0, 5}, {2, 0}},
+                         {{0, 7}, {3, 0}, {3, 0}},
+                         {{-1, 0}, {0, 0}, {1, std::numbers::pi_v<P>}}};
   for (const TCase& Case : Cases) {
     const TPolarSumReference<P> Reference = PolarSumReference<P>(Case.X, Case.Y);
     EXPECT_EQ(Reference.Rounded.Amplitude, Case.Z.Amplitude) << Case.X.Amplitude << " " << Case.Y.Amplitude;
@@ -89,7 +91,7 @@ TYPED_TEST(PolarSumReferenceTest, FieldsHalfwayBetweenTwoValuesRoundToEven)
 {
   using P = TypeParam;
   const P Half = std::ldexp(P(1), -SignificandBits<P>);  // half the spacing above 1
-  const P AboveOne = 1 + 2 * Half;                        // odd last bit
+  const P AboveOne = 1 + 2 * Half;                       // odd last bit
   // Equal phases: |Z| = XA + YA, here 1 + Half (to 1) and AboveOne + Half (to 1 + 4·Half).
   EXPECT_EQ(PolarSumReference<P>({1, P(0.5)}, {Half, P(0.5)}).Rounded.Amplitude, 1);
   EXPECT_EQ(PolarSumReference<P>({AboveOne, P(0.5)}, {Half, P(0.5)}).Rounded.Amplitude, 1 + 4 * Half);

@@ -64,7 +64,8 @@ std::pair<long double, long double> BoundsInUlps(const TDocumentedBounds& Bounds
 }
 
 template <class P>
-class SleefPeersTest : public TStartStateTest {};
+class SleefPeersTest : public TStartStateTest {
+};
 using TSleefPrecisions = testing::Types<double, float>;
 TYPED_TEST_SUITE(SleefPeersTest, TSleefPrecisions);
 
@@ -86,7 +87,8 @@ TYPED_TEST(SleefPeersTest, AgreeWithMpfrWithinTheDocumentedBoundsOnTheCircle)
       const double Amplitude = Case.Cancellation ? Row.CancellationMax : Row.AmplitudeMax;
       const double Phase = Case.Cancellation ? Row.CancellationMax : Row.PhaseMax;
       const auto& In = Case.Input;
-      EXPECT_LE(Amplitude, AmplitudeBound) << In.X.Amplitude << " " << In.X.Phase << " " << In.Y.Amplitude << " " << In.Y.Phase;
+      EXPECT_LE(Amplitude, AmplitudeBound)
+          << In.X.Amplitude << " " << In.X.Phase << " " << In.Y.Amplitude << " " << In.Y.Phase;
       if (PhaseBound < 0 || Case.Cancellation) continue;
       ++PhasesBounded;
       EXPECT_LE(Phase, PhaseBound) << In.X.Amplitude << " " << In.X.Phase << " " << In.Y.Amplitude << " " << In.Y.Phase;
@@ -111,7 +113,8 @@ TYPED_TEST(SleefPeersTest, VectorisedOverArraysGiveEachRecordItsOwnSum)
       for (int I = 0; I < 10; ++I) {
         TPolarOf<P> Expected = {-1, -1};
         if (I < Count) Peer.Subject.Func(X[I], Y[I], Expected);
-        EXPECT_EQ(std::memcmp(&Z[I], &Expected, sizeof Expected), 0) << Peer.Subject.Name << " count " << Count << " record " << I;
+        EXPECT_EQ(std::memcmp(&Z[I], &Expected, sizeof Expected), 0)
+            << Peer.Subject.Name << " count " << Count << " record " << I;
       }
     }
   }

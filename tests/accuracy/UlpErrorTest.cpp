@@ -59,8 +59,7 @@ TYPED_TEST(UlpErrorTest, ErrorIsMeasuredInTheUlpOfTheExactValue)
       {"subnormal", this->Exact(3 * Least, 0.25, LeastExponent), 3 * Least, 0.25},
       {"subnormal", this->Exact(3 * Least, 0.25, LeastExponent), 4 * Least, 0.75},
       {"infinite", this->Exact(1, 0, 0), Up, std::numeric_limits<double>::infinity()},
-      {"NaN", this->Exact(1, 0, 0), std::numeric_limits<P>::quiet_NaN(),
-       std::numeric_limits<double>::infinity()},
+      {"NaN", this->Exact(1, 0, 0), std::numeric_limits<P>::quiet_NaN(), std::numeric_limits<double>::infinity()},
   };
   for (const TCase& Case : Cases)
     EXPECT_EQ(ErrorInUlps<P>(Case.Value, Case.Exact.get()), Case.Ulps) << Case.What << " " << Case.Value;

@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "EndToEndSupport.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 
 namespace {
 
@@ -19,8 +19,9 @@ class BenchmarkEndToEndTest : public TEndToEndTest {
       for (const auto& Candidate : Candidates) Names.insert(Candidate.Name);
       return Names;
     };
-    const std::multiset<std::string> Expected[] = {NamesOf(ExtendedCandidates()), NamesOf(DoubleCandidates()),
-                                                   NamesOf(SingleCandidates())};
+    const std::multiset<std::string> Expected[] = {NamesOf(Candidates<TPrecision::Extended>()),
+                                                   NamesOf(Candidates<TPrecision::Double>()),
+                                                   NamesOf(Candidates<TPrecision::Single>())};
     const auto IsScore = [](const std::string& Text) {
       return !Text.empty() && Text[0] != '0' && Text.find_first_not_of("0123456789") == std::string::npos;
     };
@@ -67,8 +68,8 @@ TEST_F(BenchmarkEndToEndTest, BenchmarkSwitchWithoutDisplayWritesAFreshReportAnd
   const std::pair<const char*, size_t> Fastest[] = {{"Extended", 2}, {"Double", 16}, {"Single", 28}};
   for (size_t P = 0; P < 3; ++P) {
     const std::vector<std::string> Fields = SplitAt(Lines[Fastest[P].second]);
-    EXPECT_TRUE(Summary[P + 1].starts_with(std::string(Fastest[P].first) + ": fastest " + Fields[0] +
-                                           ", total " + Fields[5] + " (lower is faster), "))
+    EXPECT_TRUE(Summary[P + 1].starts_with(std::string(Fastest[P].first) + ": fastest " + Fields[0] + ", total " +
+                                           Fields[5] + " (lower is faster), "))
         << Summary[P + 1];
     EXPECT_TRUE(Summary[P + 1].ends_with(" ns per call")) << Summary[P + 1];
   }

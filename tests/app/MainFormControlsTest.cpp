@@ -37,7 +37,8 @@ TEST_F(MainFormTest, ControlsHaveTheirPlacesCaptionsHintsAndTabBehaviour)
     EXPECT_EQ(Button->geometry(), Case.Geometry) << Case.Name;
     EXPECT_EQ(Button->text(), Case.Caption) << Case.Name;
     // Every caption fits its button in the font the program uses.
-    EXPECT_LE(Button->fontMetrics().horizontalAdvance(Button->text().remove(u'&')), Case.Geometry.width() - 8) << Case.Name;
+    EXPECT_LE(Button->fontMetrics().horizontalAdvance(Button->text().remove(u'&')), Case.Geometry.width() - 8)
+        << Case.Name;
   }
   const TControlCase Groups[] = {
       {"ExtendedFunctionSelectionRadioGroup", {152, 56, 153, 161}, "Extended Function Selection"},
@@ -68,9 +69,9 @@ TEST_F(MainFormTest, ControlsHaveTheirPlacesCaptionsHintsAndTabBehaviour)
             "Spread due to differences in code alignment inclusive measurement errors");
 
   // Display fields are read-only in tooltip colours; only the alignment fields take Tab.
-  for (const char* Name : {"ValidationEdit", "RuntimeEdit", "Bench1Edit", "Bench2Edit", "MaxSpreadBenchPercentageEdit",
-                           "FunctionNameEdit", "AlignMaxSpreadBenchPercentageEdit", "AlignFunctionName1Edit",
-                           "AlignFunctionName2Edit"}) {
+  for (const char* Name :
+       {"ValidationEdit", "RuntimeEdit", "Bench1Edit", "Bench2Edit", "MaxSpreadBenchPercentageEdit", "FunctionNameEdit",
+        "AlignMaxSpreadBenchPercentageEdit", "AlignFunctionName1Edit", "AlignFunctionName2Edit"}) {
     const QLineEdit* Field = Child<QLineEdit>(Name);
     EXPECT_TRUE(Field->isReadOnly()) << Name;
     EXPECT_EQ(Field->palette().color(QPalette::Base), Form->palette().color(QPalette::ToolTipBase)) << Name;

@@ -25,15 +25,15 @@ TEST_F(MainFormTest, ReportTakesTheRoomBeyondTheDrawnSizeAndTheEdgesKeepTheirCon
     QRect Geometry;
   };
   const TPlace Places[] = {
-      {"ReportRichEdit", {312, 56, 585, 565}},               // takes all the extra room
-      {"Panel1", {0, 0, 1038, 41}},                          // spans the top
-      {"ValidateExtendedButton", {16, 104, 121, 25}},        // the left column stays
+      {"ReportRichEdit", {312, 56, 585, 565}},         // takes all the extra room
+      {"Panel1", {0, 0, 1038, 41}},                    // spans the top
+      {"ValidateExtendedButton", {16, 104, 121, 25}},  // the left column stays
       {"ExtendedFunctionSelectionRadioGroup", {152, 56, 153, 161}},
-      {"BenchTestButton", {928, 248, 75, 25}},               // the summary column keeps right
+      {"BenchTestButton", {928, 248, 75, 25}},  // the summary column keeps right
       {"AlignFunctionName2Edit", {904, 384, 121, 21}},
-      {"ValidateAllButton", {448, 628, 97, 41}},             // the row below the report keeps down
+      {"ValidateAllButton", {448, 628, 97, 41}},  // the row below the report keeps down
       {"ClearButton", {320, 628, 75, 25}},
-      {"BitBtn1", {936, 636, 75, 25}},                       // Close keeps to the corner
+      {"BitBtn1", {936, 636, 75, 25}},  // Close keeps to the corner
   };
   for (const TPlace& Place : Places) EXPECT_EQ(Child<QWidget>(Place.Name)->geometry(), Place.Geometry) << Place.Name;
 }
@@ -55,7 +55,8 @@ TEST_F(MainFormTest, ALargerFontScalesTheDrawingSoThatEveryCaptionFits)
   for (const QPushButton* Button : Child<QWidget>("ClientArea")->findChildren<QPushButton*>())
     EXPECT_LE(Button->fontMetrics().horizontalAdvance(Button->text().remove(u'&')), Button->width() - 8)
         << Button->objectName().toStdString();
-  for (const QRadioButton* Item : Child<QGroupBox>("ExtendedFunctionSelectionRadioGroup")->findChildren<QRadioButton*>()) {
+  for (const QRadioButton* Item :
+       Child<QGroupBox>("ExtendedFunctionSelectionRadioGroup")->findChildren<QRadioButton*>()) {
     EXPECT_LE(Item->sizeHint().width(), Item->width()) << Item->objectName().toStdString();
     EXPECT_TRUE(Item->parentWidget()->rect().contains(Item->geometry())) << Item->objectName().toStdString();
   }

@@ -51,13 +51,15 @@ TEST_F(MainFormTest, StartsWithEmptyFieldsFirstItemsAndTheNamesOfThisMachine)
   EXPECT_EQ(Checked("Set8087PrecisionRadioGroup"), 2);
   EXPECT_EQ(Child<QRadioButton>("SetRoundModeRadioGroupItem0")->text(), "rmNearest");
   EXPECT_EQ(Checked("SetRoundModeRadioGroup"), 0);
-  EXPECT_EQ(VemrixFuncE, ExtendedCandidates()[0].Func);
-  EXPECT_EQ(VemrixFuncD, DoubleCandidates()[0].Func);
-  EXPECT_EQ(VemrixFuncS, SingleCandidates()[0].Func);
+  EXPECT_EQ(VemrixFuncE, Candidates<TPrecision::Extended>()[0].Func);
+  EXPECT_EQ(VemrixFuncD, Candidates<TPrecision::Double>()[0].Func);
+  EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>()[0].Func);
 
-  const QString Caption = QStringLiteral("Vemrix Benchmark & Validation Tool for Quorvane Version 2.0.0   (%1 with %2) (%3 : %4)")
-                              .arg(QString::fromStdString(GetCompilerName()), QString::fromStdString(GetCompilerSettings()),
-                                   QString::fromStdString(std::string(BenchTargetNames[BenchTarget])), QString::fromStdString(GetVendorFeatureText()));
+  const QString Caption =
+      QStringLiteral("Vemrix Benchmark & Validation Tool for Quorvane Version 2.0.0   (%1 with %2) (%3 : %4)")
+          .arg(QString::fromStdString(GetCompilerName()), QString::fromStdString(GetCompilerSettings()),
+               QString::fromStdString(std::string(BenchTargetNames[BenchTarget])),
+               QString::fromStdString(GetVendorFeatureText()));
   EXPECT_EQ(Window.windowTitle(), Caption);
   const std::string Tag = GetCpuFileTag();
   EXPECT_EQ(Window.ValidationFileName(), "Vemrix_2.0.0_Validation_" + Tag + ".txt");
@@ -108,8 +110,8 @@ TEST_F(MainFormTest, BenchmarkDoubleAppendsItsResultLineAndShowsTheTotal)
   Button->click();
   WaitForRun();
 
-  const std::string Expected = std::string("Vemrix_TOV_IA32_1\tDouble\t") +
-                               CurrentAlignmentDigit(TPrecision::Double) + "\t120\t123\t243";
+  const std::string Expected =
+      std::string("Vemrix_TOV_IA32_1\tDouble\t") + CurrentAlignmentDigit(TPrecision::Double) + "\t120\t123\t243";
   EXPECT_EQ(Form->Report().AllLines(), std::vector<std::string>{Expected});
   EXPECT_EQ(ReportControlLines(), QStringList{QString::fromStdString(Expected)});
   EXPECT_EQ(Text("RuntimeEdit"), "243");
@@ -120,10 +122,7 @@ TEST_F(MainFormTest, BenchmarkDoubleAppendsItsResultLineAndShowsTheTotal)
 // What the lamp and a button showed each time the window painted them.
 class TPaintRecorder : public QObject {
  public:
-  TPaintRecorder(QLineEdit* Lamp, QPushButton* Button) : Lamp(Lamp), Button(Button)
-  {
-    Lamp->installEventFilter(this);
-  }
+  TPaintRecorder(QLineEdit* Lamp, QPushButton* Button) : Lamp(Lamp), Button(Button) { Lamp->installEventFilter(this); }
   bool eventFilter(QObject*, QEvent* Event) override
   {
     if (Event->type() == QEvent::Paint) Painted.push_back({Lamp->palette().color(QPalette::Base), Button->text()});
@@ -149,7 +148,8 @@ TEST_F(MainFormTest, ValidationRunsRepaintWhileRunningAndColourTheLampByTheVerdi
     WaitForRun();
 
     // While the run went on, the window showed it: a blue lamp and the Running caption.
-    EXPECT_NE(std::find(Recorder.Painted.begin(), Recorder.Painted.end(), std::make_pair(Rgb(Blue), QStringLiteral("Running"))),
+    EXPECT_NE(std::find(Recorder.Painted.begin(), Recorder.Painted.end(),
+                        std::make_pair(Rgb(Blue), QStringLiteral("Running"))),
               Recorder.Painted.end());
     ASSERT_EQ(Form->Report().Count(), LinesBefore + 1);
     const QStringList Fields = QString::fromStdString(Form->Report().Line(LinesBefore)).split(u'\t');
@@ -227,7 +227,7 @@ TEST_F(MainFormTest, ClearEmptiesTheReportAndTheSpreadSummaryOnly)
   EXPECT_EQ(Text("RuntimeEdit"), "243");
   EXPECT_EQ(Background("ValidationEdit"), Rgb(Red));
   EXPECT_EQ(Checked("DoubleFunctionSelectionRadioGroup"), 4);
-  EXPECT_EQ(VemrixFuncD, DoubleCandidates()[4].Func);
+  EXPECT_EQ(VemrixFuncD, Candidates<TPrecision::Double>()[4].Func);
   EXPECT_EQ(Window.ReportFileLines(), FileLines);
 }
 

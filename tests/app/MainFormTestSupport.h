@@ -26,10 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "TemporaryDirectory.h"
 #include "X87TestSupport.h"
 #include "app/MainUnit.h"
 #include "benchmark/BenchmarkRuns.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "platform/Files.h"
 #include "report/ReportFile.h"
 
@@ -38,8 +39,7 @@ namespace fs = std::filesystem;
 // Gives the file name a user would choose, and a printer that writes a PDF file.
 class TTestOutput : public TReportOutput {
  public:
-  std::optional<QString> ChooseSaveFileName(QWidget*, const QString& Directory,
-                                            const QString& ProposedName) override
+  std::optional<QString> ChooseSaveFileName(QWidget*, const QString& Directory, const QString& ProposedName) override
   {
     OfferedDirectory = Directory;
     OfferedName = ProposedName;
@@ -64,10 +64,6 @@ class MainFormTest : public TStartStateTest {
  protected:
   void SetUp() override
   {
-    Directory = fs::temp_directory_path() / ("vemrix-app-" + std::to_string(::getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Directory);
-    fs::create_directories(Directory);
     PreviousDirectory = fs::current_path();
     fs::current_path(Directory);
     // The window's remembered settings live in the test's directory, fresh for each test.
@@ -77,10 +73,8 @@ class MainFormTest : public TStartStateTest {
   void TearDown() override
   {
     Form.reset();
-    for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
-      FunctionSelection(Precision).Choose(0);
+    for (TPrecision Precision : AllPrecisions) FunctionSelection(Precision).Choose(0);
     fs::current_path(PreviousDirectory);
-    fs::remove_all(Directory);
     TStartStateTest::TearDown();
   }
 
@@ -92,8 +86,12 @@ class MainFormTest : public TStartStateTest {
     Setup.ShowError = [this](const QString& Message) { Errors << Message; };
     Setup.EndProgram = [this](int ExitCode) { ExitCodes.push_back(ExitCode); };
     Setup.Sleep = [this](std::chrono::milliseconds) { OnWait(); };
-    Setup.BenchmarkAll = [this](TRunContext& Context, bool WriteFile) { StandInRun(Context, "benchmark", Context.BenchmarkFileName, WriteFile); };
-    Setup.ValidateAll = [this](TRunContext& Context) { StandInRun(Context, "validation", Context.ValidationFileName, true); };
+    Setup.BenchmarkAll = [this](TRunContext& Context, bool WriteFile) {
+      StandInRun(Context, "benchmark", Context.BenchmarkFileName, WriteFile);
+    };
+    Setup.ValidateAll = [this](TRunContext& Context) {
+      StandInRun(Context, "validation", Context.ValidationFileName, true);
+    };
     Setup.Output = Output;
     if (Adjust) Adjust(Setup);
     Form = std::make_unique<TMainForm>(std::move(Setup));
@@ -102,8 +100,7 @@ class MainFormTest : public TStartStateTest {
 
   // An all-candidates run in a few microseconds: one report line, and the section in the
   // file when the run writes one.
-  void StandInRun(TRunContext& Context, const std::string& Job, const std::string& FileName,
-                  bool WriteFile)
+  void StandInRun(TRunContext& Context, const std::string& Job, const std::string& FileName, bool WriteFile)
   {
     StandInRuns.push_back(Job + (WriteFile ? " with file" : " without file"));
     DuringStandInRun();
@@ -128,10 +125,7 @@ class MainFormTest : public TStartStateTest {
     return Widget;
   }
   QString Text(const char* Name) const { return Child<QLineEdit>(Name)->text(); }
-  QColor Background(const char* Name) const
-  {
-    return Child<QLineEdit>(Name)->palette().color(QPalette::Base);
-  }
+  QColor Background(const char* Name) const { return Child<QLineEdit>(Name)->palette().color(QPalette::Base); }
   int Checked(const char* GroupName) const
   {
     const QString Name = QLatin1String(GroupName) + QLatin1String("Buttons");
@@ -150,7 +144,8 @@ class MainFormTest : public TStartStateTest {
   }
   static std::string Read(const std::string& FileName) { return ReadWholeFile(FileName).value_or("<none>"); }
 
-  fs::path Directory, PreviousDirectory;
+  const TTemporaryDirectory Directory{"app"};
+  fs::path PreviousDirectory;
   std::shared_ptr<TTestOutput> Output;
   std::unique_ptr<TMainForm> Form;
   QStringList Errors;

@@ -84,7 +84,8 @@ TEST_F(MainFormTest, StopEndsBenchmarkAllAtTheNextCandidateAndWritesNoSection)
   Kernels.WaitUntilHeld();
   // The status bar counts the candidates done and tells the time left from their pace.
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return Child<QLabel>("RunNameLabel")->text().startsWith("Benchmark All: candidate 3 of 38, about"); }, 5000))
+      [&] { return Child<QLabel>("RunNameLabel")->text().startsWith("Benchmark All: candidate 3 of 38, about"); },
+      5000))
       << Child<QLabel>("RunNameLabel")->text().toStdString();
   Child<QPushButton>("StopButton")->click();
   EXPECT_FALSE(Child<QPushButton>("StopButton")->isEnabled());

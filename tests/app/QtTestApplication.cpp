@@ -1,5 +1,5 @@
-// The processor identification and the application object every window test needs, on Qt's offscreen platform unless the
-// environment names another, with the program's own look.
+// The processor identification and the application object every window test needs, on Qt's offscreen platform unless
+// the environment names another, with the program's own look.
 #include <QApplication>
 
 #include <gtest/gtest.h>

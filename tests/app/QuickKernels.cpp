@@ -7,7 +7,7 @@
 namespace {
 
 const bool QuickKernelsInPlace = [] {
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+  for (TPrecision Precision : AllPrecisions) {
     const TBenchKernel ByPosition = [Precision](TRunView&) { return 100 + FunctionSelection(Precision).Index(); };
     BenchKernels(Precision) = {ByPosition, ByPosition};
   }

@@ -57,7 +57,8 @@ TEST(ReportOutputTest, SaveDialogOffersOneTextFilterTheDirectoryAndTheProposedNa
     Shown->reject();
   });
   TReportOutput Output;
-  EXPECT_EQ(Output.ChooseSaveFileName(nullptr, Folder, QStringLiteral("Vemrix_2.0.0_Results_Dothan.txt")), std::nullopt);
+  EXPECT_EQ(Output.ChooseSaveFileName(nullptr, Folder, QStringLiteral("Vemrix_2.0.0_Results_Dothan.txt")),
+            std::nullopt);
   ASSERT_NE(Shown, nullptr);
   EXPECT_EQ(Filters, QStringList{"Text files (*.txt)"});
   EXPECT_EQ(Selected, QStringList{QDir(Folder).filePath("Vemrix_2.0.0_Results_Dothan.txt")});
@@ -83,15 +84,15 @@ TEST_F(MainFormTest, PrintingToAPdfFileHoldsEveryReportLineUnderTheJobTitle)
   const QStringList Printed = QString::fromUtf8(ToText.readAllStandardOutput()).split(u'\n');
   for (const std::string& Line : Lines) {
     const QStringList Fields = QString::fromStdString(Line).split(u'\t');
-    const bool Found = std::any_of(Printed.begin(), Printed.end(), [&](const QString& Row) {
-      return Row.simplified() == Fields.join(u' ');
-    });
+    const bool Found = std::any_of(Printed.begin(), Printed.end(),
+                                   [&](const QString& Row) { return Row.simplified() == Fields.join(u' '); });
     EXPECT_TRUE(Found) << Line << "\nprinted:\n" << Printed.join('\n').toStdString();
   }
   QProcess Info;
   Info.start(QStringLiteral("pdfinfo"), {Output->PdfFile});
   ASSERT_TRUE(Info.waitForFinished(30000));
-  EXPECT_TRUE(QString::fromUtf8(Info.readAllStandardOutput()).contains(QRegularExpression("Title:\\s+VeredevUroradBenchReport")));
+  EXPECT_TRUE(QString::fromUtf8(Info.readAllStandardOutput())
+                  .contains(QRegularExpression("Title:\\s+VeredevUroradBenchReport")));
   EXPECT_EQ(Window.Report().AllLines(), Lines);
 }
 
@@ -106,8 +107,8 @@ std::vector<TPrintedWord> PrintedWords(const QString& PdfFile)
   QProcess ToText;
   ToText.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), PdfFile, QStringLiteral("-")});
   if (!ToText.waitForFinished(30000)) return {};
-  static const QRegularExpression Word(QStringLiteral(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+  static const QRegularExpression Word(
+      QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
   std::vector<TPrintedWord> Words;
   for (const QRegularExpressionMatch& Match : Word.globalMatch(QString::fromUtf8(ToText.readAllStandardOutput())))
     Words.push_back({Match.captured(5), Match.captured(1).toDouble(), Match.captured(2).toDouble(),
@@ -128,7 +129,8 @@ TEST_F(MainFormTest, PrintedReportIsSetInAReadableSizeWithItsColumnsAtTheTabStop
   const std::vector<TPrintedWord> Words = PrintedWords(Output->PdfFile);
   for (const std::string& Line : Lines) {
     const QStringList Fields = QString::fromStdString(Line).split(u'\t');
-    const auto Name = std::find_if(Words.begin(), Words.end(), [&](const TPrintedWord& Word) { return Word.Text == Fields[0]; });
+    const auto Name =
+        std::find_if(Words.begin(), Words.end(), [&](const TPrintedWord& Word) { return Word.Text == Fields[0]; });
     ASSERT_NE(Name, Words.end()) << Line;
     std::vector<TPrintedWord> Row;
     std::copy_if(Words.begin(), Words.end(), std::back_inserter(Row),

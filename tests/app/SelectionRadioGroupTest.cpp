@@ -8,12 +8,12 @@ namespace {
 TEST_F(MainFormTest, FloatingPointGroupsChangeTheControlWordAndShowChoicesMadeByCode)
 {
   MakeForm();
-  ClickItem("Set8087PrecisionRadioGroup", 0);   // Single
-  ClickItem("SetRoundModeRadioGroup", 3);       // rmTruncate
+  ClickItem("Set8087PrecisionRadioGroup", 0);  // Single
+  ClickItem("SetRoundModeRadioGroup", 3);      // rmTruncate
   EXPECT_EQ(X87GetControlWord() & ~ReservedControlWordBit, 0x1C32);
   EXPECT_EQ(StandingControlWord & ~ReservedControlWordBit, 0x1C32);
-  ClickItem("Set8087PrecisionRadioGroup", 1);   // Double
-  ClickItem("SetRoundModeRadioGroup", 0);       // rmNearest
+  ClickItem("Set8087PrecisionRadioGroup", 1);  // Double
+  ClickItem("SetRoundModeRadioGroup", 0);      // rmNearest
   EXPECT_EQ(X87GetControlWord() & ~ReservedControlWordBit, 0x1232);
 
   PrecisionSelection().Choose(2);

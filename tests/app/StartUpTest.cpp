@@ -34,8 +34,8 @@ TEST_F(StartUpTest, WithoutDisplayAndRunSwitchTheProgramCarriesOutCAndSaysWhatRu
     EXPECT_EQ(Program.ExitCode, 2) << Program.Errors;
     if (Case.Errors == TErrorStream::File) {
       EXPECT_TRUE(Program.Errors.starts_with(NeedsADisplay)) << Program.Errors;
-      EXPECT_NE(Program.Errors.find("-B (Benchmark All) and -V (Validate All) run without one"),
-                std::string::npos) << Program.Errors;
+      EXPECT_NE(Program.Errors.find("-B (Benchmark All) and -V (Validate All) run without one"), std::string::npos)
+          << Program.Errors;
     }
     EXPECT_EQ(fs::exists(InDirectory(Names.Validation)), !Case.ReportFilesDeleted);
     EXPECT_EQ(fs::exists(InDirectory(Names.Benchmark)), !Case.ReportFilesDeleted);

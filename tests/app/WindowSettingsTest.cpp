@@ -34,7 +34,7 @@ TEST_F(MainFormTest, TheNextSessionStartsWithTheSelectionsGeometryAndSaveFolderO
   EXPECT_EQ(Checked("ExtendedFunctionSelectionRadioGroup"), 5);
   EXPECT_EQ(Checked("DoubleFunctionSelectionRadioGroup"), 3);
   EXPECT_EQ(Checked("SingleFunctionSelectionRadioGroup"), 11);
-  EXPECT_EQ(VemrixFuncS, SingleCandidates()[11].Func);
+  EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>()[11].Func);
   EXPECT_EQ(Checked("Set8087PrecisionRadioGroup"), 0);
   EXPECT_EQ(Checked("SetRoundModeRadioGroup"), 3);
   EXPECT_EQ(ControlWordWithoutReservedBit(), 0x1C32);  // "Single" and "rmTruncate"

@@ -70,10 +70,9 @@ TEST_F(BenchDataTest, ArraysAreAllocatedWithTheirElementCountsInTableOrderAndThe
 {
   InitBenchData(Allocator);
   const std::byte* const InOrder[] = {
-      Bench1XE.Storage, Bench1XD.Storage, Bench1XS.Storage, Bench1YE.Storage, Bench1YD.Storage,
-      Bench1YS.Storage, Bench1ZE.Storage, Bench1ZD.Storage, Bench1ZS.Storage, Bench2XE.Storage,
-      Bench2XD.Storage, Bench2XS.Storage, Bench2YE.Storage, Bench2YD.Storage, Bench2YS.Storage,
-      Bench2ZE.Storage, Bench2ZD.Storage, Bench2ZS.Storage};
+      Bench1XE.Storage, Bench1XD.Storage, Bench1XS.Storage, Bench1YE.Storage, Bench1YD.Storage, Bench1YS.Storage,
+      Bench1ZE.Storage, Bench1ZD.Storage, Bench1ZS.Storage, Bench2XE.Storage, Bench2XD.Storage, Bench2XS.Storage,
+      Bench2YE.Storage, Bench2YD.Storage, Bench2YS.Storage, Bench2ZE.Storage, Bench2ZD.Storage, Bench2ZS.Storage};
   const size_t Sizes[] = {1000 * 32, 1004 * 16, 1000 * 8, 1000 * 32, 1004 * 16, 1000 * 8,
                           1000 * 32, 1004 * 16, 1000 * 8, 1008 * 32, 1000 * 16, 1000 * 8,
                           1008 * 32, 1000 * 16, 1000 * 8, 1008 * 32, 1000 * 16, 1000 * 8};
@@ -83,7 +82,8 @@ TEST_F(BenchDataTest, ArraysAreAllocatedWithTheirElementCountsInTableOrderAndThe
     EXPECT_EQ(Allocator.Allocated[Index].Size, Sizes[Index]) << Index;
   }
   auto ExpectFits = [](const auto& Array) {
-    EXPECT_LE(Array.RecordAddress(BenchElements), Array.Storage + Array.ElementsAllocated * (Array.RecordAddress(1) - Array.RecordAddress(0)));
+    EXPECT_LE(Array.RecordAddress(BenchElements),
+              Array.Storage + Array.ElementsAllocated * (Array.RecordAddress(1) - Array.RecordAddress(0)));
   };
   ExpectFits(Bench1ZD);
   ExpectFits(Bench2ZE);

@@ -13,6 +13,7 @@
 #include "BenchTestSupport.h"
 #include "FaultyFileCalls.h"
 #include "RecordingRunView.h"
+#include "TemporaryDirectory.h"
 #include "X87TestSupport.h"
 #include "platform/FaultGuard.h"
 #include "report/ReportFile.h"
@@ -22,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr TPrecision Precisions[] = {TPrecision::Extended, TPrecision::Double, TPrecision::Single};
-
 // With stand-in kernels that score each candidate by its item index, in place of the
 // twenty-second timings: what is tested here is the walk, the report and the file.
 class BenchmarkAllTest : public TStartStateTest {
@@ -31,15 +30,10 @@ class BenchmarkAllTest : public TStartStateTest {
   void SetUp() override
   {
     SelectFirstCandidates();
-    for (TPrecision Precision : Precisions) {
+    for (TPrecision Precision : AllPrecisions) {
       TBenchKernel ByItem = [Precision](TRunView&) { return 100 + FunctionSelection(Precision).Index(); };
       StandIns.push_back(std::make_unique<TKernelScope>(Precision, ByItem, ByItem));
     }
-    Directory = fs::temp_directory_path() /
-                ("vemrix-benchall-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Directory);
-    fs::create_directories(Directory);
     Context.BenchmarkFileName = (Directory / "Vemrix_2.0.0_Benchmark_Test.txt").string();
     Context.HeaderLines = [this](const std::string& Job) {
       Jobs.push_back(Job);
@@ -48,7 +42,6 @@ class BenchmarkAllTest : public TStartStateTest {
   }
   void TearDown() override
   {
-    fs::remove_all(Directory);
     StandIns.clear();
     TStartStateTest::TearDown();
   }
@@ -58,15 +51,15 @@ class BenchmarkAllTest : public TStartStateTest {
 
   void ExpectEveryListOnItsLastItem() const
   {
-    for (TPrecision Precision : Precisions)
+    for (TPrecision Precision : AllPrecisions)
       EXPECT_EQ(FunctionSelection(Precision).Index(), FunctionSelection(Precision).Count() - 1);
-    EXPECT_EQ(VemrixFuncE, ExtendedCandidates().back().Func);
-    EXPECT_EQ(VemrixFuncD, DoubleCandidates().back().Func);
-    EXPECT_EQ(VemrixFuncS, SingleCandidates().back().Func);
+    EXPECT_EQ(VemrixFuncE, Candidates<TPrecision::Extended>().back().Func);
+    EXPECT_EQ(VemrixFuncD, Candidates<TPrecision::Double>().back().Func);
+    EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>().back().Func);
   }
 
   std::vector<std::unique_ptr<TKernelScope>> StandIns;
-  fs::path Directory;
+  const TTemporaryDirectory Directory{"benchall"};
   std::vector<std::string> Jobs;
   TRecordingRunView View;
   TSession Session{View};
@@ -83,9 +76,10 @@ TEST_F(BenchmarkAllTest, EachRunAppendsASectionOfHeaderLinesTheWholeReportAndAnE
     const char* Word = Line < 14 ? "Extended" : Line < 26 ? "Double" : "Single";
     EXPECT_NE(Report.Line(Line).find(std::string("\t") + Word + "\t"), std::string::npos) << Report.Line(Line);
   }
-  EXPECT_EQ(Report.Line(13), "Vemrix_BEX_PAS_1\tExtended\t" + std::string(1, CurrentAlignmentDigit(TPrecision::Extended)) +
-                                 "\t113\t113\t226");
-  std::vector<std::string> Expected = {"[date time] Running \"benchmark_tests\" benchmark version 2.0.0", "OS: \"test\""};
+  EXPECT_EQ(Report.Line(13), "Vemrix_BEX_PAS_1\tExtended\t" +
+                                 std::string(1, CurrentAlignmentDigit(TPrecision::Extended)) + "\t113\t113\t226");
+  std::vector<std::string> Expected = {"[date time] Running \"benchmark_tests\" benchmark version 2.0.0",
+                                       "OS: \"test\""};
   Expected.insert(Expected.end(), Report.AllLines().begin(), Report.AllLines().end());
   Expected.push_back("");
   EXPECT_EQ(FileLines(), Expected);
@@ -134,7 +128,7 @@ TEST_F(BenchmarkAllTest, AFailingCandidateGetsItsFailureLineInItsSortedPlaceAndT
   BenchmarkAll(Context, true);
 
   const auto LineOfItem = [](int Item) {
-    const TCandidate<TVemrixFuncD>& Candidate = DoubleCandidates()[Item];
+    const TCandidate<TVemrixFuncD>& Candidate = Candidates<TPrecision::Double>()[Item];
     const std::string Score = std::to_string((12 - Item) * 1000), Total = std::to_string((12 - Item) * 2000);
     return std::string(Candidate.Name) + "\tDouble\t" + AlignmentDigit(reinterpret_cast<const void*>(Candidate.Func)) +
            '\t' + Score + '\t' + Score + '\t' + Total;
@@ -142,7 +136,8 @@ TEST_F(BenchmarkAllTest, AFailingCandidateGetsItsFailureLineInItsSortedPlaceAndT
   std::vector<std::string> Expected;
   for (int Item = 11; Item >= 8; --Item) Expected.push_back(LineOfItem(Item));  // totals 2000 to 8000
   Expected.push_back(std::string("Vemrix_RUV_IA32_1\tDouble\t") +
-                     AlignmentDigit(reinterpret_cast<const void*>(DivideByZero<TPolarComplexD>)) + "\tFailed\t9999\t9999");
+                     AlignmentDigit(reinterpret_cast<const void*>(DivideByZero<TPolarComplexD>)) +
+                     "\tFailed\t9999\t9999");
   for (int Item = 7; Item >= 0; --Item)
     if (Item != FaultingItem) Expected.push_back(LineOfItem(Item));  // totals 10000 to 24000
   ASSERT_EQ(Report.Count(), 38);
@@ -252,8 +247,10 @@ TEST_F(BenchmarkAllTest, AFailureOfAnyFileCallLeavesTheOldBytesOrTheWholeSection
         Report.Clear();
         BenchmarkAll(Context, true);
       },
-      [&] { return "[date time] Running \"benchmark_tests\" benchmark version 2.0.0\r\nOS: \"test\"\r\n" +
-                   JoinLinesCrLf(Report.AllLines()) + "\r\n"; });
+      [&] {
+        return "[date time] Running \"benchmark_tests\" benchmark version 2.0.0\r\nOS: \"test\"\r\n" +
+               JoinLinesCrLf(Report.AllLines()) + "\r\n";
+      });
   EXPECT_EQ(View.Captions[TRunButton::BenchmarkAll], "Benchmark All");
 }
 

@@ -93,7 +93,7 @@ TEST_F(BenchmarkRunsTest, AFailedRefreshAddsTheFailureLineAfterTheResultLine)
   const TReportLine Returned = RunBenchmark(TPrecision::Double, Failing.Context());
   EXPECT_EQ(Returned, TReportLine::Failure("Vemrix_RUV_Pas_1", TPrecision::Double, "A")) << "the line appended last";
   EXPECT_EQ(Failing.Report().AllLines(), (std::vector<std::string>{"Other\tDouble\t0\t1\t1\t2", Pas1Double + "7\t7\t14",
-                                                          Pas1Double + "Failed\t9999\t9999"}));
+                                                                   Pas1Double + "Failed\t9999\t9999"}));
   EXPECT_EQ(FailingView.RuntimeText, "14");
 }
 
@@ -136,7 +136,8 @@ TEST_F(BenchmarkRunsTest, EachButtonRunsItsPrecisionUnderTheCaptionRunning)
     TSession CaseSession(CaseView);
     BenchmarkButtonClick(Case.Precision, CaseSession.Context());
     ASSERT_EQ(CaseSession.Report().Count(), 1);
-    EXPECT_EQ(CaseSession.Report().Line(0), Case.Line + std::string(1, CurrentAlignmentDigit(Case.Precision)) + "\t5\t5\t10");
+    EXPECT_EQ(CaseSession.Report().Line(0),
+              Case.Line + std::string(1, CurrentAlignmentDigit(Case.Precision)) + "\t5\t5\t10");
     EXPECT_EQ(CaseView.CaptionHistory, (std::vector<std::string>{"Running", Case.Caption}));
   }
 }

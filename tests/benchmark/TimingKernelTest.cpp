@@ -8,7 +8,7 @@
 #include "BenchTestSupport.h"
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "platform/FaultGuard.h"
 
 namespace {
@@ -24,7 +24,7 @@ class TimingKernelTest : public TStartStateTest {
     TStartStateTest::TearDown();
   }
 
-  static int32_t TimeDouble(TTickCounter& Counter, TVemrixFunc<TPolarComplexD> Candidate = SumAndDifference)
+  static int32_t TimeDouble(TTickCounter& Counter, TVemrixFuncOf<TPolarComplexD> Candidate = SumAndDifference)
   {
     return TimeCandidate(Candidate, BenchOperands<TPolarComplexD>(1), Bench1Scale, Counter);
   }
@@ -50,13 +50,37 @@ TEST_F(TimingKernelTest, ScoreIsThreeHundredTimesTheBestRunRoundedUnderThePrecis
     int Rounding;   // item of RoundingSelection()
     int32_t Score;
   } Cases[] = {
-      {"0.4 s best of five", {500 * Millisecond, 400 * Millisecond, 400 * Millisecond, 450 * Millisecond, 1000 * Millisecond}, 2, 0, 120},
+      {"0.4 s best of five",
+       {500 * Millisecond, 400 * Millisecond, 400 * Millisecond, 450 * Millisecond, 1000 * Millisecond},
+       2,
+       0,
+       120},
       {"0.001 s: 0.3 rounds to 0", {Millisecond, Millisecond, 2 * Millisecond, Millisecond, Millisecond}, 2, 0, 0},
-      {"0.125 s nearest", {125 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond}, 2, 0, 38},
-      {"0.125 s down", {125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond}, 2, 1, 37},
-      {"0.125 s up", {200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 125 * Millisecond}, 2, 2, 38},
-      {"0.125 s truncate", {125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond}, 2, 3, 37},
-      {"0.1 s up: 30.000000000000001 rounds up", {100 * Millisecond, 100 * Millisecond, 100 * Millisecond, 100 * Millisecond, 100 * Millisecond}, 2, 2, 31},
+      {"0.125 s nearest",
+       {125 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond},
+       2,
+       0,
+       38},
+      {"0.125 s down",
+       {125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond},
+       2,
+       1,
+       37},
+      {"0.125 s up",
+       {200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 200 * Millisecond, 125 * Millisecond},
+       2,
+       2,
+       38},
+      {"0.125 s truncate",
+       {125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond, 125 * Millisecond},
+       2,
+       3,
+       37},
+      {"0.1 s up: 30.000000000000001 rounds up",
+       {100 * Millisecond, 100 * Millisecond, 100 * Millisecond, 100 * Millisecond, 100 * Millisecond},
+       2,
+       2,
+       31},
       {"zero ticks are accepted", {0, 7, 0, 9, 3}, 2, 0, 0},
       // The double nearest 0.045 lies below it, and so does its exact product with 300 (60
       // bits): 64 bits keep it below 13.5, while 53 or 24 bits round it to the tie 13.5, which
@@ -271,9 +295,9 @@ TEST_F(TimingKernelTest, EveryCandidateMakesOnePassOverTheMisplacedRecordsOfBoth
       }
     }
   };
-  PassOverBothDataSets(ExtendedCandidates(), TPolarComplexE{});
-  PassOverBothDataSets(DoubleCandidates(), TPolarComplexD{});
-  PassOverBothDataSets(SingleCandidates(), TPolarComplexS{});
+  PassOverBothDataSets(Candidates<TPrecision::Extended>(), TPolarComplexE{});
+  PassOverBothDataSets(Candidates<TPrecision::Double>(), TPolarComplexD{});
+  PassOverBothDataSets(Candidates<TPrecision::Single>(), TPolarComplexS{});
 }
 
 }  // namespace

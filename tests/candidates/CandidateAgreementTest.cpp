@@ -48,7 +48,7 @@ void ExpectClose(T Actual, T Expected, T Tolerance)
 template <class TPolar, class TFunc>
 void CheckKnownSums(TFunc Func)
 {
-  using T = decltype(TPolar::Amplitude);
+  using T = TFieldOf<TPolar>;
   const T Pi = std::numbers::pi_v<T>;
   const T Epsilon = std::numeric_limits<T>::epsilon();
   TPolar Z;
@@ -88,9 +88,13 @@ void CheckKnownSums(TFunc Func)
 
 TEST_F(CandidateAgreementTest, EveryCandidateGivesTheKnownSumsAndToleratesAliasing)
 {
-  for (const auto& C : ExtendedCandidates()) { SCOPED_TRACE(C.Name); CheckKnownSums<TPolarComplexE>(C.Func); }
-  for (const auto& C : DoubleCandidates()) { SCOPED_TRACE(C.Name); CheckKnownSums<TPolarComplexD>(C.Func); }
-  for (const auto& C : SingleCandidates()) { SCOPED_TRACE(C.Name); CheckKnownSums<TPolarComplexS>(C.Func); }
+  for (TPrecision Precision : AllPrecisions)
+    VisitPrecision(Precision, [](auto P) {
+      for (const auto& C : Candidates<P()>()) {
+        SCOPED_TRACE(std::string(C.Name) + " " + PrecisionWord(P()));
+        CheckKnownSums<TPolarOf<decltype(P)>>(C.Func);
+      }
+    });
 }
 
 TEST(CandidateClassesTest, EveryCandidateBelongsToExactlyOneRoundingClass)
@@ -99,7 +103,7 @@ TEST(CandidateClassesTest, EveryCandidateBelongsToExactlyOneRoundingClass)
     return Contains(RoundOnlyTheResults, Name) + Contains(HoldInPrecisionWithSinCos, Name) +
            Contains(HoldInPrecisionWithSinAndCos, Name);
   };
-  for (const auto& C : ExtendedCandidates()) EXPECT_EQ(CountClasses(C.Name), 1) << C.Name;
+  for (const auto& C : Candidates<TPrecision::Extended>()) EXPECT_EQ(CountClasses(C.Name), 1) << C.Name;
 }
 
 // Inputs that raise nothing: amplitudes of both signs and several magnitudes, phases in all
@@ -107,7 +111,7 @@ TEST(CandidateClassesTest, EveryCandidateBelongsToExactlyOneRoundingClass)
 template <class TPolar>
 std::vector<std::pair<TPolar, TPolar>> InputGrid()
 {
-  using T = decltype(TPolar::Amplitude);
+  using T = TFieldOf<TPolar>;
   const double Amplitudes[] = {1, 0.5, 3, -2, 7.25, 1000, 1e-3, 123.456};
   const double Phases[] = {0, 0.3, 1, -1, 2.5, -2.5, 3.1, -7, 10, 1.5707963267948966};
   std::vector<std::pair<TPolar, TPolar>> Grid;
@@ -192,9 +196,9 @@ TEST_F(CandidateAgreementTest, CandidatesWithTheSameRoundingsAgreeBitForBitUnder
     SCOPED_TRACE(PrecisionSelection().SelectedText() + ", " + RoundingSelection().SelectedText());
     const int RegisterBits[] = {24, 53, 64};
     const int Bits = RegisterBits[Setting.PrecisionIndex];
-    CheckClasses<TPolarComplexE>(ExtendedCandidates(), Bits > 64);
-    CheckClasses<TPolarComplexD>(DoubleCandidates(), Bits > 53);
-    CheckClasses<TPolarComplexS>(SingleCandidates(), Bits > 24);
+    CheckClasses<TPolarComplexE>(Candidates<TPrecision::Extended>(), Bits > 64);
+    CheckClasses<TPolarComplexD>(Candidates<TPrecision::Double>(), Bits > 53);
+    CheckClasses<TPolarComplexS>(Candidates<TPrecision::Single>(), Bits > 24);
   }
 }
 

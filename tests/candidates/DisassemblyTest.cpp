@@ -70,50 +70,103 @@ TSequence operator+(TSequence A, const TSequence& B)
   return A;
 }
 
-const TSequence PolarToRectX87 = {
-    "fld {W} [rdi+{S}]", "fsincos", "fld {W} [rdi]", "fmul st(1),st(0)", "fmulp st(2),st(0)",
-    "fstp {W} [rsi]", "fstp {W} [rsi+{S}]", "fwait", "ret"};
-const TSequence RectToPolarX87ED = {
-    "fld {W} [rdi+{S}]", "fld st(0)", "fmul st(0),st(0)", "fxch st(1)", "fld {W} [rdi]", "fld st(0)",
-    "fmul st(0),st(0)", "fadd st(0),st(3)", "ffree st(3)", "fsqrt", "fstp {W} [rsi]", "fpatan",
-    "fstp {W} [rsi+{S}]", "ret"};
+const TSequence PolarToRectX87 = {"fld {W} [rdi+{S}]",
+                                  "fsincos",
+                                  "fld {W} [rdi]",
+                                  "fmul st(1),st(0)",
+                                  "fmulp st(2),st(0)",
+                                  "fstp {W} [rsi]",
+                                  "fstp {W} [rsi+{S}]",
+                                  "fwait",
+                                  "ret"};
+const TSequence RectToPolarX87ED = {"fld {W} [rdi+{S}]",  "fld st(0)", "fmul st(0),st(0)", "fxch st(1)",
+                                    "fld {W} [rdi]",      "fld st(0)", "fmul st(0),st(0)", "fadd st(0),st(3)",
+                                    "ffree st(3)",        "fsqrt",     "fstp {W} [rsi]",   "fpatan",
+                                    "fstp {W} [rsi+{S}]", "ret"};
 const TSequence RectToPolarX87S = {
-    "fld {W} [rdi]", "fmul st(0),st(0)", "fld {W} [rdi+{S}]", "fmul st(0),st(0)", "faddp st(1),st(0)",
-    "fsqrt", "fstp {W} [rsi]", "fld {W} [rdi+{S}]", "fld {W} [rdi]", "fpatan", "fstp {W} [rsi+{S}]", "ret"};
+    "fld {W} [rdi]",  "fmul st(0),st(0)",  "fld {W} [rdi+{S}]", "fmul st(0),st(0)", "faddp st(1),st(0)",  "fsqrt",
+    "fstp {W} [rsi]", "fld {W} [rdi+{S}]", "fld {W} [rdi]",     "fpatan",           "fstp {W} [rsi+{S}]", "ret"};
 // X and then Y: phase, FSINCOS, amplitude, two products; then the two sums.
-const TSequence ConvertXThenY = {
-    "fld {W} [rdi+{S}]", "fsincos", "fld {W} [rdi]", "fmul st(1),st(0)", "fmulp st(2),st(0)",
-    "fld {W} [rsi+{S}]", "fsincos", "fld {W} [rsi]", "fmul st(1),st(0)", "fmulp st(2),st(0)",
-    "faddp st(2),st(0)", "faddp st(2),st(0)"};
+const TSequence ConvertXThenY = {"fld {W} [rdi+{S}]", "fsincos",           "fld {W} [rdi]",     "fmul st(1),st(0)",
+                                 "fmulp st(2),st(0)", "fld {W} [rsi+{S}]", "fsincos",           "fld {W} [rsi]",
+                                 "fmul st(1),st(0)",  "fmulp st(2),st(0)", "faddp st(2),st(0)", "faddp st(2),st(0)"};
 const TSequence PhaseThenAmplitude = {
-    "fld st(1)", "fld st(1)", "fpatan", "fstp {W} [rdx+{S}]", "fmul st(0),st(0)", "fxch st(1)",
-    "fmul st(0),st(0)", "faddp st(1),st(0)", "fsqrt", "fstp {W} [rdx]"};
-const TSequence RuvIa32_3 = ConvertXThenY + TSequence{
-    "fld st(1)", "fld st(1)", "fmul st(0),st(0)", "fxch st(1)", "fmul st(0),st(0)", "faddp st(1),st(0)",
-    "fsqrt", "fstp {W} [rdx]", "fpatan", "fstp {W} [rdx+{S}]", "fwait", "ret"};
-const TSequence TovIa32_1 = {
-    "fld {W} [rdi+{S}]", "fsincos", "fld {W} [rdi]", "fmul st(2),st(0)", "fmulp st(1),st(0)",
-    "fld {W} [rsi+{S}]", "fsincos", "fld {W} [rsi]", "fmul st(2),st(0)", "fmulp st(1),st(0)",
-    "faddp st(2),st(0)", "faddp st(2),st(0)", "fld st(1)", "fld st(1)", "fpatan", "fstp {W} [rdx+{S}]",
-    "fmul st(0),st(0)", "fxch st(1)", "fmul st(0),st(0)", "faddp st(1),st(0)", "fsqrt", "fstp {W} [rdx]",
-    "fwait", "ret"};
-const TSequence MunIa32_1 = ConvertXThenY + TSequence{
-    "fld st(0)", "fmul st(0),st(0)", "fld st(2)", "fmul st(0),st(0)", "faddp st(1),st(0)", "fsqrt",
-    "fstp {W} [rdx]", "fpatan", "fstp {W} [rdx+{S}]", "ret"};
+    "fld st(1)",        "fld st(1)",         "fpatan", "fstp {W} [rdx+{S}]", "fmul st(0),st(0)", "fxch st(1)",
+    "fmul st(0),st(0)", "faddp st(1),st(0)", "fsqrt",  "fstp {W} [rdx]"};
+const TSequence RuvIa32_3 = ConvertXThenY + TSequence{"fld st(1)",
+                                                      "fld st(1)",
+                                                      "fmul st(0),st(0)",
+                                                      "fxch st(1)",
+                                                      "fmul st(0),st(0)",
+                                                      "faddp st(1),st(0)",
+                                                      "fsqrt",
+                                                      "fstp {W} [rdx]",
+                                                      "fpatan",
+                                                      "fstp {W} [rdx+{S}]",
+                                                      "fwait",
+                                                      "ret"};
+const TSequence TovIa32_1 = {"fld {W} [rdi+{S}]",
+                             "fsincos",
+                             "fld {W} [rdi]",
+                             "fmul st(2),st(0)",
+                             "fmulp st(1),st(0)",
+                             "fld {W} [rsi+{S}]",
+                             "fsincos",
+                             "fld {W} [rsi]",
+                             "fmul st(2),st(0)",
+                             "fmulp st(1),st(0)",
+                             "faddp st(2),st(0)",
+                             "faddp st(2),st(0)",
+                             "fld st(1)",
+                             "fld st(1)",
+                             "fpatan",
+                             "fstp {W} [rdx+{S}]",
+                             "fmul st(0),st(0)",
+                             "fxch st(1)",
+                             "fmul st(0),st(0)",
+                             "faddp st(1),st(0)",
+                             "fsqrt",
+                             "fstp {W} [rdx]",
+                             "fwait",
+                             "ret"};
+const TSequence MunIa32_1 =
+    ConvertXThenY + TSequence{"fld st(0)", "fmul st(0),st(0)", "fld st(2)", "fmul st(0),st(0)",   "faddp st(1),st(0)",
+                              "fsqrt",     "fstp {W} [rdx]",   "fpatan",    "fstp {W} [rdx+{S}]", "ret"};
 const TSequence MunIa32_2 = ConvertXThenY + PhaseThenAmplitude + TSequence{"fwait", "ret"};
-const TSequence MunIa32_3 = {
-    "fld {W} [rdi]", "fld {W} [rdi+{S}]", "fsincos", "fld st(2)", "fmulp st(2),st(0)", "fmulp st(2),st(0)",
-    "fld {W} [rsi]", "fld {W} [rsi+{S}]", "fsincos", "fld st(2)", "fmulp st(2),st(0)", "fmulp st(2),st(0)",
-    "faddp st(2),st(0)", "faddp st(2),st(0)", "fld st(0)", "fld st(2)", "fpatan", "fstp {W} [rdx+{S}]",
-    "fmul st(0),st(0)", "fxch st(1)", "fmul st(0),st(0)", "faddp st(1),st(0)", "fsqrt", "fstp {W} [rdx]"};
-const TSequence MunIa32_4 = TSequence{
-    "fld {W} [rdi+{S}]", "fsincos", "fld {W} [rsi+{S}]", "fsincos", "fld {W} [rdi]", "fmul st(3),st(0)",
-    "fmulp st(4),st(0)", "fld {W} [rsi]", "fmul st(1),st(0)", "fmulp st(2),st(0)", "faddp st(2),st(0)",
-    "faddp st(2),st(0)"} + PhaseThenAmplitude;
-const TSequence BexIa32_1 = TSequence{
-    "fld {W} [rdi]", "fld st(0)", "fld {W} [rdi+{S}]", "fsincos", "fmulp st(2),st(0)", "fmulp st(2),st(0)",
-    "fld {W} [rsi]", "fld st(0)", "fld {W} [rsi+{S}]", "fsincos", "fmulp st(2),st(0)", "fmulp st(2),st(0)",
-    "faddp st(2),st(0)", "faddp st(2),st(0)"} + PhaseThenAmplitude + TSequence{"fwait", "ret"};
+const TSequence MunIa32_3 = {"fld {W} [rdi]",
+                             "fld {W} [rdi+{S}]",
+                             "fsincos",
+                             "fld st(2)",
+                             "fmulp st(2),st(0)",
+                             "fmulp st(2),st(0)",
+                             "fld {W} [rsi]",
+                             "fld {W} [rsi+{S}]",
+                             "fsincos",
+                             "fld st(2)",
+                             "fmulp st(2),st(0)",
+                             "fmulp st(2),st(0)",
+                             "faddp st(2),st(0)",
+                             "faddp st(2),st(0)",
+                             "fld st(0)",
+                             "fld st(2)",
+                             "fpatan",
+                             "fstp {W} [rdx+{S}]",
+                             "fmul st(0),st(0)",
+                             "fxch st(1)",
+                             "fmul st(0),st(0)",
+                             "faddp st(1),st(0)",
+                             "fsqrt",
+                             "fstp {W} [rdx]"};
+const TSequence MunIa32_4 =
+    TSequence{"fld {W} [rdi+{S}]", "fsincos",           "fld {W} [rsi+{S}]", "fsincos",
+              "fld {W} [rdi]",     "fmul st(3),st(0)",  "fmulp st(4),st(0)", "fld {W} [rsi]",
+              "fmul st(1),st(0)",  "fmulp st(2),st(0)", "faddp st(2),st(0)", "faddp st(2),st(0)"} +
+    PhaseThenAmplitude;
+const TSequence BexIa32_1 =
+    TSequence{"fld {W} [rdi]",     "fld st(0)",         "fld {W} [rdi+{S}]", "fsincos",           "fmulp st(2),st(0)",
+              "fmulp st(2),st(0)", "fld {W} [rsi]",     "fld st(0)",         "fld {W} [rsi+{S}]", "fsincos",
+              "fmulp st(2),st(0)", "fmulp st(2),st(0)", "faddp st(2),st(0)", "faddp st(2),st(0)"} +
+    PhaseThenAmplitude + TSequence{"fwait", "ret"};
 // Single and double end with FWAIT; extended, whose last store cannot overflow, does not.
 const TSequence NarrowEnding = {"fwait", "ret"};
 const TSequence ExtendedEnding = {"ret"};
@@ -124,7 +177,8 @@ TSequence ForPrecision(const TSequence& Template, char Suffix)
   const std::string Second = Suffix == 'E' ? "0x10" : Suffix == 'D' ? "0x8" : "0x4";
   TSequence Result;
   for (const std::string& Line : Template)
-    Result.push_back(std::regex_replace(std::regex_replace(Line, std::regex("\\{W\\}"), Width), std::regex("\\{S\\}"), Second));
+    Result.push_back(
+        std::regex_replace(std::regex_replace(Line, std::regex("\\{W\\}"), Width), std::regex("\\{S\\}"), Second));
   return Result;
 }
 
@@ -208,8 +262,9 @@ TEST(DisassemblyTest, RuvIa32_1And2CallTheSubroutinesTheirStepsName)
       return Called;
     };
     EXPECT_EQ(SubroutinesCalledBy("Vemrix_RUV_IA32_1" + Suffix), std::vector<std::string>{"PolarToRectX87" + Suffix});
-    EXPECT_EQ(SubroutinesCalledBy("Vemrix_RUV_IA32_2" + Suffix),
-              (std::vector<std::string>{"PolarToRectX87" + Suffix, "PolarToRectX87" + Suffix, "RectToPolarX87" + Suffix}));
+    EXPECT_EQ(
+        SubroutinesCalledBy("Vemrix_RUV_IA32_2" + Suffix),
+        (std::vector<std::string>{"PolarToRectX87" + Suffix, "PolarToRectX87" + Suffix, "RectToPolarX87" + Suffix}));
   }
 }
 

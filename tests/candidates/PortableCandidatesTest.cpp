@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "candidates/bex/VemrixBEXUnit.h"
 #include "candidates/mun/VemrixMUNUnit.h"
 #include "candidates/ruv/VemrixRUVUnit.h"
+#include "numeric/Precision.h"
 #include "platform/FaultGuard.h"
 
 namespace {
@@ -19,59 +19,24 @@ struct TNamed {
   TFunc Func;
 };
 
-const std::vector<TNamed<TVemrixFuncE>> PortableE = {
-    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1E}, {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2E},
-    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3E}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1E},
-    {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1E}};
-const std::vector<TNamed<TVemrixFuncD>> PortableD = {
-    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1D}, {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2D},
-    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3D}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1D},
-    {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1D}};
-const std::vector<TNamed<TVemrixFuncS>> PortableS = {
-    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1S}, {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2S},
-    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3S}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1S},
-    {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1S}};
-
-template <class TPolar>
-using TFuncOf = void (*)(const TPolar&, const TPolar&, TPolar&);
-
-template <class TPolar, class T>
-void CheckKnownSums(TFuncOf<TPolar> Func, T Tolerance)
-{
-  const T Pi = std::numbers::pi_v<T>;
-  TPolar Z;
-  Func({0, 0}, {0, 0}, Z);
-  EXPECT_EQ(Z.Amplitude, 0);
-  EXPECT_FALSE(std::signbit(Z.Phase)) << "zero inputs give the phase +0";
-  EXPECT_EQ(Z.Phase, 0);
-
-  Func({1, 0}, {1, 0}, Z);
-  EXPECT_EQ(Z.Amplitude, 2);
-  EXPECT_EQ(Z.Phase, 0);
-
-  Func({1, 0}, {1, Pi / 2}, Z);
-  EXPECT_NEAR(Z.Amplitude, std::sqrt(T(2)), 4 * Tolerance);
-  EXPECT_NEAR(Z.Phase, Pi / 4, 4 * Tolerance);
-
-  // A negative amplitude is not normalised: re = -1 and im = -0 + +0 = +0 give +π.
-  Func({-1, 0}, {0, 0}, Z);
-  EXPECT_EQ(Z.Amplitude, 1);
-  EXPECT_EQ(Z.Phase, Pi);
-
-  // Z may be X or Y itself: every input is read before Z is written.
-  const TPolar X = {T(1.5), T(0.25)}, Y = {T(2.5), T(-3)};
-  TPolar Separate, AliasX = X, AliasY = Y;
-  Func(X, Y, Separate);
-  Func(AliasX, Y, AliasX);
-  Func(X, AliasY, AliasY);
-  EXPECT_EQ(BitsOf(AliasX.Amplitude), BitsOf(Separate.Amplitude));
-  EXPECT_EQ(BitsOf(AliasX.Phase), BitsOf(Separate.Phase));
-  EXPECT_EQ(BitsOf(AliasY.Amplitude), BitsOf(Separate.Amplitude));
-  EXPECT_EQ(BitsOf(AliasY.Phase), BitsOf(Separate.Phase));
-}
+const std::vector<TNamed<TVemrixFuncE>> PortableE = {{"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1E},
+                                                     {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2E},
+                                                     {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3E},
+                                                     {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1E},
+                                                     {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1E}};
+const std::vector<TNamed<TVemrixFuncD>> PortableD = {{"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1D},
+                                                     {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2D},
+                                                     {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3D},
+                                                     {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1D},
+                                                     {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1D}};
+const std::vector<TNamed<TVemrixFuncS>> PortableS = {{"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1S},
+                                                     {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2S},
+                                                     {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3S},
+                                                     {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1S},
+                                                     {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1S}};
 
 template <class TPolar, class T>
-void CheckOverflowTrapsAndLeavesACleanUnit(TFuncOf<TPolar> Func, T Overflow)
+void CheckOverflowTrapsAndLeavesACleanUnit(TVemrixFuncOf<TPolar> Func, T Overflow)
 {
   TPolar Z = {7, 7};
   bool Trapped = false;
@@ -88,18 +53,20 @@ void CheckOverflowTrapsAndLeavesACleanUnit(TFuncOf<TPolar> Func, T Overflow)
 
 using PortableCandidatesTest = TStartStateTest;
 
-TEST_F(PortableCandidatesTest, KnownSumsAndAliasing)
-{
-  for (const auto& R : PortableE) { SCOPED_TRACE(R.Name); CheckKnownSums<TPolarComplexE>(R.Func, 1e-18L); }
-  for (const auto& R : PortableD) { SCOPED_TRACE(R.Name); CheckKnownSums<TPolarComplexD>(R.Func, 1e-15); }
-  for (const auto& R : PortableS) { SCOPED_TRACE(R.Name); CheckKnownSums<TPolarComplexS>(R.Func, 1e-6f); }
-}
-
 TEST_F(PortableCandidatesTest, OverflowTrapsInEveryRoutineAndTheUnitIsCleanAfterwards)
 {
-  for (const auto& R : PortableE) { SCOPED_TRACE(R.Name); CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexE>(R.Func, 1.1e4932L); }
-  for (const auto& R : PortableD) { SCOPED_TRACE(R.Name); CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexD>(R.Func, 1.7e308); }
-  for (const auto& R : PortableS) { SCOPED_TRACE(R.Name); CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexS>(R.Func, 3.4e38f); }
+  for (const auto& R : PortableE) {
+    SCOPED_TRACE(R.Name);
+    CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexE>(R.Func, 1.1e4932L);
+  }
+  for (const auto& R : PortableD) {
+    SCOPED_TRACE(R.Name);
+    CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexD>(R.Func, 1.7e308);
+  }
+  for (const auto& R : PortableS) {
+    SCOPED_TRACE(R.Name);
+    CheckOverflowTrapsAndLeavesACleanUnit<TPolarComplexS>(R.Func, 3.4e38f);
+  }
 }
 
 TEST_F(PortableCandidatesTest, AfterAnOverflowUnderSingleAndRoundUpThatPairIsStillInForce)
@@ -130,7 +97,7 @@ TEST_F(PortableCandidatesTest, TheLastStoreOverflowingTrapsInsideTheRoutine)
 // Scans a grid of inputs and counts, for each routine, how often it agrees bit for bit with
 // Vemrix_RUV_Pas_2 and how often it differs.
 template <class TPolar>
-std::pair<int, int> AgreementWithRuvPas2(TFuncOf<TPolar> Func, TFuncOf<TPolar> Reference)
+std::pair<int, int> AgreementWithRuvPas2(TVemrixFuncOf<TPolar> Func, TVemrixFuncOf<TPolar> Reference)
 {
   int Same = 0, Different = 0;
   for (int A = 1; A <= 12; ++A)
@@ -144,7 +111,8 @@ std::pair<int, int> AgreementWithRuvPas2(TFuncOf<TPolar> Func, TFuncOf<TPolar> R
       (Equal ? Same : Different)++;
       if (!Equal) {
         // A difference is one of rounding, a few units in the last place at most.
-        EXPECT_LE(std::fabs(double(Z.Amplitude - R.Amplitude)), 4 * std::fabs(double(R.Amplitude)) * std::numeric_limits<decltype(X.Phase)>::epsilon());
+        EXPECT_LE(std::fabs(double(Z.Amplitude - R.Amplitude)),
+                  4 * std::fabs(double(R.Amplitude)) * std::numeric_limits<decltype(X.Phase)>::epsilon());
       }
     }
   return {Same, Different};

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "candidates/CandidateRegistry.h"
 #include "candidates/ruv/VemrixRUVUnit.h"
-#include "numeric/CandidateRegistry.h"
 
 enum class TRoutineKind {
   Candidate,   // X at RDI, Y at RSI, Z at RDX
@@ -30,51 +30,59 @@ union TRecord {
   TPolarComplexS S;
 };
 
+// The record of the precision within R.
+template <TPrecision P>
+auto& RecordOf(TRecord& R)
+{
+  if constexpr (P == TPrecision::Extended) return R.E;
+  else if constexpr (P == TPrecision::Double) return R.D;
+  else return R.S;
+}
+
+template <TPrecision P>
+const auto& RecordOf(const TRecord& R)
+{
+  return RecordOf<P>(const_cast<TRecord&>(R));
+}
+
 inline TRecord MakeRecord(TPrecision Precision, long double First, long double Second)
 {
   TRecord Record = {};
-  switch (Precision) {
-    case TPrecision::Extended: Record.E = {First, Second}; break;
-    case TPrecision::Double: Record.D = {double(First), double(Second)}; break;
-    case TPrecision::Single: Record.S = {float(First), float(Second)}; break;
-  }
+  VisitPrecision(Precision, [&](auto P) {
+    using TField = TFieldOf<decltype(P)>;
+    RecordOf<P()>(Record) = {TField(First), TField(Second)};
+  });
   return Record;
 }
 
 inline long double FirstField(const TRecord& R, TPrecision Precision)
 {
-  return Precision == TPrecision::Extended ? R.E.Amplitude
-         : Precision == TPrecision::Double ? R.D.Amplitude
-                                           : R.S.Amplitude;
+  return VisitPrecision(Precision, [&](auto P) -> long double { return RecordOf<P()>(R).Amplitude; });
 }
 
 inline long double SecondField(const TRecord& R, TPrecision Precision)
 {
-  return Precision == TPrecision::Extended ? R.E.Phase
-         : Precision == TPrecision::Double ? R.D.Phase
-                                           : R.S.Phase;
+  return VisitPrecision(Precision, [&](auto P) -> long double { return RecordOf<P()>(R).Phase; });
 }
 
 inline char PrecisionSuffix(TPrecision Precision)
 {
-  return Precision == TPrecision::Extended ? 'E' : Precision == TPrecision::Double ? 'D' : 'S';
+  return VisitPrecision(Precision, [](auto P) { return TPrecisionTraits<P()>::Suffix; });
 }
 
 template <class TFunc>
-void AddCandidates(std::vector<TRoutine>& Routines, TPrecision Precision,
-                   std::span<const TCandidate<TFunc>> Candidates)
+void AddCandidates(std::vector<TRoutine>& Routines, TPrecision Precision, std::span<const TCandidate<TFunc>> Candidates)
 {
   for (const TCandidate<TFunc>& C : Candidates)
-    Routines.push_back({C.Name + std::string(1, PrecisionSuffix(Precision)), C.Name, Precision,
-                        TRoutineKind::Candidate, reinterpret_cast<const void*>(C.Func)});
+    Routines.push_back({C.Name + std::string(1, PrecisionSuffix(Precision)), C.Name, Precision, TRoutineKind::Candidate,
+                        reinterpret_cast<const void*>(C.Func)});
 }
 
 inline std::vector<TRoutine> AllRoutines()
 {
   std::vector<TRoutine> Routines;
-  AddCandidates(Routines, TPrecision::Extended, ExtendedCandidates());
-  AddCandidates(Routines, TPrecision::Double, DoubleCandidates());
-  AddCandidates(Routines, TPrecision::Single, SingleCandidates());
+  for (TPrecision Precision : AllPrecisions)
+    VisitPrecision(Precision, [&](auto P) { AddCandidates(Routines, P(), Candidates<P()>()); });
   const auto Subroutine = [&](const char* Symbol, TPrecision Precision, const void* Entry) {
     Routines.push_back({Symbol, Symbol, Precision, TRoutineKind::Subroutine, Entry});
   };
@@ -95,8 +103,8 @@ inline const std::vector<std::string> RoundOnlyTheResults = {
     "Vemrix_MUN_IA32_3", "Vemrix_MUN_IA32_4", "Vemrix_MUN_PAS_1",  "Vemrix_BEX_IA32_1"};
 // The rectangular parts of X and Y and their sums held in the candidate's precision; sine and
 // cosine by FSINCOS.
-inline const std::vector<std::string> HoldInPrecisionWithSinCos = {
-    "Vemrix_RUV_Pas_3", "Vemrix_RUV_IA32_1", "Vemrix_RUV_IA32_2", "Vemrix_BEX_PAS_1"};
+inline const std::vector<std::string> HoldInPrecisionWithSinCos = {"Vemrix_RUV_Pas_3", "Vemrix_RUV_IA32_1",
+                                                                   "Vemrix_RUV_IA32_2", "Vemrix_BEX_PAS_1"};
 // Held in the candidate's precision like the previous ones, but sine and cosine by FSIN and FCOS.
 inline const std::vector<std::string> HoldInPrecisionWithSinAndCos = {"Vemrix_RUV_Pas_1", "Vemrix_RUV_Pas_2"};
 
@@ -110,8 +118,6 @@ inline void CallRoutine(const TRoutine& Routine, const TRecord& A, const TRecord
 {
   using TByAddress = void (*)(const void*, const void*, void*);
   const auto Entry = reinterpret_cast<TByAddress>(Routine.Entry);
-  if (Routine.Kind == TRoutineKind::Candidate)
-    Entry(&A, &B, &C);
-  else
-    Entry(&A, &C, nullptr);
+  if (Routine.Kind == TRoutineKind::Candidate) Entry(&A, &B, &C);
+  else Entry(&A, &C, nullptr);
 }

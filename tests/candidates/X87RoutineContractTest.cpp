@@ -41,7 +41,9 @@ void PushAndPopEightValues()
       "fld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\t"
       "fstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\t"
       "fstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfwait"
-      : : : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+      :
+      :
+      : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
 }
 
 TEST(CalleeSavedHarnessTest, ReportsARoutineThatChangesACalleeSavedRegister)
@@ -98,8 +100,7 @@ struct TTrapOutcome {
   std::string Message;
 };
 
-TTrapOutcome RunAndLocateTrap(const TRoutine& R, const TRecord& A, const TRecord& B, TRecord& C,
-                              uint16_t ControlWord)
+TTrapOutcome RunAndLocateTrap(const TRoutine& R, const TRecord& A, const TRecord& B, TRecord& C, uint16_t ControlWord)
 {
   static volatile bool Returned;
   Returned = false;
@@ -221,15 +222,14 @@ TEST_F(X87RoutineContractTest, AnUnderflowOfTheLastStoreSurfacesAtTheCallerOnlyA
       A = MakeRecord(R.Precision, 1, TinyPhase);  // Im = TinyPhase, its last store
     else if (R.Name.starts_with("RectToPolarX87"))
       A = MakeRecord(R.Precision, Big, SmallIm);  // Phase = atan2(SmallIm, Big), its last store
-    else
-      A = MakeRecord(R.Precision, Big, TinyPhase);
+    else A = MakeRecord(R.Precision, Big, TinyPhase);
     const TRecord B = MakeRecord(R.Precision, 0, 0);
     TRecord C = MakeRecord(R.Precision, 7, 7);
 
     const bool EndsWithoutFwait = R.Name.starts_with("RectToPolarX87") || R.Name == "Vemrix_RUV_IA32_2";
     const TTrapOutcome Outcome = RunAndLocateTrap(R, A, B, C, UnderflowUnmasked);
-    EXPECT_EQ(Outcome.Place, EndsWithoutFwait ? TTrapPlace::AtTheCallersNextX87Instruction
-                                              : TTrapPlace::InsideTheRoutine);
+    EXPECT_EQ(Outcome.Place,
+              EndsWithoutFwait ? TTrapPlace::AtTheCallersNextX87Instruction : TTrapPlace::InsideTheRoutine);
     EXPECT_EQ(Outcome.Message, "Floating point underflow");
     EXPECT_EQ(SecondField(C, R.Precision), 7) << "the store that trapped left its field unchanged";
   }

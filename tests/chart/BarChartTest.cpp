@@ -49,7 +49,8 @@ std::map<std::string, std::vector<TSvgRect>> RectsByFill(const std::string& Svg,
     Reader.readNext();
     if (Reader.isStartElement()) {
       const auto Attributes = Reader.attributes();
-      const std::string Fill = Attributes.hasAttribute("fill") ? Attributes.value("fill").toString().toStdString() : Fills.top();
+      const std::string Fill =
+          Attributes.hasAttribute("fill") ? Attributes.value("fill").toString().toStdString() : Fills.top();
       Fills.push(Fill);
       if (Reader.name() == u"rect")
         Rects[Fill].push_back({Attributes.value("width").toDouble(), Attributes.value("height").toDouble()});
@@ -88,7 +89,8 @@ TEST(BarChartTest, TheSvgHoldsOneBarPerCandidateAndMachineAsLongAsItsTotal)
   for (const auto& Bars : {Dothan, Yonah, Merom})
     for (const TSvgRect& Bar : Bars) EXPECT_DOUBLE_EQ(Bar.Height, Dothan[0].Height);
 
-  for (const char* Text : {"Totals", "Extended", "Double", "Dothan", "Yonah", "Merom", "total (lower is faster)", "failed", "400"})
+  for (const char* Text :
+       {"Totals", "Extended", "Double", "Dothan", "Yonah", "Merom", "total (lower is faster)", "failed", "400"})
     EXPECT_NE(std::find(Texts.begin(), Texts.end(), Text), Texts.end()) << Text;
 }
 

@@ -13,15 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "ProcessRunner.h"
+#include "TemporaryDirectory.h"
 #include "accuracy/PolarSumReference.h"
 #include "accuracy/UlpError.h"
 
 namespace {
 
-TProcessResult RunCli(const std::vector<std::string>& Arguments)
-{
-  return RunProgram(VEMRIX_CLI_PATH, Arguments);
-}
+TProcessResult RunCli(const std::vector<std::string>& Arguments) { return RunProgram(VEMRIX_CLI_PATH, Arguments); }
 
 // The CSV lines after the header, each split at its commas.
 std::vector<std::vector<std::string>> CsvRows(const std::string& Csv)
@@ -60,8 +58,23 @@ std::map<std::string, std::string> EvalLines(const std::string& Out)
   return Lines;
 }
 
-enum TColumn { cPrecision, cKind, cName, cSet, cInputs, cMeasured, cAmplitudeMax, cAmplitudeMean,
-               cPhaseMax, cPhaseMean, cCancellations, cCancellationMax, cFaults, cWorstField, cWorstXA };
+enum TColumn {
+  cPrecision,
+  cKind,
+  cName,
+  cSet,
+  cInputs,
+  cMeasured,
+  cAmplitudeMax,
+  cAmplitudeMean,
+  cPhaseMax,
+  cPhaseMean,
+  cCancellations,
+  cCancellationMax,
+  cFaults,
+  cWorstField,
+  cWorstXA
+};
 
 TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
 {
@@ -134,8 +147,7 @@ TEST(AccuracyCommandTest, TheTableShowsEveryColumnAndTheSameSeedTheSameFigures)
   const TProcessResult Result = RunCli(Arguments);
   ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
   for (const char* Text : {"50 inputs per set, seed 1.", "AmpMax", "PhaseMean", "Cancel", "Faults",
-                           "Worst input (XA XP YA YP)", "peer      std::complex<double>      data",
-                           "sweep", "circle"})
+                           "Worst input (XA XP YA YP)", "peer      std::complex<double>      data", "sweep", "circle"})
     EXPECT_NE(Result.Out.find(Text), std::string::npos) << Text;
   EXPECT_EQ(RunCli(Arguments).Out, Result.Out);
   std::vector<std::string> OtherSeed = Arguments;
@@ -146,8 +158,8 @@ TEST(AccuracyCommandTest, TheTableShowsEveryColumnAndTheSameSeedTheSameFigures)
 // The worst input, given to vemrix-cli eval as printed, reproduces the row's largest error.
 TEST(AccuracyCommandTest, EvalReproducesTheWorstInput)
 {
-  const TProcessResult Accuracy = RunCli({"accuracy", "Extended", "Vemrix_TOV_IA32_1", "--inputs", "300",
-                                          "--set", "sweep", "--csv"});
+  const TProcessResult Accuracy =
+      RunCli({"accuracy", "Extended", "Vemrix_TOV_IA32_1", "--inputs", "300", "--set", "sweep", "--csv"});
   ASSERT_EQ(Accuracy.ExitCode, 0) << Accuracy.Err;
   const auto Rows = CsvRows(Accuracy.Out);
   ASSERT_EQ(Rows.size(), 1u);
@@ -173,7 +185,8 @@ TEST(AccuracyCommandTest, EvalReproducesTheWorstInput)
   EXPECT_NEAR(Largest, Reported, Reported * 1e-5);
   // eval's own errors say as much without a program of the user's.
   const std::map<std::string, std::string> Printed = EvalLines(Eval.Out);
-  const double AmplitudeError = std::stod(Printed.at("Amplitude error")), PhaseError = std::stod(Printed.at("Phase error"));
+  const double AmplitudeError = std::stod(Printed.at("Amplitude error")),
+               PhaseError = std::stod(Printed.at("Phase error"));
   EXPECT_NEAR(std::max(AmplitudeError, PhaseError), Reported, Reported * 1e-5);
   // The row names the field whose error that is.
   EXPECT_EQ(Rows[0][cWorstField], PhaseError > AmplitudeError ? "phase" : "amplitude");
@@ -235,7 +248,7 @@ TEST(AccuracyCommandTest, OneJobAndFourJobsPrintTheSame)
 TEST(AccuracyCommandTest, EveryOutputFormAndTheFileItGoesTo)
 {
   const std::vector<std::string> Run = {"accuracy", "Single", "Vemrix_TOV_IA32_1", "--inputs", "40",
-                                        "--set", "circle", "--set=data"};
+                                        "--set",    "circle", "--set=data"};
   auto With = [&](std::vector<std::string> More) {
     More.insert(More.begin(), Run.begin(), Run.end());
     return RunCli(More);
@@ -245,7 +258,8 @@ TEST(AccuracyCommandTest, EveryOutputFormAndTheFileItGoesTo)
 
   const nlohmann::ordered_json Document = nlohmann::ordered_json::parse(Json.Out);
   EXPECT_EQ(Document.at("program"), "vemrix-cli");
-  for (const char* Key : {"file_tag", "processor", "os"}) EXPECT_TRUE(Document.at("machine").at(Key).is_string()) << Key;
+  for (const char* Key : {"file_tag", "processor", "os"})
+    EXPECT_TRUE(Document.at("machine").at(Key).is_string()) << Key;
   EXPECT_TRUE(Document.at("warnings").is_array());
   const nlohmann::ordered_json& Results = Document.at("results");
   ASSERT_EQ(Results.size(), 2u);
@@ -292,15 +306,6 @@ TEST(AccuracyCommandTest, EveryOutputFormAndTheFileItGoesTo)
 // A folder for the shard files of one test, removed after it.
 class TShardFolder {
  public:
-  TShardFolder()
-      : Path(std::filesystem::temp_directory_path() /
-             ("vemrix-shards-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name()))
-  {
-    std::filesystem::create_directories(Path);
-  }
-  ~TShardFolder() { std::filesystem::remove_all(Path); }
-
   // Runs vemrix-cli accuracy with the arguments and keeps what it prints as the file Name.
   std::string Write(const std::string& Name, std::vector<std::string> Arguments) const
   {
@@ -313,7 +318,7 @@ class TShardFolder {
   }
 
  private:
-  std::filesystem::path Path;
+  const TTemporaryDirectory Path{"shards"};
 };
 
 // All three precisions and sets, shards in both forms given out of order, in every output

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -11,7 +11,7 @@
 
 #include "ProcessRunner.h"
 #include "X87TestSupport.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "platform/FaultGuard.h"
 
 namespace {
@@ -34,11 +34,12 @@ TEST(CliListTest, PrintsEveryCandidateInRegistryOrderWithItsAlignmentDigit)
   std::vector<std::string> Expected = {"precision,index,name,alignment_digit"};
   const auto Add = [&](TPrecision Precision, const auto& Candidates) {
     for (size_t Index = 0; Index < Candidates.size(); ++Index)
-      Expected.push_back(std::string(PrecisionWord(Precision)) + "," + std::to_string(Index) + "," + Candidates[Index].Name);
+      Expected.push_back(std::string(PrecisionWord(Precision)) + "," + std::to_string(Index) + "," +
+                         Candidates[Index].Name);
   };
-  Add(TPrecision::Extended, ExtendedCandidates());
-  Add(TPrecision::Double, DoubleCandidates());
-  Add(TPrecision::Single, SingleCandidates());
+  Add(TPrecision::Extended, Candidates<TPrecision::Extended>());
+  Add(TPrecision::Double, Candidates<TPrecision::Double>());
+  Add(TPrecision::Single, Candidates<TPrecision::Single>());
   const std::vector<std::string> Lines = Split(Result.Out, '\n');
   ASSERT_EQ(Lines.size(), Expected.size());
   EXPECT_EQ(Lines[0], Expected[0]);
@@ -61,7 +62,10 @@ TEST(CliListTest, PrintsEveryCandidateInRegistryOrderWithItsAlignmentDigit)
 // JSON of every form has the same frame, and its machine is the one the lines describe.
 TEST(CliOutputTest, JsonParsesWithTheFrameAndTheRecordsKeys)
 {
-  struct TCase { std::vector<std::string> Arguments; std::vector<std::string> Keys; };
+  struct TCase {
+    std::vector<std::string> Arguments;
+    std::vector<std::string> Keys;
+  };
   const TCase Cases[] = {
       {{"list", "--format=json"}, {"precision", "index", "name", "alignment_digit"}},
       {{"sysinfo", "--format", "JSON"}, {"label", "value"}},
@@ -111,15 +115,20 @@ TEST(CliEvalTest, PrintsBothFieldsAndTheCorrectlyRoundedSumAsDecimalAndBitPatter
   // Sums whose exact value is known: errors are 0 but for the phase π, where the double
   // nearest to π is off by π - fl(π) = 1.2246467991473532e-16, 0.275766 of its ULP 2^-51.
   const std::string ExactInExtended = "Amplitude error\t0 ULP\nPhase error\t0 ULP\n";
-  struct TCase { std::vector<std::string> Arguments; std::string Out; };
+  struct TCase {
+    std::vector<std::string> Arguments;
+    std::string Out;
+  };
   const TCase Cases[] = {
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"},
        "Amplitude\t2\t0x4000:8000000000000000\nPhase\t0\t0x0000:0000000000000000\n"
-       "Correctly rounded amplitude\t2\t0x4000:8000000000000000\nCorrectly rounded phase\t0\t0x0000:0000000000000000\n" +
+       "Correctly rounded amplitude\t2\t0x4000:8000000000000000\nCorrectly rounded "
+       "phase\t0\t0x0000:0000000000000000\n" +
            ExactInExtended},
       {{"eval", "Double", "Vemrix_MUN_IA32_3", "-1", "0", "0", "0"},
        "Amplitude\t1\t0x3FF0000000000000\nPhase\t3.1415926535897931\t0x400921FB54442D18\n"
-       "Correctly rounded amplitude\t1\t0x3FF0000000000000\nCorrectly rounded phase\t3.1415926535897931\t0x400921FB54442D18\n"
+       "Correctly rounded amplitude\t1\t0x3FF0000000000000\nCorrectly rounded "
+       "phase\t3.1415926535897931\t0x400921FB54442D18\n"
        "Amplitude error\t0 ULP\nPhase error\t0.275766 ULP\n"},
       {{"eval", "Single", "Vemrix_BEX_IA32_1", "1", "0", "1", "0"},
        "Amplitude\t2\t0x40000000\nPhase\t0\t0x00000000\n"
@@ -127,7 +136,8 @@ TEST(CliEvalTest, PrintsBothFieldsAndTheCorrectlyRoundedSumAsDecimalAndBitPatter
        "Amplitude error\t0 ULP\nPhase error\t0 ULP\n"},
       {{"eval", "Extended", "Vemrix_RUV_Pas_1", "0", "0", "0", "0"},
        "Amplitude\t0\t0x0000:0000000000000000\nPhase\t0\t0x0000:0000000000000000\n"
-       "Correctly rounded amplitude\t0\t0x0000:0000000000000000\nCorrectly rounded phase\t0\t0x0000:0000000000000000\n" +
+       "Correctly rounded amplitude\t0\t0x0000:0000000000000000\nCorrectly rounded "
+       "phase\t0\t0x0000:0000000000000000\n" +
            ExactInExtended},
       // A peer, as accuracy names it; an input that is not finite has no exact sum.
       {{"eval", "Double", "SLEEF_u10", "inf", "0", "1", "0"},
@@ -157,9 +167,24 @@ std::vector<TPrintedField> PrintedFields(const std::string& Out)
   return Fields;
 }
 
-std::string BitText(long double V) { std::ostringstream Out; Out << BitsOf(V); return Out.str(); }
-std::string BitText(double V) { char T[24]; std::snprintf(T, sizeof T, "0x%016llX", static_cast<unsigned long long>(BitsOf(V))); return T; }
-std::string BitText(float V) { char T[16]; std::snprintf(T, sizeof T, "0x%08X", BitsOf(V)); return T; }
+std::string BitText(long double V)
+{
+  std::ostringstream Out;
+  Out << BitsOf(V);
+  return Out.str();
+}
+std::string BitText(double V)
+{
+  char T[24];
+  std::snprintf(T, sizeof T, "0x%016llX", static_cast<unsigned long long>(BitsOf(V)));
+  return T;
+}
+std::string BitText(float V)
+{
+  char T[16];
+  std::snprintf(T, sizeof T, "0x%08X", BitsOf(V));
+  return T;
+}
 
 template <class T>
 T ReadBack(const std::string& Text)
@@ -180,21 +205,22 @@ int ItemIndex(const TSelectionModel& Selection, const std::string& Text)
 // The program's result is the candidate's own under the chosen settings, and each printed
 // decimal reads back to the printed bits.
 template <class TPolar, class TFunc>
-void CheckAgainstInProcessRun(TPrecision Precision, std::span<const TCandidate<TFunc>> Candidates,
-                              const char* Name, const char* PrecisionControl, const char* Rounding)
+void CheckAgainstInProcessRun(TPrecision Precision, std::span<const TCandidate<TFunc>> Candidates, const char* Name,
+                              const char* PrecisionControl, const char* Rounding)
 {
   using T = decltype(TPolar::Amplitude);
   SCOPED_TRACE(std::string(PrecisionWord(Precision)) + " " + Name + " " + PrecisionControl + " " + Rounding);
   const char* const Inputs[] = {"1.25", "0.5", "3.5", "1.75"};
-  const TProcessResult Result = Cli({"eval", PrecisionWord(Precision), Name, Inputs[0], Inputs[1], Inputs[2],
-                                     Inputs[3], "--precision-control", PrecisionControl, "--rounding", Rounding});
+  const TProcessResult Result = Cli({"eval", PrecisionWord(Precision), Name, Inputs[0], Inputs[1], Inputs[2], Inputs[3],
+                                     "--precision-control", PrecisionControl, "--rounding", Rounding});
   ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
   const std::vector<TPrintedField> Fields = PrintedFields(Result.Out);
   ASSERT_EQ(Fields.size(), 2u) << Result.Out;
 
   PrecisionSelection().Choose(ItemIndex(PrecisionSelection(), PrecisionControl));
   RoundingSelection().Choose(ItemIndex(RoundingSelection(), Rounding));
-  const TPolar X = {ReadBack<T>(Inputs[0]), ReadBack<T>(Inputs[1])}, Y = {ReadBack<T>(Inputs[2]), ReadBack<T>(Inputs[3])};
+  const TPolar X = {ReadBack<T>(Inputs[0]), ReadBack<T>(Inputs[1])},
+               Y = {ReadBack<T>(Inputs[2]), ReadBack<T>(Inputs[3])};
   TPolar Z;
   Candidates[FindCandidate(Precision, Name)].Func(X, Y, Z);
   PrecisionSelection().Choose(2);
@@ -208,11 +234,16 @@ void CheckAgainstInProcessRun(TPrecision Precision, std::span<const TCandidate<T
 
 TEST_F(CliEvalInProcessTest, RunsTheNamedCandidateUnderTheChosenSettingsAndPrintsWhatReadsBack)
 {
-  CheckAgainstInProcessRun<TPolarComplexE>(TPrecision::Extended, ExtendedCandidates(), "Vemrix_RUV_IA32_3", "Extended", "rmNearest");
-  CheckAgainstInProcessRun<TPolarComplexE>(TPrecision::Extended, ExtendedCandidates(), "Vemrix_MUN_IA32_1", "Single", "rmUp");
-  CheckAgainstInProcessRun<TPolarComplexD>(TPrecision::Double, DoubleCandidates(), "Vemrix_RUV_IA32_2", "Extended", "rmDown");
-  CheckAgainstInProcessRun<TPolarComplexD>(TPrecision::Double, DoubleCandidates(), "Vemrix_MUN_PAS_1", "Double", "rmTruncate");
-  CheckAgainstInProcessRun<TPolarComplexS>(TPrecision::Single, SingleCandidates(), "Vemrix_RUV_IA32_1", "Extended", "rmUp");
+  CheckAgainstInProcessRun<TPolarComplexE>(TPrecision::Extended, Candidates<TPrecision::Extended>(),
+                                           "Vemrix_RUV_IA32_3", "Extended", "rmNearest");
+  CheckAgainstInProcessRun<TPolarComplexE>(TPrecision::Extended, Candidates<TPrecision::Extended>(),
+                                           "Vemrix_MUN_IA32_1", "Single", "rmUp");
+  CheckAgainstInProcessRun<TPolarComplexD>(TPrecision::Double, Candidates<TPrecision::Double>(), "Vemrix_RUV_IA32_2",
+                                           "Extended", "rmDown");
+  CheckAgainstInProcessRun<TPolarComplexD>(TPrecision::Double, Candidates<TPrecision::Double>(), "Vemrix_MUN_PAS_1",
+                                           "Double", "rmTruncate");
+  CheckAgainstInProcessRun<TPolarComplexS>(TPrecision::Single, Candidates<TPrecision::Single>(), "Vemrix_RUV_IA32_1",
+                                           "Extended", "rmUp");
 }
 
 TEST(CliEvalTest, TheOptionsChangeTheResult)
@@ -254,7 +285,11 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
 {
   const std::string Eval = "Usage: vemrix-cli eval [OPTIONS] PRECISION NAME XA XP YA YP";
   const std::string Bench = "Usage: vemrix-cli bench [OPTIONS] [CANDIDATES...]";
-  struct TCase { std::vector<std::string> Arguments; std::string Reason; std::string Usage; };
+  struct TCase {
+    std::vector<std::string> Arguments;
+    std::string Reason;
+    std::string Usage;
+  };
   const TCase Cases[] = {
       {{}, "vemrix-cli: no command given", "Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]"},
       {{"frobnicate"}, "vemrix-cli: unknown command 'frobnicate'", "Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]"},
@@ -263,35 +298,65 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1"}, "YP is required", Eval},
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "9"}, "argument was not expected: 9", Eval},
       {{"eval", "Quad", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"}, "unknown precision 'Quad'", Eval},
-      {{"eval", "Extended", "Vemrix_XYZ_1", "1", "0", "1", "0"}, "no candidate or peer 'Vemrix_XYZ_1' in Extended", Eval},
-      {{"eval", "Double", "Vemrix_RUV_IA32_3", "1", "0", "1", "0"}, "no candidate or peer 'Vemrix_RUV_IA32_3' in Double", Eval},
-      {{"eval", "single", "Vemrix_MUN_IA32_1", "1", "0", "1", "0"}, "no candidate or peer 'Vemrix_MUN_IA32_1' in Single", Eval},
-      {{"eval", "Double", "std::complex<float>", "1", "0", "1", "0"}, "no candidate or peer 'std::complex<float>' in Double", Eval},
+      {{"eval", "Extended", "Vemrix_XYZ_1", "1", "0", "1", "0"},
+       "no candidate or peer 'Vemrix_XYZ_1' in Extended",
+       Eval},
+      {{"eval", "Double", "Vemrix_RUV_IA32_3", "1", "0", "1", "0"},
+       "no candidate or peer 'Vemrix_RUV_IA32_3' in Double",
+       Eval},
+      {{"eval", "single", "Vemrix_MUN_IA32_1", "1", "0", "1", "0"},
+       "no candidate or peer 'Vemrix_MUN_IA32_1' in Single",
+       Eval},
+      {{"eval", "Double", "std::complex<float>", "1", "0", "1", "0"},
+       "no candidate or peer 'std::complex<float>' in Double",
+       Eval},
       {{"eval", "Extended", "SLEEF_u10", "1", "0", "1", "0"}, "no candidate or peer 'SLEEF_u10' in Extended", Eval},
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "abc", "0", "1", "0"}, "XA 'abc' is not a number", Eval},
       {{"eval", "Double", "Vemrix_TOV_IA32_1", "1", "1.5x", "1", "0"}, "XP '1.5x' is not a number", Eval},
       {{"eval", "Single", "Vemrix_TOV_IA32_1", "1", "0", "", "0"}, "YA '' is not a number", Eval},
       {{"eval", "Single", "Vemrix_TOV_IA32_1", "1", "0", "1", " 1"}, "YP ' 1' is not a number", Eval},
-      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1e5000", "0", "1", "0"}, "XA '1e5000' is not a number in Extended range", Eval},
-      {{"eval", "Double", "Vemrix_TOV_IA32_1", "1e400", "0", "1", "0"}, "XA '1e400' is not a number in Double range", Eval},
-      {{"eval", "Single", "Vemrix_TOV_IA32_1", "1", "0", "-1e39", "0"}, "YA '-1e39' is not a number in Single range", Eval},
-      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control"}, "--precision-control: 1 required", Eval},
-      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control=Half"}, "unknown --precision-control value 'Half'", Eval},
-      {{"eval", "--rounding", "rmSideways", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"}, "unknown --rounding value 'rmSideways'", Eval},
-      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--fast"}, "argument was not expected: --fast", Eval},
-      {{"list", "Extended"}, "vemrix-cli list: The following argument was not expected: Extended", "Usage: vemrix-cli list"},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1e5000", "0", "1", "0"},
+       "XA '1e5000' is not a number in Extended range",
+       Eval},
+      {{"eval", "Double", "Vemrix_TOV_IA32_1", "1e400", "0", "1", "0"},
+       "XA '1e400' is not a number in Double range",
+       Eval},
+      {{"eval", "Single", "Vemrix_TOV_IA32_1", "1", "0", "-1e39", "0"},
+       "YA '-1e39' is not a number in Single range",
+       Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control"},
+       "--precision-control: 1 required",
+       Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control=Half"},
+       "unknown --precision-control value 'Half'",
+       Eval},
+      {{"eval", "--rounding", "rmSideways", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"},
+       "unknown --rounding value 'rmSideways'",
+       Eval},
+      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--fast"},
+       "argument was not expected: --fast",
+       Eval},
+      {{"list", "Extended"},
+       "vemrix-cli list: The following argument was not expected: Extended",
+       "Usage: vemrix-cli list"},
       {{"bench", "Double", "Vemrix_RUV_IA32_3"}, "vemrix-cli bench: no candidate 'Vemrix_RUV_IA32_3' in Double", Bench},
       {{"bench", "Vemrix_XYZ_1"}, "vemrix-cli bench: no candidate 'Vemrix_XYZ_1'", Bench},
       {{"bench", "--filter", "("}, "--filter '(' is not a regular expression", Bench},
-      {{"bench", "Single", "--filter=^Vemrix_RUV_IA32_3$"}, "no candidate matches --filter '^Vemrix_RUV_IA32_3$'", Bench},
+      {{"bench", "Single", "--filter=^Vemrix_RUV_IA32_3$"},
+       "no candidate matches --filter '^Vemrix_RUV_IA32_3$'",
+       Bench},
       {{"bench", "--repetitions", "0"}, "--repetitions: Value 0 not in range 1 to 1000", Bench},
       {{"bench", "--repetitions=many"}, "--repetitions", Bench},
       {{"bench", "--cpu", "100000"}, "--cpu 100000 is not a processor this process may use", Bench},
       {{"bench", "--format", "xml"}, "--format: xml not in {table,csv,json}", Bench},
       {{"list", "--format", "yaml"}, "--format: yaml not in {table,csv,json}", "Usage: vemrix-cli list"},
       {{"sysinfo", "--out"}, "--out: 1 required", "Usage: vemrix-cli sysinfo"},
-      {{"validate", "Double", "Vemrix_TOV_IA32_1", "--wait"}, "argument was not expected: --wait", "Usage: vemrix-cli validate"},
-      {{"validate", "Extended", "Vemrix_RUV_Pas_9"}, "no candidate 'Vemrix_RUV_Pas_9' in Extended", "Usage: vemrix-cli validate"},
+      {{"validate", "Double", "Vemrix_TOV_IA32_1", "--wait"},
+       "argument was not expected: --wait",
+       "Usage: vemrix-cli validate"},
+      {{"validate", "Extended", "Vemrix_RUV_Pas_9"},
+       "no candidate 'Vemrix_RUV_Pas_9' in Extended",
+       "Usage: vemrix-cli validate"},
   };
   for (const TCase& Case : Cases) {
     const TProcessResult Result = Cli(Case.Arguments);
@@ -307,16 +372,20 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
 // a help request next to a command that would run for minutes runs nothing.
 TEST(CliArgumentsTest, HelpAndVersionPrintToStandardOutputAndExit0)
 {
-  struct TCase { std::vector<std::string> Arguments; std::vector<std::string> Texts; };
+  struct TCase {
+    std::vector<std::string> Arguments;
+    std::vector<std::string> Texts;
+  };
   const std::string ExitCodes = "Exit codes: 0 done";
   const TCase Cases[] = {
-      {{"--help"}, {"Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]", "list", "eval", "accuracy", "validate",
-                    "sysinfo", "bench", ExitCodes}},
+      {{"--help"},
+       {"Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]", "list", "eval", "accuracy", "validate", "sysinfo", "bench",
+        ExitCodes}},
       {{"-h"}, {"Usage: vemrix-cli [OPTIONS] [SUBCOMMAND]"}},
-      {{"bench", "--help"}, {"Usage: vemrix-cli bench [OPTIONS] [CANDIDATES...]", "score 1, score 2",
-                             "lower is faster", "nanoseconds per call", "time-stamp counter", "--filter", "--repetitions",
-                             "--cpu", "--format", "--out", "spread_percent", "1 a candidate failed",
-                             "2 the command line is wrong"}},
+      {{"bench", "--help"},
+       {"Usage: vemrix-cli bench [OPTIONS] [CANDIDATES...]", "score 1, score 2", "lower is faster",
+        "nanoseconds per call", "time-stamp counter", "--filter", "--repetitions", "--cpu", "--format", "--out",
+        "spread_percent", "1 a candidate failed", "2 the command line is wrong"}},
       {{"bench", "Extended", "Vemrix_RUV_Pas_1", "-h"}, {"Usage: vemrix-cli bench"}},
       {{"validate", "Extended", "Vemrix_RUV_Pas_1", "--help"},
        {"--no-wait", "--filter", "--format", "Passed or Failed", "the quotient q and the tolerance T",
@@ -324,9 +393,11 @@ TEST(CliArgumentsTest, HelpAndVersionPrintToStandardOutputAndExit0)
       {{"eval", "--help"}, {"--precision-control", "--rounding", "in radians", "bit pattern", ExitCodes}},
       {{"accuracy", "--help"}, {"--inputs", "--seed", "--set", "--csv", "in ULPs", ExitCodes}},
       {{"sysinfo", "--help"}, {"--cpuid-dump", "in MHz", "--format", "label and value", ExitCodes}},
-      {{"list", "--help"}, {"alignment digit", "--format", "--out", "Exit codes: 0 done; 1 --out could not be written"}},
-      {{"--help-all"}, {"Command list:", "Command eval:", "Command accuracy:", "Command validate:",
-                        "Command sysinfo:", "Command bench:", "--no-wait", "--cpuid-dump"}},
+      {{"list", "--help"},
+       {"alignment digit", "--format", "--out", "Exit codes: 0 done; 1 --out could not be written"}},
+      {{"--help-all"},
+       {"Command list:", "Command eval:", "Command accuracy:", "Command validate:", "Command sysinfo:",
+        "Command bench:", "--no-wait", "--cpuid-dump"}},
   };
   for (const TCase& Case : Cases) {
     const TProcessResult Result = Cli(Case.Arguments);
@@ -341,18 +412,20 @@ TEST(CliArgumentsTest, HelpAndVersionPrintToStandardOutputAndExit0)
   }
   const TProcessResult Version = Cli({"--version"});
   EXPECT_EQ(Version.ExitCode, 0);
-  EXPECT_EQ(Version.Out, "vemrix-cli " + std::to_string(VEMRIX_VERSION_MAJOR) + "." + std::to_string(VEMRIX_VERSION_MINOR) +
-                             "." + std::to_string(VEMRIX_VERSION_PATCH) + "\n");
+  EXPECT_EQ(Version.Out, "vemrix-cli " + std::to_string(VEMRIX_VERSION_MAJOR) + "." +
+                             std::to_string(VEMRIX_VERSION_MINOR) + "." + std::to_string(VEMRIX_VERSION_PATCH) + "\n");
 }
 
 TEST(CliArgumentsTest, PrecisionWordsInAnyCaseAndOptionsWithEqualsSign)
 {
-  const TProcessResult Plain = Cli({"eval", "Extended", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75",
-                                    "--rounding", "rmUp", "--precision-control", "Single"});
+  const TProcessResult Plain = Cli({"eval", "Extended", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75", "--rounding",
+                                    "rmUp", "--precision-control", "Single"});
   ASSERT_EQ(Plain.ExitCode, 0) << Plain.Err;
   const std::vector<std::string> Spellings[] = {
-      {"eval", "extended", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75", "--rounding=rmUp", "--precision-control=single"},
-      {"eval", "--precision-control=SINGLE", "EXTENDED", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75", "--rounding", "rmUp"},
+      {"eval", "extended", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75", "--rounding=rmUp",
+       "--precision-control=single"},
+      {"eval", "--precision-control=SINGLE", "EXTENDED", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75",
+       "--rounding", "rmUp"},
   };
   for (const auto& Arguments : Spellings) {
     const TProcessResult Result = Cli(Arguments);

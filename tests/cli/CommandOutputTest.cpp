@@ -31,7 +31,10 @@ TCommandResults TwoColumnResults(std::vector<TRecord> Records)
 
 TEST(CommandOutputTest, CsvQuotesWhatWouldSplitAFieldAndNothingElse)
 {
-  struct TCase { TRecord Value; std::string Field; };
+  struct TCase {
+    TRecord Value;
+    std::string Field;
+  };
   const TCase Cases[] = {
       {"plain", "plain"},
       {"a,b", "\"a,b\""},
@@ -61,15 +64,17 @@ TEST(CommandOutputTest, AnObjectFieldBecomesOneCsvColumnPerKeyAndOneTableCell)
 
 TEST(CommandOutputTest, TheTableAlignsNumbersRightAndTextLeftBetweenPreambleAndSummary)
 {
-  TCommandResults Results = TwoColumnResults({{{"name", "long name"}, {"value", 1.5}}, {{"name", "b"}, {"value", 12.25}}});
+  TCommandResults Results =
+      TwoColumnResults({{{"name", "long name"}, {"value", 1.5}}, {{"name", "b"}, {"value", 12.25}}});
   Results.Preamble = {"what it means"};
   Results.Summary = {"2 rows"};
-  EXPECT_EQ(FormatTable(Results), "what it means\n"
-                                  "Name       Value\n"
-                                  "long name   1.50\n"
-                                  "b          12.25\n"
-                                  "\n"
-                                  "2 rows\n");
+  EXPECT_EQ(FormatTable(Results),
+            "what it means\n"
+            "Name       Value\n"
+            "long name   1.50\n"
+            "b          12.25\n"
+            "\n"
+            "2 rows\n");
   Results.Layout = TTableLayout::Labelled;
   Results.Preamble = Results.Summary = {};
   Results.Records = {{{"name", "Vendor"}, {"value", "Intel (4)"}}};
@@ -81,8 +86,7 @@ TEST(CommandOutputTest, JsonIsOneObjectWithProgramVersionMachineWarningsAndResul
   TCommandResults Results = TwoColumnResults({{{"name", "a"}, {"value", 1}}});
   Results.Warnings = {"busy"};
   // A byte that is no UTF-8, as a processor's brand string may hold, must not stop the output.
-  const nlohmann::json Document =
-      nlohmann::json::parse(FormatJson(Results, {"Tag", "CPU \xff", "Linux"}));
+  const nlohmann::json Document = nlohmann::json::parse(FormatJson(Results, {"Tag", "CPU \xff", "Linux"}));
   EXPECT_EQ(Document["program"], "vemrix-cli");
   EXPECT_EQ(Document["version"], std::to_string(VEMRIX_VERSION_MAJOR) + "." + std::to_string(VEMRIX_VERSION_MINOR) +
                                      "." + std::to_string(VEMRIX_VERSION_PATCH));
@@ -182,12 +186,14 @@ TEST_F(BenchCommandTest, RepetitionsTakeTheCandidatesInTurnAndTheFirstGivesTheSc
 TEST_F(BenchCommandTest, TheRecordsGiveEveryFigureAndAFailureGivesNone)
 {
   TBenchMeasurement Fast{TReportLine::Result("Vemrix_RUV_IA32_1", TPrecision::Double, "4", 100, 110, 210),
-                         {4'001'000, 4'001'000}, {210, 220, 215}};
-  TBenchMeasurement Slow{TReportLine::Result("Vemrix_TOV_IA32_1", TPrecision::Double, "8", 150, 150, 300),
-                         {6'001'500, 6'001'500}, {300}};
+                         {4'001'000, 4'001'000},
+                         {210, 220, 215}};
+  TBenchMeasurement Slow{
+      TReportLine::Result("Vemrix_TOV_IA32_1", TPrecision::Double, "8", 150, 150, 300), {6'001'500, 6'001'500}, {300}};
   TBenchMeasurement Failed{TReportLine::Failure("Vemrix_MUN_IA32_2", TPrecision::Double, "C"), {}, {}};
   TBenchMeasurement Single{TReportLine::Result("Vemrix_RUV_IA32_1", TPrecision::Single, "0", 90, 90, 180),
-                           {8'002'000, 8'002'000}, {180, 180, 180}};
+                           {8'002'000, 8'002'000},
+                           {180, 180, 180}};
   const TCommandResults Results = BenchResults({Fast, Slow, Failed, Single}, 2.5e9, 3);
 
   ASSERT_EQ(Results.Records.size(), 4u);
@@ -220,8 +226,9 @@ TEST_F(BenchCommandTest, TheRecordsGiveEveryFigureAndAFailureGivesNone)
   EXPECT_TRUE(Contains(Table, "Lower is faster"));
   EXPECT_TRUE(Contains(Table, "time-stamp counter")) << "the clock the cycles count";
   EXPECT_TRUE(Contains(Table, "2500.0 MHz"));
-  EXPECT_TRUE(Contains(FormatCsv(Results), "precision,name,alignment_digit,score1,score2,total,ns_per_call,"
-                                           "cycles_per_call,ratio_to_fastest,failed,totals,min,median,max,spread_percent"));
+  EXPECT_TRUE(Contains(FormatCsv(Results),
+                       "precision,name,alignment_digit,score1,score2,total,ns_per_call,"
+                       "cycles_per_call,ratio_to_fastest,failed,totals,min,median,max,spread_percent"));
   EXPECT_FALSE(Contains(FormatCsv(BenchResults({Fast}, 2.5e9, 1)), "totals")) << "without repetitions";
 }
 
@@ -261,11 +268,21 @@ TEST(NoiseWarningsTest, EachReadingWarnsOnlyWhereItApplies)
     std::string Warning;
   };
   const TCase Cases[] = {
-      {"load above half the processors", [](TNoiseReadings& R) { R.LoadAverage = 2.5; }, "load average over the last minute is 2.50 for 4 processors"},
-      {"a process allowed one processor", [](TNoiseReadings& R) { R.AllowedProcessors = 1; }, "is 1.00 for 1 processors"},
-      {"a saving governor", [](TNoiseReadings& R) { R.Governors = {"performance", "powersave"}; }, "governor is 'powersave'"},
+      {"load above half the processors", [](TNoiseReadings& R) { R.LoadAverage = 2.5; },
+       "load average over the last minute is 2.50 for 4 processors"},
+      {"a process allowed one processor", [](TNoiseReadings& R) { R.AllowedProcessors = 1; },
+       "is 1.00 for 1 processors"},
+      {"a saving governor",
+       [](TNoiseReadings& R) {
+         R.Governors = {"performance", "powersave"};
+       },
+       "governor is 'powersave'"},
       {"boost", [](TNoiseReadings& R) { R.Boost = true; }, "boost (turbo) is on"},
-      {"a busy sibling", [](TNoiseReadings& R) { R.Siblings = {{3, 0.8}}; }, "processor 3, which shares a core with the timing processor 2, was 80 % busy"},
+      {"a busy sibling",
+       [](TNoiseReadings& R) {
+         R.Siblings = {{3, 0.8}};
+       },
+       "processor 3, which shares a core with the timing processor 2, was 80 % busy"},
       {"no pinning", [](TNoiseReadings& R) { R.Pinned = false; }, "not pinned to one processor (4 allowed)"},
   };
   for (const TCase& Case : Cases) {

@@ -21,7 +21,8 @@ class CompareCommandTest : public ::testing::Test {
   {
     std::filesystem::create_directories(Directory);
     THandMadeSection Dothan, Yonah;
-    Dothan.Lines = {ResultLine("Vemrix_RUV_Pas_1", TPrecision::Extended, 200), FailureLine("Vemrix_MUN_IA32_3", TPrecision::Single)};
+    Dothan.Lines = {ResultLine("Vemrix_RUV_Pas_1", TPrecision::Extended, 200),
+                    FailureLine("Vemrix_MUN_IA32_3", TPrecision::Single)};
     Yonah.Lines = {ResultLine("Vemrix_RUV_Pas_1", TPrecision::Extended, 100), "Vemrix_RUV_Pas_2\tExtended"};
     Write(DothanFile, HandMadeReport({Dothan, Dothan}));
     Write(YonahFile, HandMadeReport({Yonah}));
@@ -29,7 +30,10 @@ class CompareCommandTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(Directory); }
 
-  static void Write(const std::string& Path, const std::string& Content) { std::ofstream(Path, std::ios::binary) << Content; }
+  static void Write(const std::string& Path, const std::string& Content)
+  {
+    std::ofstream(Path, std::ios::binary) << Content;
+  }
   std::string In(const std::string& Name) const { return (Directory / Name).string(); }
   static TProcessResult Compare(std::vector<std::string> Arguments)
   {

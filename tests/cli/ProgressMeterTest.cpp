@@ -12,7 +12,8 @@ using namespace std::chrono_literals;
 // A meter on a clock the test moves, keeping every text it writes.
 struct TMeterUnderTest {
   explicit TMeterUnderTest(bool InPlace)
-      : Meter(1000, InPlace, [this](const std::string& Text) { Written.push_back(Text); }, [this] { return Time; })
+      : Meter(
+            1000, InPlace, [this](const std::string& Text) { Written.push_back(Text); }, [this] { return Time; })
   {
   }
   void At(std::chrono::milliseconds Elapsed, std::uint64_t Finished)

@@ -24,10 +24,12 @@ TComparison Sample(TSectionChoice Sections = TSectionChoice::Latest)
   return CompareReportFiles(
       {File("Vemrix_2.0.0_Benchmark_Dothan.txt", "benchmark",
             {ResultLine("A", E, 100), ResultLine("B", E, 200), FailureLine("C", E), ResultLine("A", D, 300)}),
-       File("Vemrix_2.0.0_Benchmark_Yonah.txt", "benchmark",
-            {ResultLine("A", E, 50), ResultLine("B", E, 400), "oops", ResultLine("C", E, 120), ResultLine("A", D, 150)}),
+       File(
+           "Vemrix_2.0.0_Benchmark_Yonah.txt", "benchmark",
+           {ResultLine("A", E, 50), ResultLine("B", E, 400), "oops", ResultLine("C", E, 120), ResultLine("A", D, 150)}),
        File("Vemrix_2.0.0_Validation_Dothan.txt", "validation", {VerdictLine("A", E, true), VerdictLine("B", E, true)}),
-       File("Vemrix_2.0.0_Validation_Yonah.txt", "validation", {VerdictLine("A", E, true), VerdictLine("B", E, false)})},
+       File("Vemrix_2.0.0_Validation_Yonah.txt", "validation",
+            {VerdictLine("A", E, true), VerdictLine("B", E, false)})},
       Options);
 }
 
@@ -56,37 +58,39 @@ TEST(ComparisonFormatsTest, JsonHoldsMachinesResultsVerdictChangesAndProblems)
 
   EXPECT_EQ(Json["verdict_changes"], nlohmann::json::parse(R"([{"precision": "Extended", "name": "B",
       "verdicts": {"Dothan": "Passed", "Yonah": "Failed"}}])"));
-  EXPECT_EQ(Json["problems"], nlohmann::json::parse(
-                                  R"(["Vemrix_2.0.0_Benchmark_Yonah.txt:5: not a validation, result or failure line: \"oops\""])"));
+  EXPECT_EQ(Json["problems"],
+            nlohmann::json::parse(
+                R"(["Vemrix_2.0.0_Benchmark_Yonah.txt:5: not a validation, result or failure line: \"oops\""])"));
 }
 
 TEST(ComparisonFormatsTest, TheTableAlignsEachPrecisionAndSumsUpTheMachines)
 {
   EXPECT_EQ(FormatComparison(Sample(), TComparisonFormat::Table),
-            std::string("Totals: ") + TotalUnit + ".\n"
-            "\n"
-            "Extended: totals (lower is faster); ratio = total / Dothan's total\n"
-            "Candidate      Dothan  verdict  Yonah  ratio  verdict\n"
-            "A                 100  Passed      50  0.500  Passed\n"
-            "B                 200  Passed     400  2.000  Failed\n"
-            "C              Failed  -          120      -  -\n"
-            "Geomean ratio                          1.000\n"
-            "Fastest: A on Dothan; A on Yonah\n"
-            "\n"
-            "Double: totals (lower is faster); ratio = total / Dothan's total\n"
-            "Candidate      Dothan  verdict  Yonah  ratio  verdict\n"
-            "A                 300  -          150  0.500  -\n"
-            "Geomean ratio                          0.500\n"
-            "Fastest: A on Dothan; A on Yonah\n"
-            "\n"
-            "Geometric mean of the ratios to Dothan, over the candidates each machine shares with it\n"
-            "Machine  Extended  Double  Single    All  Sections  File\n"
-            "Dothan      1.000   1.000       -  1.000         1  Vemrix_2.0.0_Benchmark_Dothan.txt\n"
-            "Yonah       1.000   0.500       -  0.794         1  Vemrix_2.0.0_Benchmark_Yonah.txt\n"
-            "\n"
-            "Verdicts that differ between machines\n"
-            "Precision  Candidate  Dothan  Yonah\n"
-            "Extended   B          Passed  Failed\n");
+            std::string("Totals: ") + TotalUnit +
+                ".\n"
+                "\n"
+                "Extended: totals (lower is faster); ratio = total / Dothan's total\n"
+                "Candidate      Dothan  verdict  Yonah  ratio  verdict\n"
+                "A                 100  Passed      50  0.500  Passed\n"
+                "B                 200  Passed     400  2.000  Failed\n"
+                "C              Failed  -          120      -  -\n"
+                "Geomean ratio                          1.000\n"
+                "Fastest: A on Dothan; A on Yonah\n"
+                "\n"
+                "Double: totals (lower is faster); ratio = total / Dothan's total\n"
+                "Candidate      Dothan  verdict  Yonah  ratio  verdict\n"
+                "A                 300  -          150  0.500  -\n"
+                "Geomean ratio                          0.500\n"
+                "Fastest: A on Dothan; A on Yonah\n"
+                "\n"
+                "Geometric mean of the ratios to Dothan, over the candidates each machine shares with it\n"
+                "Machine  Extended  Double  Single    All  Sections  File\n"
+                "Dothan      1.000   1.000       -  1.000         1  Vemrix_2.0.0_Benchmark_Dothan.txt\n"
+                "Yonah       1.000   0.500       -  0.794         1  Vemrix_2.0.0_Benchmark_Yonah.txt\n"
+                "\n"
+                "Verdicts that differ between machines\n"
+                "Precision  Candidate  Dothan  Yonah\n"
+                "Extended   B          Passed  Failed\n");
 }
 
 TEST(ComparisonFormatsTest, EverySectionsTotalAndTheSpreadWhenAllAreShown)
@@ -96,9 +100,12 @@ TEST(ComparisonFormatsTest, EverySectionsTotalAndTheSpreadWhenAllAreShown)
   Second.Lines = {ResultLine("A", E, 110), FailureLine("B", E)};
   TCompareOptions Options;
   Options.Sections = TSectionChoice::All;
-  const TComparison Comparison = CompareReportFiles({ParseReportFile("m.txt", HandMadeReport({First, Second}))}, Options);
+  const TComparison Comparison =
+      CompareReportFiles({ParseReportFile("m.txt", HandMadeReport({First, Second}))}, Options);
   const std::string Table = FormatComparison(Comparison, TComparisonFormat::Table);
-  EXPECT_NE(Table.find("Candidate         m  spread\nA           100 110    9.5%\nB          - Failed       -\n"), std::string::npos) << Table;
+  EXPECT_NE(Table.find("Candidate         m  spread\nA           100 110    9.5%\nB          - Failed       -\n"),
+            std::string::npos)
+      << Table;
   EXPECT_NE(Table.find("Extended: totals (lower is faster)\n"), std::string::npos) << "no ratio to itself: " << Table;
   EXPECT_EQ(FormatComparison(Comparison, TComparisonFormat::Csv),
             "precision,name,machine,status,total,ratio,verdict,section_totals,spread\n"
@@ -129,11 +136,13 @@ TEST(ComparisonFormatsTest, TextFromTheFilesCannotBreakAFormat)
   TCompareOptions Options;
   Options.Labels = {{"a.txt", "lab|one, \"quoted\""}, {"b.txt", "esc\x1B[31mred"}};
   const TComparison Comparison = CompareReportFiles(
-      {File("a.txt", "benchmark", {ResultLine("A", E, 100)}), File("b.txt", "benchmark", {ResultLine("A", E, 90)})}, Options);
+      {File("a.txt", "benchmark", {ResultLine("A", E, 100)}), File("b.txt", "benchmark", {ResultLine("A", E, 90)})},
+      Options);
 
   const std::string Markdown = FormatComparison(Comparison, TComparisonFormat::Markdown);
-  EXPECT_NE(Markdown.find("| Candidate | lab\\|one, \"quoted\" | esc\\x1B[31mred | ratio |\n| --- | ---: | ---: | ---: |\n"),
-            std::string::npos)
+  EXPECT_NE(
+      Markdown.find("| Candidate | lab\\|one, \"quoted\" | esc\\x1B[31mred | ratio |\n| --- | ---: | ---: | ---: |\n"),
+      std::string::npos)
       << Markdown;
   EXPECT_NE(Markdown.find("| A | 100 | 90 | 0.900 |\n"), std::string::npos) << Markdown;
   const std::string Csv = FormatComparison(Comparison, TComparisonFormat::Csv);
@@ -150,8 +159,10 @@ TEST(ComparisonFormatsTest, JsonStaysValidWhenAFileIsNotUtf8)
   // Two files of one tag are labelled by their processor descriptions, here with the
   // registered sign as a Windows code page writes it.
   const std::vector<std::string> Lines = {ResultLine("A", E, 100)};
-  const TReportFile Pentium = HandMadeFile("one/Vemrix_2.0.0_Benchmark_Dothan.txt", {"benchmark", "Pentium\xAE M", Lines});
-  const TReportFile Celeron = HandMadeFile("two/Vemrix_2.0.0_Benchmark_Dothan.txt", {"benchmark", "Celeron\xAE M", Lines});
+  const TReportFile Pentium =
+      HandMadeFile("one/Vemrix_2.0.0_Benchmark_Dothan.txt", {"benchmark", "Pentium\xAE M", Lines});
+  const TReportFile Celeron =
+      HandMadeFile("two/Vemrix_2.0.0_Benchmark_Dothan.txt", {"benchmark", "Celeron\xAE M", Lines});
   const std::string Json = FormatComparison(CompareReportFiles({Pentium, Celeron}, {}), TComparisonFormat::Json);
   EXPECT_TRUE(nlohmann::json::accept(Json));
   EXPECT_NE(Json.find("\xEF\xBF\xBD"), std::string::npos) << "the byte becomes U+FFFD";

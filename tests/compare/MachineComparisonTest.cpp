@@ -24,7 +24,8 @@ TReportFile Benchmark(const std::string& Tag, std::vector<std::string> Lines)
   return Benchmark(Tag, std::vector<THandMadeSection>{Section});
 }
 
-TReportFile Validation(const std::string& Tag, std::vector<std::string> Lines, const std::string& Cpu = THandMadeSection().Cpu)
+TReportFile Validation(const std::string& Tag, std::vector<std::string> Lines,
+                       const std::string& Cpu = THandMadeSection().Cpu)
 {
   return HandMadeFile("runs/Vemrix_2.0.0_Validation_" + Tag + ".txt", {"validation", Cpu, std::move(Lines)});
 }
@@ -41,7 +42,8 @@ std::string Named(std::string Stem, int Number) { return Stem += std::to_string(
 std::vector<std::string> Names(const TComparison& Comparison)
 {
   std::vector<std::string> Names;
-  for (const TComparedRow& Row : Comparison.Rows) Names.push_back(std::string(PrecisionWord(Row.Precision)) + " " + Row.Name);
+  for (const TComparedRow& Row : Comparison.Rows)
+    Names.push_back(std::string(PrecisionWord(Row.Precision)) + " " + Row.Name);
   return Names;
 }
 
@@ -56,10 +58,10 @@ std::vector<std::string> Labels(const TComparison& Comparison)
 // C in its second run.
 std::vector<TReportFile> TwoMachines()
 {
-  return {Benchmark("Dothan", {ResultLine("A", E, 150), ResultLine("A", E, 100), ResultLine("A", E, 200), ResultLine("B", E, 200),
-                               FailureLine("C", E), ResultLine("A", D, 300)}),
-          Benchmark("Yonah", {ResultLine("B", E, 400), ResultLine("A", E, 50), FailureLine("C", E), ResultLine("C", E, 120),
-                              ResultLine("A", D, 150), ResultLine("Z", D, 10)})};
+  return {Benchmark("Dothan", {ResultLine("A", E, 150), ResultLine("A", E, 100), ResultLine("A", E, 200),
+                               ResultLine("B", E, 200), FailureLine("C", E), ResultLine("A", D, 300)}),
+          Benchmark("Yonah", {ResultLine("B", E, 400), ResultLine("A", E, 50), FailureLine("C", E),
+                              ResultLine("C", E, 120), ResultLine("A", D, 150), ResultLine("Z", D, 10)})};
 }
 
 TEST(MachineComparisonTest, TwoMachinesGiveTotalsRatiosAndGeometricMeans)
@@ -68,15 +70,19 @@ TEST(MachineComparisonTest, TwoMachinesGiveTotalsRatiosAndGeometricMeans)
   EXPECT_EQ(Labels(Comparison), (std::vector<std::string>{"Dothan", "Yonah"}));
   EXPECT_EQ(Comparison.Baseline, 0u);
   // Fastest on the baseline first; what it did not measure after, in the order first seen.
-  EXPECT_EQ(Names(Comparison), (std::vector<std::string>{"Extended A", "Extended B", "Extended C", "Double A", "Double Z"}));
+  EXPECT_EQ(Names(Comparison),
+            (std::vector<std::string>{"Extended A", "Extended B", "Extended C", "Double A", "Double Z"}));
 
   // The section's fastest of three runs of A, as "Clean Results" keeps it.
   EXPECT_EQ(Row(Comparison, E, "A").Cells[0].Shown, (TMeasurement{TState::Measured, 100}));
   EXPECT_EQ(Row(Comparison, E, "C").Cells[0].Shown, (TMeasurement{TState::Failed, 0}));
-  EXPECT_EQ(Row(Comparison, E, "C").Cells[1].Shown, (TMeasurement{TState::Measured, 120})) << "a measured run outweighs a failed one";
+  EXPECT_EQ(Row(Comparison, E, "C").Cells[1].Shown, (TMeasurement{TState::Measured, 120}))
+      << "a measured run outweighs a failed one";
   EXPECT_EQ(Row(Comparison, D, "Z").Cells[0].Shown, (TMeasurement{TState::Absent, 0}));
 
-  const auto Ratio = [&](TPrecision P, const char* Name, size_t Machine) { return Row(Comparison, P, Name).Cells[Machine].Ratio; };
+  const auto Ratio = [&](TPrecision P, const char* Name, size_t Machine) {
+    return Row(Comparison, P, Name).Cells[Machine].Ratio;
+  };
   EXPECT_DOUBLE_EQ(Ratio(E, "A", 1).value(), 0.5);
   EXPECT_DOUBLE_EQ(Ratio(E, "B", 1).value(), 2.0);
   EXPECT_DOUBLE_EQ(Ratio(E, "B", 0).value(), 1.0);
@@ -105,7 +111,8 @@ TEST(MachineComparisonTest, ThreeMachinesAgainstAChosenBaseline)
   const TComparison Comparison = CompareReportFiles(Files, Options);
   EXPECT_EQ(Comparison.Baseline, 1u);
   // Yonah's order now: A 50, C 120, B 400 in Extended; Z 10, A 150 in Double.
-  EXPECT_EQ(Names(Comparison), (std::vector<std::string>{"Extended A", "Extended C", "Extended B", "Double Z", "Double A"}));
+  EXPECT_EQ(Names(Comparison),
+            (std::vector<std::string>{"Extended A", "Extended C", "Extended B", "Double Z", "Double A"}));
 
   const TComparedMachine &Dothan = Comparison.Machines[0], &Merom = Comparison.Machines[2];
   EXPECT_DOUBLE_EQ(Row(Comparison, E, "A").Cells[0].Ratio.value(), 2.0);
@@ -149,7 +156,8 @@ TEST(MachineComparisonTest, ChoosesTheSectionsAskedFor)
   const TComparison All = CompareReportFiles(Files, Options);
   const TComparedCell& A = Row(All, E, "A").Cells[0];
   EXPECT_EQ(A.Shown.Total, 105) << "the latest section's total";
-  EXPECT_EQ(A.BySection, (std::vector<TMeasurement>{{TState::Measured, 100}, {TState::Measured, 110}, {TState::Measured, 105}}));
+  EXPECT_EQ(A.BySection,
+            (std::vector<TMeasurement>{{TState::Measured, 100}, {TState::Measured, 110}, {TState::Measured, 105}}));
   EXPECT_NEAR(A.SpreadPercent.value(), 100.0 * 10 / 105, 1e-12);
   const TComparedCell& B = Row(All, E, "B").Cells[0];
   EXPECT_EQ(B.BySection, (std::vector<TMeasurement>{{TState::Measured, 50}, {TState::Failed, 0}, {TState::Absent, 0}}));
@@ -200,8 +208,7 @@ TEST(MachineComparisonTest, LabelsTellApartFilesThatShareATag)
   const TReportFile Second = File("two/Vemrix_2.0.0_Benchmark_Dothan.txt", "Pentium M 2.00GHz");
   const TReportFile Copy = File("three/Vemrix_2.0.0_Benchmark_Dothan.txt", "Pentium M 2.00GHz");
   const TReportFile Renamed = File("mine.txt", "Core 2");
-  const TReportFile SecondsValidation =
-      Validation("Dothan", {VerdictLine("A", E, true)}, "Pentium M 1.73GHz");
+  const TReportFile SecondsValidation = Validation("Dothan", {VerdictLine("A", E, true)}, "Pentium M 1.73GHz");
 
   EXPECT_EQ(Labels(CompareReportFiles({First, Renamed}, {})), (std::vector<std::string>{"Dothan", "mine"}));
   // The validation file follows the benchmark file with its processor description.
@@ -212,7 +219,8 @@ TEST(MachineComparisonTest, LabelsTellApartFilesThatShareATag)
                                       "three/Vemrix_2.0.0_Benchmark_Dothan.txt"}));
   TCompareOptions Named;
   Named.Labels = {{"two/Vemrix_2.0.0_Benchmark_Dothan.txt", "Dothan at 2 GHz"}};
-  EXPECT_EQ(Labels(CompareReportFiles({First, Second}, Named)), (std::vector<std::string>{"Dothan", "Dothan at 2 GHz"}));
+  EXPECT_EQ(Labels(CompareReportFiles({First, Second}, Named)),
+            (std::vector<std::string>{"Dothan", "Dothan at 2 GHz"}));
 }
 
 TEST(MachineComparisonTest, RefusesOptionsThatNameWhatIsNotThere)
@@ -231,7 +239,8 @@ TEST(MachineComparisonTest, RefusesOptionsThatNameWhatIsNotThere)
       {Two, UnknownBaseline, "no machine labelled Merom (the labels are: Dothan, Yonah)"},
       {Two, StrayLabel, "a label for elsewhere.txt, which is not among the files compared"},
       {Two, SameLabel,
-       "two benchmark files are labelled X: runs/Vemrix_2.0.0_Benchmark_Dothan.txt and runs/Vemrix_2.0.0_Benchmark_Yonah.txt"},
+       "two benchmark files are labelled X: runs/Vemrix_2.0.0_Benchmark_Dothan.txt and "
+       "runs/Vemrix_2.0.0_Benchmark_Yonah.txt"},
       {{Two[0], Two[0]}, {}, "runs/Vemrix_2.0.0_Benchmark_Dothan.txt is given twice"},
   };
   for (const TCase& Case : Cases) {
@@ -250,7 +259,8 @@ TEST(MachineComparisonTest, RefusesFilesMadeToBlowTheTableUp)
   // Every section shown: a thousand sections of one file times the thousand candidates of
   // another exceed what one comparison holds; the latest sections alone do not.
   THandMadeSection Many, One;
-  for (int Candidate = 0; Candidate < 1001; ++Candidate) Many.Lines.push_back(ResultLine(Named("C", Candidate), E, 100));
+  for (int Candidate = 0; Candidate < 1001; ++Candidate)
+    Many.Lines.push_back(ResultLine(Named("C", Candidate), E, 100));
   One.Lines = {ResultLine("C0", E, 100)};
   const std::vector<TReportFile> Files = {Benchmark("Dothan", std::vector<THandMadeSection>{Many}),
                                           Benchmark("Yonah", std::vector<THandMadeSection>(1000, One))};

@@ -20,7 +20,7 @@ TEST_F(ComplexDataTypesUnitTest, RectToPolarFollowsFpatanForSignedZerosAndTheNeg
 {
   const double Pi = std::numbers::pi;
   const TRectToPolarCase Cases[] = {
-      {+0.0, +0.0, 0, +0.0}, {-0.0, +0.0, 0, Pi}, {-0.0, -0.0, 0, -Pi},
+      {+0.0, +0.0, 0, +0.0}, {-0.0, +0.0, 0, Pi},  {-0.0, -0.0, 0, -Pi},
       {-2.0, +0.0, 2, Pi},   {-2.0, -0.0, 2, -Pi}, {3.0, 4.0, 5, std::atan2(4.0, 3.0)},
   };
   for (const TRectToPolarCase& Case : Cases) {

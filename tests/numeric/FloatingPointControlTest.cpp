@@ -18,8 +18,8 @@ TEST_F(FloatingPointControlTest, StartsWithTheStartWordAsTheProcessorReportsIt)
 
 struct TChoiceCase {
   const char* What;
-  int Precision, Rounding;     // -2: leave that selection alone
-  uint16_t ExpectedWord;       // bit 6 masked out
+  int Precision, Rounding;  // -2: leave that selection alone
+  uint16_t ExpectedWord;    // bit 6 masked out
 };
 
 TEST_F(FloatingPointControlTest, ChoicesReplaceOnlyTheirFieldAndBecomeTheStandingWord)

@@ -28,10 +28,7 @@ std::string FaultOf(void (*Work)())
 // a sanitizer would make of a store through a null pointer in C++.
 void StoreThroughNull() { asm volatile("movl $1, (%0)" : : "r"(0L) : "memory"); }
 void IllegalInstruction() { asm volatile("ud2"); }
-void DivideByZero()
-{
-  asm volatile("fld1\n\tfldz\n\tfdivrp %%st, %%st(1)\n\tfstp %%st(0)\n\tfwait" : : : "st");
-}
+void DivideByZero() { asm volatile("fld1\n\tfldz\n\tfdivrp %%st, %%st(1)\n\tfstp %%st(0)\n\tfwait" : : : "st"); }
 void SquareRootOfMinusOne() { asm volatile("fld1\n\tfchs\n\tfsqrt\n\tfstp %%st(0)\n\tfwait" : : : "st"); }
 void OverflowingMultiply()
 {
@@ -112,10 +109,8 @@ TEST(FaultGuardDeathTest, AFaultOutsideEveryGuardKeepsItsFatalDefault)
     RunGuarded([] {});  // the handlers are installed
     StoreThroughNull();
   };
-  if (AddressSanitizerReports)
-    EXPECT_DEATH(FaultAfterAGuard(), "SEGV on unknown address");
-  else
-    EXPECT_EXIT(FaultAfterAGuard(), testing::KilledBySignal(SIGSEGV), "");
+  if (AddressSanitizerReports) EXPECT_DEATH(FaultAfterAGuard(), "SEGV on unknown address");
+  else EXPECT_EXIT(FaultAfterAGuard(), testing::KilledBySignal(SIGSEGV), "");
 }
 
 TEST(FaultGuardDeathTest, AFaultOutsideEveryGuardGoesToTheHandlerTheSignalHadBefore)
@@ -174,16 +169,13 @@ TEST(FaultGuardDeathTest, ASentSignalIsPassedOnAndTheGuardStillCatchesTheNextFau
           static const TCase* Sending;
           Sending = &Case;
           std::string Stray = "no fault";
-          if (Case.InsideGuard)
-            Stray = FaultOf([] { Sending->Send(Sending->Signal); });
-          else
-            Case.Send(Case.Signal);
-          std::fprintf(stderr, "sent: %s; passed on: %d; next fault: %s\n", Stray.c_str(),
-                       int(SignalsPassedOn), FaultOf(OverflowingMultiply).c_str());
+          if (Case.InsideGuard) Stray = FaultOf([] { Sending->Send(Sending->Signal); });
+          else Case.Send(Case.Signal);
+          std::fprintf(stderr, "sent: %s; passed on: %d; next fault: %s\n", Stray.c_str(), int(SignalsPassedOn),
+                       FaultOf(OverflowingMultiply).c_str());
           std::exit(0);
         },
-        testing::ExitedWithCode(0),
-        "sent: no fault; passed on: 1; next fault: Floating point overflow")
+        testing::ExitedWithCode(0), "sent: no fault; passed on: 1; next fault: Floating point overflow")
         << Case.Name;
   }
 }
@@ -192,10 +184,8 @@ TEST(FaultGuardDeathTest, ASentSignalInsideAGuardTakesItsDefaultAction)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto SendInsideAGuard = [] { FaultOf([] { kill(getpid(), SIGFPE); }); };
-  if (AddressSanitizerReports)
-    EXPECT_DEATH(SendInsideAGuard(), "AddressSanitizer: FPE");
-  else
-    EXPECT_EXIT(SendInsideAGuard(), testing::KilledBySignal(SIGFPE), "");
+  if (AddressSanitizerReports) EXPECT_DEATH(SendInsideAGuard(), "AddressSanitizer: FPE");
+  else EXPECT_EXIT(SendInsideAGuard(), testing::KilledBySignal(SIGFPE), "");
 }
 
 }  // namespace

@@ -45,10 +45,11 @@ TEST_F(MachineLoadTest, ReadsLoadGovernorBoostSiblingsAndTimes)
   Write("sys/devices/system/cpu/cpu1/cpufreq/scaling_governor", "powersave\n");
   Write("sys/devices/system/cpu/cpu1/topology/thread_siblings_list", "1,9\n");
   Write("sys/devices/system/cpu/intel_pstate/no_turbo", "0\n");
-  Write("proc/stat", "cpu  50 0 50 100 0 0 0 0 0 0\n"
-                     "cpu0 10 1 2 100 7 1 1 1 5 0\n"
-                     "cpu9 40 0 10 30 20 0 0 0 0 0\n"
-                     "intr 12345\n");
+  Write("proc/stat",
+        "cpu  50 0 50 100 0 0 0 0 0 0\n"
+        "cpu0 10 1 2 100 7 1 1 1 5 0\n"
+        "cpu9 40 0 10 30 20 0 0 0 0 0\n"
+        "intr 12345\n");
   EXPECT_EQ(ReadLoadAverage(Files), 18.57);
   EXPECT_EQ(ReadScalingGovernor(1, Files), "powersave");
   EXPECT_EQ(ReadBoostEnabled(Files), true) << "intel_pstate: no_turbo 0";
@@ -69,7 +70,8 @@ TEST(ProcessorListTest, RangesAndSinglesAndNothingForMalformedLists)
 {
   EXPECT_EQ(ParseProcessorList("0-3,8,10-11"), (std::vector<int>{0, 1, 2, 3, 8, 10, 11}));
   EXPECT_EQ(ParseProcessorList("5"), (std::vector<int>{5}));
-  for (const char* Wrong : {"", "a", "3-1", "1,,2", "-1", "1-"}) EXPECT_EQ(ParseProcessorList(Wrong), std::nullopt) << Wrong;
+  for (const char* Wrong : {"", "a", "3-1", "1,,2", "-1", "1-"})
+    EXPECT_EQ(ParseProcessorList(Wrong), std::nullopt) << Wrong;
 }
 
 TEST(ThreadPinTest, HoldsTheThreadOnOneProcessorAndGivesBackItsSet)

@@ -13,9 +13,12 @@
 namespace {
 
 const std::vector<THandMadeSection> TwoSections = {
-    {"benchmark", "Pentium M, 1729.0 MHz", {ResultLine("Vemrix_RUV_Pas_1", TPrecision::Extended, 243),
-                                            FailureLine("Vemrix_MUN_IA32_3", TPrecision::Double)}},
-    {"benchmark", "Pentium M / Dothan, 1730.1 MHz", {VerdictLine("Vemrix_BEX_IA32_1", TPrecision::Single, true)},
+    {"benchmark",
+     "Pentium M, 1729.0 MHz",
+     {ResultLine("Vemrix_RUV_Pas_1", TPrecision::Extended, 243), FailureLine("Vemrix_MUN_IA32_3", TPrecision::Double)}},
+    {"benchmark",
+     "Pentium M / Dothan, 1730.1 MHz",
+     {VerdictLine("Vemrix_BEX_IA32_1", TPrecision::Single, true)},
      "24.12.2026 10:05:00 PM"},
 };
 
@@ -32,16 +35,17 @@ void ExpectTwoSections(const TReportFile& File, size_t SecondSectionLine)
   EXPECT_EQ(First.Header.OsDescription, "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) #1 SMP");
   EXPECT_EQ(First.Header.CpuDescription, "Pentium M, 1729.0 MHz");
   EXPECT_EQ(First.Header.VendorFeatureText, "Intel MMX SSE SSE2");
-  EXPECT_EQ(First.Lines, (std::vector<TReportLine>{
-                             TReportLine::Result("Vemrix_RUV_Pas_1", TPrecision::Extended, "4", 121, 122, 243),
-                             TReportLine::Failure("Vemrix_MUN_IA32_3", TPrecision::Double, "8")}));
+  EXPECT_EQ(First.Lines,
+            (std::vector<TReportLine>{TReportLine::Result("Vemrix_RUV_Pas_1", TPrecision::Extended, "4", 121, 122, 243),
+                                      TReportLine::Failure("Vemrix_MUN_IA32_3", TPrecision::Double, "8")}));
   const TReportSection& Second = File.Sections[1];
   EXPECT_EQ(Second.FirstLine, SecondSectionLine);
   EXPECT_EQ(Second.Header.Timestamp, "24.12.2026 10:05:00 PM");
   // The processor description may hold " / " itself; the vendor text after the last does not.
   EXPECT_EQ(Second.Header.CpuDescription, "Pentium M / Dothan, 1730.1 MHz");
   EXPECT_EQ(Second.Header.VendorFeatureText, "Intel MMX SSE SSE2");
-  EXPECT_EQ(Second.Lines, (std::vector<TReportLine>{TReportLine::Validation("Vemrix_BEX_IA32_1", TPrecision::Single, "C", true)}));
+  EXPECT_EQ(Second.Lines,
+            (std::vector<TReportLine>{TReportLine::Validation("Vemrix_BEX_IA32_1", TPrecision::Single, "C", true)}));
 }
 
 TEST(ReportFileReaderTest, ReadsEverySectionWithItsHeaderFieldsAndTypedLines)
@@ -99,7 +103,8 @@ TEST(ReportFileReaderTest, NamesEachLineItCannotReadByFileAndLineAndKeepsTheRest
 
 TEST(ReportFileReaderTest, ASectionWithoutItsSecondHeaderLineKeepsItsLines)
 {
-  const std::string Content = HandMadeHeader1({}) + "\r\n" + ResultLine("Vemrix_RUV_Pas_1", TPrecision::Double, 99) + "\r\n";
+  const std::string Content =
+      HandMadeHeader1({}) + "\r\n" + ResultLine("Vemrix_RUV_Pas_1", TPrecision::Double, 99) + "\r\n";
   const TReportFile File = ParseReportFile("b.txt", Content);
   ASSERT_EQ(File.Problems.size(), 1u);
   EXPECT_EQ(File.Problems[0].Text(), "b.txt:2: the second header line (OS: \"...\". CPU :\"... / ...\".) is missing");
@@ -124,14 +129,17 @@ TEST(ReportFileReaderTest, RefusesWhatIsNoReportFile)
       "",
       "Vemrix_RUV_Pas_1\tExtended\t4\t121\t122\t243\r\n",  // a saved report: lines without headers
       "[12/24/26 10:00:00] Running \"vemrix\" accuracy version 2.0.0 with compiler settings: \"R- Q- O+\".\r\n",
-      std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10),
+      std::string("\x7F"
+                  "ELF\x02\x01\x01\0\0\0",
+                  10),
   };
   for (const std::string& Content : Cases) {
     try {
       ParseReportFile("notes.txt", Content);
       ADD_FAILURE() << "accepted: " << Content;
     } catch (const TReportFileError& Error) {
-      EXPECT_EQ(std::string(Error.what()), "notes.txt: not a report file of vemrix (no section header \"[date time] Running ...\")");
+      EXPECT_EQ(std::string(Error.what()),
+                "notes.txt: not a report file of vemrix (no section header \"[date time] Running ...\")");
     }
   }
 }
@@ -152,7 +160,8 @@ TEST(ReportFileReaderTest, FindsTheMachineTagInTheFileName)
 
 TEST(ReportFileReaderTest, ReadsAFileAndRefusesWhatCannotBeOne)
 {
-  const std::filesystem::path Directory = std::filesystem::temp_directory_path() / ("vemrix-reader-" + std::to_string(getpid()));
+  const std::filesystem::path Directory =
+      std::filesystem::temp_directory_path() / ("vemrix-reader-" + std::to_string(getpid()));
   std::filesystem::create_directories(Directory);
   const std::string Report = (Directory / "Vemrix_2.0.0_Benchmark_Dothan.txt").string();
   std::ofstream(Report, std::ios::binary) << HandMadeReport(TwoSections);

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "FaultyFileCalls.h"
+#include "TemporaryDirectory.h"
 
 namespace {
 
@@ -26,19 +27,11 @@ namespace fs = std::filesystem;
 
 class ReportFileTest : public testing::Test {
  protected:
-  void SetUp() override
-  {
-    Directory = fs::temp_directory_path() / ("vemrix-report-" + std::to_string(::getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Directory);
-    fs::create_directories(Directory);
-    FileName = (Directory / "Vemrix_2.0.0_Benchmark_Test.txt").string();
-  }
-  void TearDown() override { fs::remove_all(Directory); }
+  void SetUp() override { FileName = (Directory / "Vemrix_2.0.0_Benchmark_Test.txt").string(); }
 
   std::string Content() const { return ReadWholeFile(FileName).value_or("<no file>"); }
 
-  fs::path Directory;
+  const TTemporaryDirectory Directory{"report"};
   std::string FileName;
 };
 
@@ -70,8 +63,9 @@ TEST_F(ReportFileTest, SectionsAreAppendedAndReportFileLinesHoldsTheWholeFile)
 
   Report.Append("B\tSingle\t8\tPassed");
   AppendReportSection(FileName, "H3", "H4", Report, ReportFileLines);
-  EXPECT_EQ(Content(), "H1\r\nH2\r\nA\tDouble\t4\t1\t2\t3\r\n\r\n"
-                       "H3\r\nH4\r\nA\tDouble\t4\t1\t2\t3\r\nB\tSingle\t8\tPassed\r\n\r\n");
+  EXPECT_EQ(Content(),
+            "H1\r\nH2\r\nA\tDouble\t4\t1\t2\t3\r\n\r\n"
+            "H3\r\nH4\r\nA\tDouble\t4\t1\t2\t3\r\nB\tSingle\t8\tPassed\r\n\r\n");
   EXPECT_EQ(ReportFileLines.size(), 9u);
   EXPECT_EQ(StrayEntriesBeside(FileName), std::vector<std::string>{});
 }
@@ -94,7 +88,8 @@ TEST_F(ReportFileTest, AFailureOfAnyCallLeavesTheOldBytesOrTheWholeSectionAndNoT
   Report.Append("A\tDouble\t4\t1\t2\t3");
   Report.Append("B\tSingle\t8\tFailed\t9999\t9999");
   std::string Sections;
-  for (int Section = 0; Section < 5; ++Section) Sections += "H0\r\nH0\r\nold line " + std::to_string(Section) + "\r\n\r\n";
+  for (int Section = 0; Section < 5; ++Section)
+    Sections += "H0\r\nH0\r\nold line " + std::to_string(Section) + "\r\n\r\n";
   for (const bool UnnamedFiles : {true, false}) {
     for (const std::string& Old : {std::string(), Sections, std::string("foreign\nlast line without end")}) {
       SCOPED_TRACE(testing::Message() << Old.size() << " old bytes, " << (UnnamedFiles ? "unnamed" : "named")
@@ -315,8 +310,8 @@ TEST_F(ReportFileTest, EveryKindOfPlaceGetsTheSectionOrAClearErrorWithItsOldByte
        Error("Permission denied"), Error("Permission denied"), [&] { EXPECT_FALSE(fs::exists(FileName)); }},
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(FileName.c_str(), 0666), 0); }, false, Error("Not a regular file"),
        Error("Not a regular file"), [&] { EXPECT_TRUE(S_ISFIFO(ModeOf(FileName))); }},
-      {"a directory", [&] { fs::create_directory(FileName); }, false, Error("Is a directory"),
-       Error("Is a directory"), [&] { EXPECT_TRUE(fs::is_directory(FileName)); }},
+      {"a directory", [&] { fs::create_directory(FileName); }, false, Error("Is a directory"), Error("Is a directory"),
+       [&] { EXPECT_TRUE(fs::is_directory(FileName)); }},
       {"a symbolic link to a device that never ends", [&] { fs::create_symlink("/dev/zero", FileName); }, false,
        Error("Not a regular file"), Error("Not a regular file"), [&] { EXPECT_TRUE(fs::is_symlink(FileName)); }},
       {"a file larger than any report (sparse, so it takes no room)",
@@ -333,7 +328,8 @@ TEST_F(ReportFileTest, EveryKindOfPlaceGetsTheSectionOrAClearErrorWithItsOldByte
     fs::remove_all(Directory);
     fs::create_directories(Directory);
     Case.Prepare();
-    EXPECT_EQ(CheckAndAppendInChild(FileName, Case.WithoutRootsRights), Case.CheckError + "\n" + Case.AppendError + "\n");
+    EXPECT_EQ(CheckAndAppendInChild(FileName, Case.WithoutRootsRights),
+              Case.CheckError + "\n" + Case.AppendError + "\n");
     Case.ExpectAfter();
     ::chmod(Directory.c_str(), 0755);
   }
@@ -418,7 +414,8 @@ TEST_F(FullFileSystemTest, ASectionThatDoesNotFitLeavesTheOldBytesAndNoTemporary
 {
   // The replacement is a whole copy beside the old file: 40 KiB of old lines leave no room.
   TReportModel Report;
-  for (int Line = 0; Line < 1000; ++Line) Report.Append("Vemrix_RUV_Pas_" + std::to_string(Line) + "\tDouble\t4\t1\t2\t3");
+  for (int Line = 0; Line < 1000; ++Line)
+    Report.Append("Vemrix_RUV_Pas_" + std::to_string(Line) + "\tDouble\t4\t1\t2\t3");
   std::vector<std::string> ReportFileLines;
   AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines);
   const std::string Old = Content();
@@ -475,7 +472,8 @@ TEST_F(FileSizeLimitTest, ASectionThatCannotBeWrittenWholeLeavesTheOldBytesAndNo
   ReplaceFile(FileName, "H0\r\nold line\r\n\r\n");
   const std::string Old = Content();
   TReportModel Report;
-  for (int Line = 0; Line < 20; ++Line) Report.Append("Vemrix_RUV_Pas_" + std::to_string(Line) + "\tDouble\t4\t1\t2\t3");
+  for (int Line = 0; Line < 20; ++Line)
+    Report.Append("Vemrix_RUV_Pas_" + std::to_string(Line) + "\tDouble\t4\t1\t2\t3");
   std::vector<std::string> ReportFileLines;
   LimitFileSize(Old.size() + 100);  // room for the old bytes and a part of the section
 

@@ -44,7 +44,7 @@ TEST(ReportLineTest, TextOfNoneOfTheFormsIsNoRecord)
            "",
            "Vemrix_RUV_Pas_1",
            "Vemrix_RUV_Pas_1\tExtended\t4",
-           "Vemrix_RUV_Pas_1\textended\t4\tPassed",   // precision words are case-sensitive
+           "Vemrix_RUV_Pas_1\textended\t4\tPassed",  // precision words are case-sensitive
            "Vemrix_RUV_Pas_1\tExtended\t4\tpassed",
            "Vemrix_RUV_Pas_1\tExtended\t4\tPassed\t",  // a fifth, empty field
            "Vemrix_RUV_Pas_1\tDouble\t4\t120\t123",

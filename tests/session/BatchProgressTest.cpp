@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "report/ReportModel.h"
 
 namespace {
@@ -48,8 +48,7 @@ TEST(BatchProgressTest, ProgressShowsEachAppendedLineWithItsPositionInTheWalk)
             "candidate returned normally\n"
             "[34/38] Vemrix_MUN_IA32_3 Single: Vemrix_MUN_IA32_3\tSingle\t0\tFailed\n");
   std::fclose(Stream);
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
-    FunctionSelection(Precision).Choose(0);
+  for (TPrecision Precision : AllPrecisions) FunctionSelection(Precision).Choose(0);
 }
 
 }  // namespace

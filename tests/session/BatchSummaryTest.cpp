@@ -45,7 +45,7 @@ TEST(BatchSummaryTest, EachRunSummarisesItsReportFileAndEveryPrecision)
   };
   for (const TCase& Case : Cases) {
     const std::string File = Case.Run == TBatchRun::BenchmarkAll ? "/runs/Vemrix_2.0.0_Benchmark_Tag.txt"
-                                                                  : "/runs/Vemrix_2.0.0_Validation_Tag.txt";
+                                                                 : "/runs/Vemrix_2.0.0_Validation_Tag.txt";
     EXPECT_EQ(BatchSummary(Case.Run, File, Case.Lines), Case.Summary);
   }
 }

@@ -5,7 +5,7 @@
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
 #include "benchmark/BenchData.h"
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
 
 namespace {
@@ -53,11 +53,11 @@ TEST_F(SessionTest, StartLeavesEverythingTheFirstRunNeeds)
 
   EXPECT_EQ(Session.Report().Count(), 0);
   EXPECT_TRUE(Session.ReportFileLines().empty());
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
+  for (TPrecision Precision : AllPrecisions)
     EXPECT_EQ(FunctionSelection(Precision).Index(), 0) << PrecisionWord(Precision);
-  EXPECT_EQ(VemrixFuncE, ExtendedCandidates()[0].Func);
-  EXPECT_EQ(VemrixFuncD, DoubleCandidates()[0].Func);
-  EXPECT_EQ(VemrixFuncS, SingleCandidates()[0].Func);
+  EXPECT_EQ(VemrixFuncE, Candidates<TPrecision::Extended>()[0].Func);
+  EXPECT_EQ(VemrixFuncD, Candidates<TPrecision::Double>()[0].Func);
+  EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>()[0].Func);
   EXPECT_EQ(CounterFrequency, PerformanceCounterFrequency);
   EXPECT_EQ(BenchTimings, (std::array<int64_t, BenchRuns>{}));
   EXPECT_TRUE(SseSupported) << "every x86-64 processor has SSE";

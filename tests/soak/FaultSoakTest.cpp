@@ -88,11 +88,7 @@ void FaultsAfterCountdown(const TPolarComplexS& X, const TPolarComplexS& Y, TPol
 // item it shows.
 void SelectFaultingRoutine(TPrecision Precision)
 {
-  switch (Precision) {
-    case TPrecision::Extended: VemrixFuncE = FaultsAfterCountdown<TPolarComplexE>; return;
-    case TPrecision::Double: VemrixFuncD = FaultsAfterCountdown<TPolarComplexD>; return;
-    case TPrecision::Single: VemrixFuncS = FaultsAfterCountdown<TPolarComplexS>; return;
-  }
+  VisitPrecision(Precision, [](auto P) { SelectedFunction<P()>() = FaultsAfterCountdown<TPolarOf<decltype(P)>>; });
 }
 
 // What a leak would make grow: the heap in use and the open file descriptors.
@@ -164,9 +160,8 @@ class FaultSoakTest : public TStartStateTest {
     const std::string State = StateAfterRun();
     if (Lines == std::vector<std::string>{ExpectedLine} && State.empty() && Message == ExpectedMessage) return;
     if (WrongRuns++ == 0)
-      FirstWrongRun = "run " + std::to_string(Run) + ": lines " + testing::PrintToString(Lines) +
-                      ", expected " + ExpectedLine + "; message '" + Message + "', expected '" +
-                      ExpectedMessage + "';" + State;
+      FirstWrongRun = "run " + std::to_string(Run) + ": lines " + testing::PrintToString(Lines) + ", expected " +
+                      ExpectedLine + "; message '" + Message + "', expected '" + ExpectedMessage + "';" + State;
     RecoverX87();
     SetMxcsr(UsersMxcsr);
   }
@@ -208,11 +203,20 @@ TEST_F(FaultSoakTest, BenchmarkRunsOfTrappingRoutinesInterleavedWithAHealthyCand
   // in a guard, as the real kernel's first pass; the faulting routines meet the real kernels.
   TBenchKernelPair RealKernels[3];
   TBenchKernelPair OnePass[3] = {
-      {[](TRunView&) { RunGuarded([] { TimedPasses(VemrixFuncE, BenchOperands<TPolarComplexE>(1), 1); }); return 11; },
+      {[](TRunView&) {
+         RunGuarded([] { TimedPasses(VemrixFuncE, BenchOperands<TPolarComplexE>(1), 1); });
+         return 11;
+       },
        [](TRunView&) { return 12; }},
-      {[](TRunView&) { RunGuarded([] { TimedPasses(VemrixFuncD, BenchOperands<TPolarComplexD>(1), 1); }); return 21; },
+      {[](TRunView&) {
+         RunGuarded([] { TimedPasses(VemrixFuncD, BenchOperands<TPolarComplexD>(1), 1); });
+         return 21;
+       },
        [](TRunView&) { return 22; }},
-      {[](TRunView&) { RunGuarded([] { TimedPasses(VemrixFuncS, BenchOperands<TPolarComplexS>(1), 1); }); return 31; },
+      {[](TRunView&) {
+         RunGuarded([] { TimedPasses(VemrixFuncS, BenchOperands<TPolarComplexS>(1), 1); });
+         return 31;
+       },
        [](TRunView&) { return 32; }},
   };
   for (int P = 0; P < 3; ++P) RealKernels[P] = BenchKernels(static_cast<TPrecision>(P));
@@ -228,8 +232,9 @@ TEST_F(FaultSoakTest, BenchmarkRunsOfTrappingRoutinesInterleavedWithAHealthyCand
     BenchKernels(Precision) = OnePass[P];
     Report.Clear();
     RunBenchmark(Precision, Context);
-    Check(Run, Report.AllLines(), NameAndDigit(Precision) + '\t' + std::to_string(10 * P + 11) + '\t' +
-                                      std::to_string(10 * P + 12) + '\t' + std::to_string(20 * P + 23));
+    Check(Run, Report.AllLines(),
+          NameAndDigit(Precision) + '\t' + std::to_string(10 * P + 11) + '\t' + std::to_string(10 * P + 12) + '\t' +
+              std::to_string(20 * P + 23));
 
     SelectFaultingRoutine(Precision);
     BenchKernels(Precision) = RealKernels[P];

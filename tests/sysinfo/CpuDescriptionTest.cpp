@@ -122,14 +122,14 @@ TEST(DescribeCpuTest, NamesComeFromTheBrandStringOrTheModelTable)
 TEST(DescribeCpuTest, HardwareThreadsCountOnlyWithAnOddApicId)
 {
   // Two processors of a Prescott-like single core reporting two per package.
-  const std::string Processor0 = "------[ Logical CPU #0 ]------\n" + IntelLeaf0 +
-                                 "CPUID 00000001: 00000F41-00020000-00000000-10000000\n";
+  const std::string Processor0 =
+      "------[ Logical CPU #0 ]------\n" + IntelLeaf0 + "CPUID 00000001: 00000F41-00020000-00000000-10000000\n";
   struct TCase {
     const char* SecondLeaf1;
     const char* CountText;
   } Cases[] = {
       {"00000F41-01020000-00000000-10000000", ", 2 logical CPUs, 1 physical CPUs"},  // APIC id 1
-      {"00000F41-02020000-00000000-10000000", ", 2 physical CPUs"},  // ids 0 and 2: two packages
+      {"00000F41-02020000-00000000-10000000", ", 2 physical CPUs"},                  // ids 0 and 2: two packages
   };
   for (const TCase& Case : Cases) {
     TCpuidDump Dump = DumpFromText(Processor0 + "------[ Logical CPU #1 ]------\n" + IntelLeaf0 +
@@ -154,20 +154,15 @@ TEST(CountProcessorsTest, CountsOfTheRecordedMachines)
     TProcessorCounts Counts;  // logical, threads per core, cores per package
   } Cases[] = {
       {"intel-6d8-dothan", {1, 1, 1}},  // no hardware-thread bit
-      {"intel-543-p55c", {2, 1, 1}},
-      {"intel-6f6-merom", {2, 1, 2}},
-      {"intel-f43-prescott", {2, 2, 1}},
-      {"intel-f62-presler", {4, 2, 2}},
-      {"intel-406e3-skylake", {4, 2, 8}},
-      {"amd-20fb1-manchester", {2, 1, 2}},
-      {"amd-100f42-deneb", {4, 1, 4}},
-      {"amd-870f10-matisse", {16, 1, 16}},  // 0x80000008 counts the threads as cores here
+      {"intel-543-p55c", {2, 1, 1}},    {"intel-6f6-merom", {2, 1, 2}},      {"intel-f43-prescott", {2, 2, 1}},
+      {"intel-f62-presler", {4, 2, 2}}, {"intel-406e3-skylake", {4, 2, 8}},  {"amd-20fb1-manchester", {2, 1, 2}},
+      {"amd-100f42-deneb", {4, 1, 4}},  {"amd-870f10-matisse", {16, 1, 16}},  // 0x80000008 counts the threads as cores
+                                                                              // here
   };
   for (const TCase& Case : Cases) {
     TCpuidDump Dump = LoadTestDump(Case.Dump);
-    const TProcessorCounts Counts = VendorIdText(Dump.Cpuid(0)) == "AuthenticAMD"
-                                        ? CountProcessorsAmd(Dump)
-                                        : CountProcessorsOther(Dump);
+    const TProcessorCounts Counts =
+        VendorIdText(Dump.Cpuid(0)) == "AuthenticAMD" ? CountProcessorsAmd(Dump) : CountProcessorsOther(Dump);
     EXPECT_EQ(Counts.LogicalCount, Case.Counts.LogicalCount) << Case.Dump;
     EXPECT_EQ(Counts.ThreadsPerCore, Case.Counts.ThreadsPerCore) << Case.Dump;
     EXPECT_EQ(Counts.CoresPerPackage, Case.Counts.CoresPerPackage) << Case.Dump;
@@ -181,12 +176,11 @@ TEST(MeasureCpuClockTest, CountsTimeStampTicksOverTheMeasuredCounterInterval)
   // elapsed, not the 250 ms asked for.
   int64_t Counter = 1'000'000;
   std::vector<int64_t> CounterAtTimeStamp;
-  const TClockCounters Counters = {
-      1'000'000, [&] { return Counter += 70'000; },
-      [&] {
-        CounterAtTimeStamp.push_back(Counter);
-        return static_cast<uint64_t>(Counter) * 3000;
-      }};
+  const TClockCounters Counters = {1'000'000, [&] { return Counter += 70'000; },
+                                   [&] {
+                                     CounterAtTimeStamp.push_back(Counter);
+                                     return static_cast<uint64_t>(Counter) * 3000;
+                                   }};
   EXPECT_DOUBLE_EQ(MeasureCpuClockWith(Counters), 3e9);
   ASSERT_EQ(CounterAtTimeStamp.size(), 2u);
   EXPECT_GE(CounterAtTimeStamp[0], 1'070'000 + 500'000) << "half a second of warm-up first";
@@ -198,7 +192,9 @@ TEST(MeasureCpuClockTest, CountsTimeStampTicksOverTheMeasuredCounterInterval)
 class TPausingMachine {
  public:
   TPausingMachine(bool TimeStampsCountPauses, int PausedWindows)
-      : TimeStampsCountPauses(TimeStampsCountPauses), PausedWindows(PausedWindows) {}
+      : TimeStampsCountPauses(TimeStampsCountPauses), PausedWindows(PausedWindows)
+  {
+  }
 
   TClockCounters Counters()
   {

@@ -19,8 +19,8 @@ TEST(CpuidDumpTest, EachLogicalCpuSectionIsOneProcessorAndOtherSectionsAreSkippe
   } Cases[] = {
       {"amd-870f10-matisse", 16},  // followed by "All CPUs" and "MSR Registers" sections
       {"intel-406e3-skylake", 4},
-      {"intel-6d8-dothan", 1},     // "CPUID Manufacturer :" header lines are no register lines
-      {"intel-633-klamath", 1},    // three bare lines, no heading, no final newline
+      {"intel-6d8-dothan", 1},   // "CPUID Manufacturer :" header lines are no register lines
+      {"intel-633-klamath", 1},  // three bare lines, no heading, no final newline
   };
   for (const TCase& Case : Cases) EXPECT_EQ(LoadTestDump(Case.Dump).ProcessorCount(), Case.Processors) << Case.Dump;
 
@@ -177,8 +177,8 @@ TEST(CpuidDumpTest, ReadErrorsAndOversizedInputAreReportedAsSuch)
       {"a text without end", [&] { return ParseFrom(EndlessLines, "endless"); },
        "endless: larger than 64 MiB, more than any CPUID dump holds"},
   };
-  EXPECT_EQ(DumpFromText(Leaf0 + std::string(65536, 'x') + "\n" + std::string(65536, 'x')).Cpuid(0).Ebx,
-            0x756E6547u) << "lines as long as the bound are read";
+  EXPECT_EQ(DumpFromText(Leaf0 + std::string(65536, 'x') + "\n" + std::string(65536, 'x')).Cpuid(0).Ebx, 0x756E6547u)
+      << "lines as long as the bound are read";
   for (const TCase& Case : Cases) {
     try {
       Case.Read();

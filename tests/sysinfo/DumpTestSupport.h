@@ -40,9 +40,8 @@ inline void PrintTo(const TCpuidResult& R, std::ostream* Out)
 
 inline std::ostream& operator<<(std::ostream& Out, const TProcessorInfo& Info)
 {
-  return Out << "{" << VendorNames[Info.Vendor] << ", signature 0x" << std::hex << Info.Signature
-             << std::dec << ", family " << int(Info.Family) << ", model " << int(Info.Model)
-             << ", base model " << int(Info.BaseModel) << ", caches " << Info.L1CodeCacheSize << "/"
-             << Info.L1DataCacheSize << "/" << Info.L2CacheSize << "/" << Info.L3CacheSize << ", "
-             << FeatureMemberNames(Info.Features) << "}";
+  return Out << "{" << VendorNames[Info.Vendor] << ", signature 0x" << std::hex << Info.Signature << std::dec
+             << ", family " << int(Info.Family) << ", model " << int(Info.Model) << ", base model "
+             << int(Info.BaseModel) << ", caches " << Info.L1CodeCacheSize << "/" << Info.L1DataCacheSize << "/"
+             << Info.L2CacheSize << "/" << Info.L3CacheSize << ", " << FeatureMemberNames(Info.Features) << "}";
 }

@@ -33,8 +33,8 @@ TEST(SystemInfoUnitTest, VendorFeatureTextListsOnlyMmxAndTheSseFeatures)
   } Cases[] = {
       {pvIntel, {pfFPU, pfMMX, pfSSE, pfSSE2}, "Intel MMX SSE SSE2"},
       {pvAMD,
-       {pfFPU, pfTSC, pfCX8, pfSEP, pfCMOV, pfMMX, pfFXSR, pfSSE, pfSSE2, pfSSE3, pfMONITOR, pfCX16,
-        pfX64, pfExtMMX, pfExt3DNow, pf3DNow},
+       {pfFPU, pfTSC, pfCX8, pfSEP, pfCMOV, pfMMX, pfFXSR, pfSSE, pfSSE2, pfSSE3, pfMONITOR, pfCX16, pfX64, pfExtMMX,
+        pfExt3DNow, pf3DNow},
        "AMD MMX SSE SSE2 SSE3"},
       {pvCentaur, {pfSSE3}, "Centaur (VIA) SSE3"},
       {pvUnknown, {}, "Unknown"},
@@ -53,8 +53,7 @@ TEST(SystemInfoUnitTest, OsReleaseValuesAreUnquotedAndUnescaped)
     const char* OsRelease;
     const char* PrettyName;
   } Cases[] = {
-      {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
-       "Debian GNU/Linux 12 (bookworm)"},
+      {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
       {"PRETTY_NAME=Plain\n", "Plain"},
       {"PRETTY_NAME='Single quoted \\\"as is\\\"'\n", "Single quoted \\\"as is\\\""},
       {"PRETTY_NAME=\"Say \\\"hi\\\" for \\$5 \\\\ \\n\"\n", "Say \"hi\" for $5 \\ \\n"},
@@ -73,8 +72,7 @@ TEST(SystemInfoUnitTest, OsDescriptionNamesTheDistributionAndTheKernel)
   std::ifstream OsRelease("/etc/os-release");
   if (!OsRelease) OsRelease.open("/usr/lib/os-release");
   const std::string PrettyName = OsReleaseValue(OsRelease, "PRETTY_NAME");
-  EXPECT_EQ(GetOsDescription(),
-            PrettyName + " (Linux." + Kernel.release + ") " + Kernel.version);
+  EXPECT_EQ(GetOsDescription(), PrettyName + " (Linux." + Kernel.release + ") " + Kernel.version);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TemporaryDirectory.h"
 #include "ValidationTestSupport.h"
 #include "candidates/RoutineTable.h"
 #include "report/ReportFile.h"
@@ -38,9 +39,6 @@ class ValidateAllTest : public TValidationTest {
   void SetUp() override
   {
     TValidationTest::SetUp();
-    Directory = fs::temp_directory_path() / ("vemrix-validate-all-" + std::to_string(::getpid()));
-    fs::remove_all(Directory);
-    fs::create_directories(Directory);
     Context.ValidationFileName = (Directory / "Vemrix_2.0.0_Validation_Test.txt").string();
     Context.HeaderLines = [this](const std::string& Job) {
       ++Sections;
@@ -55,7 +53,6 @@ class ValidateAllTest : public TValidationTest {
   void TearDown() override
   {
     ExtendedFunctionSelection().SetHandler(SelectExtendedFunction);
-    fs::remove_all(Directory);
     TValidationTest::TearDown();
   }
 
@@ -66,9 +63,9 @@ class ValidateAllTest : public TValidationTest {
     const auto Add = [&Names](TPrecision Precision, auto List) {
       for (const auto& Candidate : List) Names.push_back(std::string(Candidate.Name) + '\t' + PrecisionWord(Precision));
     };
-    Add(TPrecision::Extended, ExtendedCandidates());
-    Add(TPrecision::Double, DoubleCandidates());
-    Add(TPrecision::Single, SingleCandidates());
+    Add(TPrecision::Extended, Candidates<TPrecision::Extended>());
+    Add(TPrecision::Double, Candidates<TPrecision::Double>());
+    Add(TPrecision::Single, Candidates<TPrecision::Single>());
     return Names;
   }
 
@@ -78,7 +75,7 @@ class ValidateAllTest : public TValidationTest {
     return Line.substr(0, Line.find('\t', Line.find('\t') + 1));
   }
 
-  fs::path Directory;
+  const TTemporaryDirectory Directory{"validate-all"};
   int Sections = 0;
 };
 
@@ -97,18 +94,15 @@ TEST_F(ValidateAllTest, ValidatesEveryCandidateInListOrderAndAppendsOneSectionPe
     if (I == FailingItem)
       EXPECT_EQ(FirstLines[I], std::string("Vemrix_RUV_Pas_2\tExtended\t") +
                                    AlignmentDigit(reinterpret_cast<const void*>(AnswersPhaseMinusOne)) + "\tFailed");
-    else if (PassesOnEveryProcessor(Expected[I]))
-      EXPECT_EQ(Verdict, "Passed") << FirstLines[I];
-    else
-      EXPECT_TRUE(Verdict == "Passed" || Verdict == "Failed") << FirstLines[I];
+    else if (PassesOnEveryProcessor(Expected[I])) EXPECT_EQ(Verdict, "Passed") << FirstLines[I];
+    else EXPECT_TRUE(Verdict == "Passed" || Verdict == "Failed") << FirstLines[I];
   }
   const bool LastPassed = FirstLines.back().ends_with("\tPassed");
   EXPECT_EQ(View.Lamp(), LastPassed ? Green : Red) << "the lamp of the last single candidate";
   EXPECT_EQ(View.CaptionHistory.front(), "Running");
   EXPECT_EQ(View.Captions[TRunButton::ValidateAll], "Validate All");
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
-    EXPECT_EQ(FunctionSelection(Precision).SelectedText(), "Vemrix_BEX_PAS_1");
-  EXPECT_EQ(VemrixFuncS, SingleCandidates().back().Func);
+  for (TPrecision Precision : AllPrecisions) EXPECT_EQ(FunctionSelection(Precision).SelectedText(), "Vemrix_BEX_PAS_1");
+  EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>().back().Func);
   const std::string FirstSection = "header 1 of validation 1\r\nheader 2\r\n" + JoinLinesCrLf(FirstLines) + "\r\n";
   EXPECT_EQ(ReadWholeFile(Context.ValidationFileName), FirstSection) << "a new file with exactly one section";
 

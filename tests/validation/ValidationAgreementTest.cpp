@@ -27,14 +27,14 @@ void PrintTo(const TAgreeingCandidate& Candidate, std::ostream* Out)
 
 std::vector<TAgreeingCandidate> CandidatesThatAgreeExactly()
 {
-  std::vector<TAgreeingCandidate> Candidates;
-  for (const auto& Candidate : ExtendedCandidates())
+  std::vector<TAgreeingCandidate> Agreeing;
+  for (const auto& Candidate : Candidates<TPrecision::Extended>())
     if (std::string(Candidate.Name) != "Vemrix_RUV_Pas_1")  // the reference itself
-      Candidates.push_back({TPrecision::Extended, Candidate.Name});
+      Agreeing.push_back({TPrecision::Extended, Candidate.Name});
   for (TPrecision Precision : {TPrecision::Double, TPrecision::Single})
     for (const std::string& Name : RoundOnlyTheResults)
-      if (FindCandidate(Precision, Name) >= 0) Candidates.push_back({Precision, Name});
-  return Candidates;
+      if (FindCandidate(Precision, Name) >= 0) Agreeing.push_back({Precision, Name});
+  return Agreeing;
 }
 
 // The combinations of the sweep at which the candidate's result is not bit for bit the
@@ -52,7 +52,8 @@ uint64_t CombinationsThatDiffer(TFunc Candidate)
           const TPolar Reference = SweepReference(X, Y);
           TPolar Z;
           Candidate(X, Y, Z);
-          Differing += !(BitsOf(Z.Amplitude) == BitsOf(Reference.Amplitude) && BitsOf(Z.Phase) == BitsOf(Reference.Phase));
+          Differing +=
+              !(BitsOf(Z.Amplitude) == BitsOf(Reference.Amplitude) && BitsOf(Z.Phase) == BitsOf(Reference.Phase));
         }
   return Differing;
 }
@@ -67,9 +68,15 @@ TEST_P(ValidationAgreementTest, AgreesWithTheReferenceBitForBitAtEverySweepCombi
   uint64_t Differing = 0;
   RunGuarded([&] {
     switch (Candidate.Precision) {
-      case TPrecision::Extended: Differing = CombinationsThatDiffer<TPolarComplexE>(ExtendedCandidates()[Index].Func); break;
-      case TPrecision::Double: Differing = CombinationsThatDiffer<TPolarComplexD>(DoubleCandidates()[Index].Func); break;
-      case TPrecision::Single: Differing = CombinationsThatDiffer<TPolarComplexS>(SingleCandidates()[Index].Func); break;
+      case TPrecision::Extended:
+        Differing = CombinationsThatDiffer<TPolarComplexE>(Candidates<TPrecision::Extended>()[Index].Func);
+        break;
+      case TPrecision::Double:
+        Differing = CombinationsThatDiffer<TPolarComplexD>(Candidates<TPrecision::Double>()[Index].Func);
+        break;
+      case TPrecision::Single:
+        Differing = CombinationsThatDiffer<TPolarComplexS>(Candidates<TPrecision::Single>()[Index].Func);
+        break;
     }
   });
   EXPECT_EQ(Differing, 0u);

@@ -16,20 +16,22 @@ constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
 
 TEST(ValidationConstantsTest, EachIsTheNearestValueOfItsTypeToItsDecimal)
 {
-  const TExtendedBits E[] = {{0x3FC3, 0x9392EE8E921D5D07}, {0x3FAB, 0xF79687AED3EEC551},
-                             {0x4041, 0x9C2007651B250000}, {0x4002, 0xA000000000000000},
+  const TExtendedBits E[] = {{0x3FC3, 0x9392EE8E921D5D07},
+                             {0x3FAB, 0xF79687AED3EEC551},
+                             {0x4041, 0x9C2007651B250000},
+                             {0x4002, 0xA000000000000000},
                              {0x7FFE, 0xECB12AED7F5875E1}};
-  const uint64_t D[] = {0x3D3C25C268497682, 0x3ABEF2D0F5DA7DD9, 0x44138400ECA364A0,
-                        0x4024000000000000, 0x7FEE42D130773B76};
+  const uint64_t D[] = {0x3D3C25C268497682, 0x3ABEF2D0F5DA7DD9, 0x44138400ECA364A0, 0x4024000000000000,
+                        0x7FEE42D130773B76};
   const uint32_t S[] = {0x38D1B717, 0x1FEC1E4A, 0x609C2007, 0x41200000, 0x7F7FC99E};
   const auto Fields = [](const auto& C) {
     return std::array{C.Tolerance, C.SweepStart, C.SweepLimit, C.SweepFactor, C.OverflowAmplitude};
   };
   for (int I = 0; I < 5; ++I) {
     SCOPED_TRACE(testing::Message() << "constant " << I << " (T, start, L, F, O)");
-    EXPECT_EQ(BitsOf(Fields(ExtendedConstants)[I]), E[I]);
-    EXPECT_EQ(BitsOf(Fields(DoubleConstants)[I]), D[I]);
-    EXPECT_EQ(BitsOf(Fields(SingleConstants)[I]), S[I]);
+    EXPECT_EQ(BitsOf(Fields(ValidationConstants<TPrecision::Extended>)[I]), E[I]);
+    EXPECT_EQ(BitsOf(Fields(ValidationConstants<TPrecision::Double>)[I]), D[I]);
+    EXPECT_EQ(BitsOf(Fields(ValidationConstants<TPrecision::Single>)[I]), S[I]);
   }
 }
 
@@ -64,7 +66,8 @@ TEST_F(ValidationArithmeticTest, TheRelativeErrorDividesByTheMagnitudeAndTrapsOn
 
 TEST_F(ValidationArithmeticTest, TheSweepLimitQuotientIsFormedAtRunTimeUnderTheControlWord)
 {
-  const long double L = ExtendedConstants.SweepLimit, F = ExtendedConstants.SweepFactor;
+  const long double L = ValidationConstants<TPrecision::Extended>.SweepLimit,
+                    F = ValidationConstants<TPrecision::Extended>.SweepFactor;
   EXPECT_EQ(X87Divide(L, F), 9e18L);
   PrecisionSelection().Choose(0);  // "Single": the quotient keeps 24 significand bits
   EXPECT_EQ(X87Divide(L, F), static_cast<long double>(9e18f));
@@ -73,9 +76,9 @@ TEST_F(ValidationArithmeticTest, TheSweepLimitQuotientIsFormedAtRunTimeUnderTheC
 
 TEST(ValidationJudgementTest, QEqualToTFailsAFixedCaseButPassesTheSweep)
 {
-  for (long double T : {static_cast<long double>(ExtendedConstants.Tolerance),
-                        static_cast<long double>(DoubleConstants.Tolerance),
-                        static_cast<long double>(SingleConstants.Tolerance)}) {
+  for (long double T : {static_cast<long double>(ValidationConstants<TPrecision::Extended>.Tolerance),
+                        static_cast<long double>(ValidationConstants<TPrecision::Double>.Tolerance),
+                        static_cast<long double>(ValidationConstants<TPrecision::Single>.Tolerance)}) {
     SCOPED_TRACE(testing::Message() << "T = " << T);
     EXPECT_FALSE(FixedCaseAccepts(T, T));
     EXPECT_TRUE(FixedCaseAccepts(std::nextafter(T, 0.0L), T));

@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "FaultyFileCalls.h"
+#include "TemporaryDirectory.h"
 #include "ValidationTestSupport.h"
 #include "report/ReportFile.h"
 
 namespace {
 
 template <class TPolar>
-class ValidationRunTest : public TValidationTest {};
+class ValidationRunTest : public TValidationTest {
+};
 
 TYPED_TEST_SUITE(ValidationRunTest, TPrecisions);
 
@@ -41,10 +43,7 @@ void AnswersPhaseMinusOne(const TPolar&, const TPolar&, TPolar& Z)
   Z = {2, -1};
 }
 
-std::string IdleCaptionOf(TPrecision Precision)
-{
-  return std::string("Validate ") + PrecisionWord(Precision);
-}
+std::string IdleCaptionOf(TPrecision Precision) { return std::string("Validate ") + PrecisionWord(Precision); }
 
 TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdleCaptionBack)
 {
@@ -78,9 +77,9 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
     ASSERT_TRUE(Verdict.Reason);
     EXPECT_EQ(Verdict.Reason->SubTest, "fixed cases");
 
-    EXPECT_EQ(this->Report.AllLines().back(),
-              "Vemrix_RUV_Pas_3\t" + std::string(PrecisionWord(Precision)) + '\t' +
-                  AlignmentDigit(reinterpret_cast<const void*>(Case.Routine)) + "\tFailed");
+    EXPECT_EQ(this->Report.AllLines().back(), "Vemrix_RUV_Pas_3\t" + std::string(PrecisionWord(Precision)) + '\t' +
+                                                  AlignmentDigit(reinterpret_cast<const void*>(Case.Routine)) +
+                                                  "\tFailed");
     EXPECT_EQ(this->View.LampHistory, (std::vector<TColour>{Blue, Red}));
     EXPECT_EQ(this->View.CaptionHistory, (std::vector<std::string>{"Running", IdleCaptionOf(Precision)}));
     EXPECT_EQ(this->View.Captions[Button], IdleCaptionOf(Precision));
@@ -126,14 +125,17 @@ bool StandIn(TValidationDiagnosis*)
   return RunsAndPassesUnlessChosen(SubTest);
 }
 
-bool ControlWordStandIn(TRunContext&, TValidationDiagnosis*) { return RunsAndPassesUnlessChosen(TSubTest::ControlWord); }
+bool ControlWordStandIn(TRunContext&, TValidationDiagnosis*)
+{
+  return RunsAndPassesUnlessChosen(TSubTest::ControlWord);
+}
 
 class TStandInSuiteScope {
  public:
   explicit TStandInSuiteScope(TPrecision Precision) : Precision(Precision), Saved(ValidationSuite(Precision))
   {
-    ValidationSuite(Precision) = {StandIn<TSubTest::FixedCases>, StandIn<TSubTest::Sweep>,
-                                  StandIn<TSubTest::Overflow>, ControlWordStandIn, StandIn<TSubTest::Mxcsr>};
+    ValidationSuite(Precision) = {StandIn<TSubTest::FixedCases>, StandIn<TSubTest::Sweep>, StandIn<TSubTest::Overflow>,
+                                  ControlWordStandIn, StandIn<TSubTest::Mxcsr>};
   }
   ~TStandInSuiteScope() { ValidationSuite(Precision) = Saved; }
 
@@ -146,8 +148,8 @@ TYPED_TEST(ValidationRunTest, TheFirstSubTestThatFailsEndsTheSequenceAndTheRunFa
 {
   const TPrecision Precision = TPrecisionUnderTest<TypeParam>::Precision;
   TStandInSuiteScope StandIns(Precision);
-  const std::vector<TSubTest> Order = {TSubTest::FixedCases, TSubTest::Sweep, TSubTest::Overflow,
-                                       TSubTest::ControlWord, TSubTest::Mxcsr};
+  const std::vector<TSubTest> Order = {TSubTest::FixedCases, TSubTest::Sweep, TSubTest::Overflow, TSubTest::ControlWord,
+                                       TSubTest::Mxcsr};
   for (size_t Failing = 0; Failing <= Order.size(); ++Failing) {
     const bool NoneFails = Failing == Order.size();
     SCOPED_TRACE(NoneFails ? std::string("none fails") : "failing: " + std::string(SubTestName(Order[Failing])));
@@ -206,9 +208,6 @@ class ValidateAllFileTest : public TValidationTest {
     ExtendedFunctionSelection().SetHandler([] { VemrixFuncE = AnswersPhaseMinusOne<TPolarComplexE>; });
     DoubleFunctionSelection().SetHandler([] { VemrixFuncD = AnswersPhaseMinusOne<TPolarComplexD>; });
     SingleFunctionSelection().SetHandler([] { VemrixFuncS = AnswersPhaseMinusOne<TPolarComplexS>; });
-    Directory = std::filesystem::temp_directory_path() / ("vemrix-validate-all-file-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Directory);
-    std::filesystem::create_directories(Directory);
     Context.ValidationFileName = (Directory / "Vemrix_2.0.0_Validation_Test.txt").string();
     Context.HeaderLines = [](const std::string& Job) { return THeaderLines{"header of " + Job, "header 2"}; };
   }
@@ -217,10 +216,9 @@ class ValidateAllFileTest : public TValidationTest {
     ExtendedFunctionSelection().SetHandler(SelectExtendedFunction);
     DoubleFunctionSelection().SetHandler(SelectDoubleFunction);
     SingleFunctionSelection().SetHandler(SelectSingleFunction);
-    std::filesystem::remove_all(Directory);
     TValidationTest::TearDown();
   }
-  std::filesystem::path Directory;
+  const TTemporaryDirectory Directory{"validate-all-file"};
 };
 
 TEST_F(ValidateAllFileTest, ANameTheSectionCannotGoToStopsTheRunBeforeTheFirstCandidate)

@@ -400,9 +400,8 @@ TYPED_TEST(ValidationSuiteTest, SweepFailsAtTheOneSpoiledCombinationWhateverTheS
     TSpoiledSign Sign;
     const char* Field;
   };
-  const TCase Cases[] = {{TSpoiledSign::Positive, "Phase"},
-                         {TSpoiledSign::Negative, "Phase"},
-                         {TSpoiledSign::Negative, "Amplitude"}};
+  const TCase Cases[] = {
+      {TSpoiledSign::Positive, "Phase"}, {TSpoiledSign::Negative, "Phase"}, {TSpoiledSign::Negative, "Amplitude"}};
   this->Select(SpoilsOneCombination<TypeParam>);
   SpoilWithNaN = false;
   for (const TCase& Case : Cases) {
@@ -448,7 +447,8 @@ TEST(ValidationDiagnosisTest, TheDescriptionNamesTheSubTestTheValuesAndTheFindin
             "reference sweep failed; X = (0.5, 1000000000000000000), "
             "Y = (0.125, 0.25): reference (2, -0.5), candidate (2, -0.25); "
             "Phase q = 0.5 exceeds T = 0.25");
-  EXPECT_EQ(ReasonOf(Sweep), (TFailureReason{"reference sweep", "X = (0.5, 1000000000000000000), "
+  EXPECT_EQ(ReasonOf(Sweep), (TFailureReason{"reference sweep",
+                                             "X = (0.5, 1000000000000000000), "
                                              "Y = (0.125, 0.25): reference (2, -0.5), candidate (2, -0.25); "
                                              "Phase q = 0.5 exceeds T = 0.25"}));
 
@@ -469,16 +469,18 @@ TEST(ValidationDiagnosisTest, TheDescriptionNamesTheSubTestTheValuesAndTheFindin
   Raised.ExceptionMessage = "Floating point division by zero";
   EXPECT_EQ(DescribeFailure(Raised),
             "MXCSR failed by the exception \"Floating point division by zero\"; call 385, under MXCSR 0x0180");
-  EXPECT_EQ(ReasonOf(Raised), (TFailureReason{"MXCSR", "the exception \"Floating point division by zero\"; "
-                                                       "call 385, under MXCSR 0x0180"}));
+  EXPECT_EQ(ReasonOf(Raised), (TFailureReason{"MXCSR",
+                                              "the exception \"Floating point division by zero\"; "
+                                              "call 385, under MXCSR 0x0180"}));
 
   TValidationDiagnosis Fixed;
   Fixed.HasInputs = true;
   Fixed.X = Fixed.Y = {1, 1};
   Fixed.Expected = {2, 1};
   Fixed.ExceptionMessage = "Access violation";
-  EXPECT_EQ(DescribeFailure(Fixed), "fixed cases failed by the exception \"Access violation\"; "
-                                    "X = (1, 1), Y = (1, 1): expected (2, 1), the candidate did not return");
+  EXPECT_EQ(DescribeFailure(Fixed),
+            "fixed cases failed by the exception \"Access violation\"; "
+            "X = (1, 1), Y = (1, 1): expected (2, 1), the candidate did not return");
 }
 
 }  // namespace

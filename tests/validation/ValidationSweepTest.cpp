@@ -9,7 +9,8 @@
 namespace {
 
 template <class TPolar>
-class ValidationSweepTest : public TValidationTest {};
+class ValidationSweepTest : public TValidationTest {
+};
 
 TYPED_TEST_SUITE(ValidationSweepTest, TPrecisions);
 
@@ -25,13 +26,11 @@ void CountsAndAnswersAsTheReference(const TPolar& X, const TPolar& Y, TPolar& Z)
 {
   const std::vector<TFieldOf<TPolar>>& V = ExpectedValues<TPolar>;
   const uint64_t N = V.size(), K = Calls++;
-  const bool InOrder = X.Amplitude == V[K % N] && X.Phase == V[K / N % N] &&
-                       Y.Amplitude == V[K / N / N % N] && Y.Phase == V[K / N / N / N % N];
+  const bool InOrder = X.Amplitude == V[K % N] && X.Phase == V[K / N % N] && Y.Amplitude == V[K / N / N % N] &&
+                       Y.Phase == V[K / N / N / N % N];
   CallsOutOfOrder += !InOrder;
-  if constexpr (std::is_same_v<TPolar, TPolarComplexE>)
-    Vemrix_RUV_Pas_1E(X, Y, Z);
-  else
-    Z = SweepReference(X, Y);
+  if constexpr (std::is_same_v<TPolar, TPolarComplexE>) Vemrix_RUV_Pas_1E(X, Y, Z);
+  else Z = SweepReference(X, Y);
 }
 
 TYPED_TEST(ValidationSweepTest, EveryCombinationOfTheSweepValuesIsCalledWithXAmplitudeFastest)

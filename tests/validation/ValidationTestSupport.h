@@ -11,22 +11,28 @@
 
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
+#include "candidates/CandidateRegistry.h"
 #include "candidates/PortableScheme.h"
 #include "candidates/ruv/VemrixRUVUnit.h"
-#include "numeric/CandidateRegistry.h"
 #include "platform/FaultGuard.h"
 #include "session/Session.h"
 #include "validation/ValidationSuite.h"
 
+// What the precision description says of TPolar's precision, under the names the tests use.
+template <class TPolar>
+struct TPrecisionDescription {
+  using TFunc = TVemrixFuncOf<TPolar>;
+  static constexpr TPrecision Precision = PrecisionOf<TPolar>;
+  static constexpr const auto& Constants = ValidationConstants<Precision>;
+  static TFunc& Selected() { return SelectedFunction<Precision>(); }
+};
+
+// The validation's own entry points of each precision, and its reference.
 template <class TPolar>
 struct TPrecisionUnderTest;
 
 template <>
-struct TPrecisionUnderTest<TPolarComplexE> {
-  using TFunc = TVemrixFuncE;
-  static constexpr TPrecision Precision = TPrecision::Extended;
-  static constexpr const TValidationConstants<long double>& Constants = ExtendedConstants;
-  static TFunc& Selected() { return VemrixFuncE; }
+struct TPrecisionUnderTest<TPolarComplexE> : TPrecisionDescription<TPolarComplexE> {
   static constexpr TFunc ReferenceOfPrecision = Vemrix_RUV_Pas_1E;
   static bool FixedCases(TValidationDiagnosis* D = nullptr) { return CheckFixedCasesE(D); }
   static bool Sweep(TValidationDiagnosis* D = nullptr) { return CheckSweepE(D); }
@@ -36,11 +42,7 @@ struct TPrecisionUnderTest<TPolarComplexE> {
 };
 
 template <>
-struct TPrecisionUnderTest<TPolarComplexD> {
-  using TFunc = TVemrixFuncD;
-  static constexpr TPrecision Precision = TPrecision::Double;
-  static constexpr const TValidationConstants<double>& Constants = DoubleConstants;
-  static TFunc& Selected() { return VemrixFuncD; }
+struct TPrecisionUnderTest<TPolarComplexD> : TPrecisionDescription<TPolarComplexD> {
   static constexpr TFunc ReferenceOfPrecision = Vemrix_RUV_Pas_1D;
   static bool FixedCases(TValidationDiagnosis* D = nullptr) { return CheckFixedCasesD(D); }
   static bool Sweep(TValidationDiagnosis* D = nullptr) { return CheckSweepD(D); }
@@ -50,11 +52,7 @@ struct TPrecisionUnderTest<TPolarComplexD> {
 };
 
 template <>
-struct TPrecisionUnderTest<TPolarComplexS> {
-  using TFunc = TVemrixFuncS;
-  static constexpr TPrecision Precision = TPrecision::Single;
-  static constexpr const TValidationConstants<float>& Constants = SingleConstants;
-  static TFunc& Selected() { return VemrixFuncS; }
+struct TPrecisionUnderTest<TPolarComplexS> : TPrecisionDescription<TPolarComplexS> {
   static constexpr TFunc ReferenceOfPrecision = Vemrix_RUV_Pas_1S;
   static bool FixedCases(TValidationDiagnosis* D = nullptr) { return CheckFixedCasesS(D); }
   static bool Sweep(TValidationDiagnosis* D = nullptr) { return CheckSweepS(D); }

@@ -30,11 +30,28 @@ void Vemrix_RUV_Pas_1S(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarC
   RectToPolarS(C, Z);
 }
 
-void Vemrix_RUV_Pas_2E(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z) { PortableSeparateSinCos(X, Y, Z); }
-void Vemrix_RUV_Pas_2D(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z) { PortableSeparateSinCos(X, Y, Z); }
-void Vemrix_RUV_Pas_2S(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z) { PortableSeparateSinCos(X, Y, Z); }
-void Vemrix_RUV_Pas_3E(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z) { PortableSinCosPerInput(X, Y, Z); }
-void Vemrix_RUV_Pas_3D(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z) { PortableSinCosPerInput(X, Y, Z); }
-void Vemrix_RUV_Pas_3S(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z) { PortableSinCosPerInput(X, Y, Z); }
-
+void Vemrix_RUV_Pas_2E(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z)
+{
+  PortableSeparateSinCos(X, Y, Z);
+}
+void Vemrix_RUV_Pas_2D(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z)
+{
+  PortableSeparateSinCos(X, Y, Z);
+}
+void Vemrix_RUV_Pas_2S(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z)
+{
+  PortableSeparateSinCos(X, Y, Z);
+}
+void Vemrix_RUV_Pas_3E(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z)
+{
+  PortableSinCosPerInput(X, Y, Z);
+}
+void Vemrix_RUV_Pas_3D(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z)
+{
+  PortableSinCosPerInput(X, Y, Z);
+}
+void Vemrix_RUV_Pas_3S(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z)
+{
+  PortableSinCosPerInput(X, Y, Z);
+}
 }

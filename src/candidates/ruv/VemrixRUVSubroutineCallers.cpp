@@ -47,11 +47,28 @@ void SubroutinesThroughout(const TPolar& X, const TPolar& Y, TPolar& Z)
 
 extern "C" {
 
-void Vemrix_RUV_IA32_1E(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z) { SubroutineForXSinCosForY<TPolarComplexE, TRectComplexE>(X, Y, Z); }
-void Vemrix_RUV_IA32_1D(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z) { SubroutineForXSinCosForY<TPolarComplexD, TRectComplexD>(X, Y, Z); }
-void Vemrix_RUV_IA32_1S(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z) { SubroutineForXSinCosForY<TPolarComplexS, TRectComplexS>(X, Y, Z); }
-void Vemrix_RUV_IA32_2E(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z) { SubroutinesThroughout<TPolarComplexE, TRectComplexE>(X, Y, Z); }
-void Vemrix_RUV_IA32_2D(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z) { SubroutinesThroughout<TPolarComplexD, TRectComplexD>(X, Y, Z); }
-void Vemrix_RUV_IA32_2S(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z) { SubroutinesThroughout<TPolarComplexS, TRectComplexS>(X, Y, Z); }
-
+void Vemrix_RUV_IA32_1E(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z)
+{
+  SubroutineForXSinCosForY<TPolarComplexE, TRectComplexE>(X, Y, Z);
+}
+void Vemrix_RUV_IA32_1D(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z)
+{
+  SubroutineForXSinCosForY<TPolarComplexD, TRectComplexD>(X, Y, Z);
+}
+void Vemrix_RUV_IA32_1S(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z)
+{
+  SubroutineForXSinCosForY<TPolarComplexS, TRectComplexS>(X, Y, Z);
+}
+void Vemrix_RUV_IA32_2E(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z)
+{
+  SubroutinesThroughout<TPolarComplexE, TRectComplexE>(X, Y, Z);
+}
+void Vemrix_RUV_IA32_2D(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z)
+{
+  SubroutinesThroughout<TPolarComplexD, TRectComplexD>(X, Y, Z);
+}
+void Vemrix_RUV_IA32_2S(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z)
+{
+  SubroutinesThroughout<TPolarComplexS, TRectComplexS>(X, Y, Z);
+}
 }

@@ -1,4 +1,4 @@
-#include "numeric/CandidateRegistry.h"
+#include "candidates/CandidateRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +77,7 @@ TEST(CandidateRegistryStartTest, TheVariablesAreEmptyUntilTheHandlersRunThenEach
         SelectExtendedFunction();
         SelectDoubleFunction();
         SelectSingleFunction();
-        Check(VemrixFuncE == Vemrix_RUV_Pas_1E && VemrixFuncD == Vemrix_RUV_Pas_1D &&
-                  VemrixFuncS == Vemrix_RUV_Pas_1S,
+        Check(VemrixFuncE == Vemrix_RUV_Pas_1E && VemrixFuncD == Vemrix_RUV_Pas_1D && VemrixFuncS == Vemrix_RUV_Pas_1S,
               "Vemrix_RUV_Pas_1 after the handlers");
         std::exit(0);
       },
@@ -105,14 +104,13 @@ void WalkTheList(TSelectionModel& Selection, const TExpectedList<TFunc>& Expecte
 
 TEST_F(CandidateRegistryTest, AFullWalkSelectsEachListedRoutineAndEndsOnBexPas1)
 {
-  WalkTheList(ExtendedFunctionSelection(), ExpectedExtended, VemrixFuncE, ExtendedCandidates());
-  WalkTheList(DoubleFunctionSelection(), ExpectedDouble, VemrixFuncD, DoubleCandidates());
-  WalkTheList(SingleFunctionSelection(), ExpectedSingle, VemrixFuncS, SingleCandidates());
+  WalkTheList(ExtendedFunctionSelection(), ExpectedExtended, VemrixFuncE, Candidates<TPrecision::Extended>());
+  WalkTheList(DoubleFunctionSelection(), ExpectedDouble, VemrixFuncD, Candidates<TPrecision::Double>());
+  WalkTheList(SingleFunctionSelection(), ExpectedSingle, VemrixFuncS, Candidates<TPrecision::Single>());
   EXPECT_EQ(VemrixFuncE, Vemrix_BEX_PAS_1E);
   EXPECT_EQ(VemrixFuncD, Vemrix_BEX_PAS_1D);
   EXPECT_EQ(VemrixFuncS, Vemrix_BEX_PAS_1S);
-  for (TPrecision P : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
-    EXPECT_EQ(FunctionSelection(P).SelectedText(), "Vemrix_BEX_PAS_1");
+  for (TPrecision P : AllPrecisions) EXPECT_EQ(FunctionSelection(P).SelectedText(), "Vemrix_BEX_PAS_1");
 }
 
 TEST_F(CandidateRegistryTest, Item5IsRuvIa32_3InExtendedButTovIa32_1InTheNarrowLists)
@@ -157,15 +155,23 @@ TEST_F(CandidateRegistryTest, NoChosenItemRaisesInvalidFunctionNumberAndKeepsThe
 
 TEST(CandidateLookupTest, FindsNamesOnlyInTheListOfTheirPrecision)
 {
-  struct TCase { TPrecision Precision; const char* Name; int Index; };
-  const TCase Cases[] = {
-      {TPrecision::Extended, "Vemrix_RUV_IA32_3", 5}, {TPrecision::Double, "Vemrix_RUV_IA32_3", -1},
-      {TPrecision::Single, "Vemrix_MUN_IA32_1", -1},  {TPrecision::Extended, "Vemrix_MUN_IA32_1", 7},
-      {TPrecision::Double, "Vemrix_TOV_IA32_1", 5},   {TPrecision::Single, "Vemrix_BEX_PAS_1", 11},
-      {TPrecision::Extended, "Vemrix_RUV_Pas_1", 0},  {TPrecision::Double, "vemrix_ruv_pas_1", -1},
-      {TPrecision::Single, "", -1}};
+  struct TCase {
+    TPrecision Precision;
+    const char* Name;
+    int Index;
+  };
+  const TCase Cases[] = {{TPrecision::Extended, "Vemrix_RUV_IA32_3", 5},
+                         {TPrecision::Double, "Vemrix_RUV_IA32_3", -1},
+                         {TPrecision::Single, "Vemrix_MUN_IA32_1", -1},
+                         {TPrecision::Extended, "Vemrix_MUN_IA32_1", 7},
+                         {TPrecision::Double, "Vemrix_TOV_IA32_1", 5},
+                         {TPrecision::Single, "Vemrix_BEX_PAS_1", 11},
+                         {TPrecision::Extended, "Vemrix_RUV_Pas_1", 0},
+                         {TPrecision::Double, "vemrix_ruv_pas_1", -1},
+                         {TPrecision::Single, "", -1}};
   for (const TCase& Case : Cases)
-    EXPECT_EQ(FindCandidate(Case.Precision, Case.Name), Case.Index) << PrecisionWord(Case.Precision) << " " << Case.Name;
+    EXPECT_EQ(FindCandidate(Case.Precision, Case.Name), Case.Index)
+        << PrecisionWord(Case.Precision) << " " << Case.Name;
   EXPECT_STREQ(PrecisionWord(TPrecision::Extended), "Extended");
   EXPECT_STREQ(PrecisionWord(TPrecision::Double), "Double");
   EXPECT_STREQ(PrecisionWord(TPrecision::Single), "Single");
@@ -185,15 +191,18 @@ TEST_F(CandidateRegistryTest, EveryCandidateStartsAtAMultipleOf4AndTheCurrentDig
   for (int Index = 0; Index < Selection.Count(); ++Index) {
     Selection.Choose(Index);
     const char Digit = CurrentAlignmentDigit(TPrecision::Extended);
-    EXPECT_EQ(Digit, AlignmentDigit(reinterpret_cast<const void*>(ExtendedCandidates()[Index].Func)));
+    EXPECT_EQ(Digit, AlignmentDigit(reinterpret_cast<const void*>(Candidates<TPrecision::Extended>()[Index].Func)));
     EXPECT_NE(std::string("048C").find(Digit), std::string::npos) << Selection.SelectedText();
   }
-  for (const auto& C : DoubleCandidates())
-    EXPECT_NE(std::string("048C").find(AlignmentDigit(reinterpret_cast<const void*>(C.Func))), std::string::npos) << C.Name;
+  for (const auto& C : Candidates<TPrecision::Double>())
+    EXPECT_NE(std::string("048C").find(AlignmentDigit(reinterpret_cast<const void*>(C.Func))), std::string::npos)
+        << C.Name;
   DoubleFunctionSelection().Choose(6);
-  EXPECT_EQ(CurrentAlignmentDigit(TPrecision::Double), AlignmentDigit(reinterpret_cast<const void*>(Vemrix_MUN_IA32_2D)));
+  EXPECT_EQ(CurrentAlignmentDigit(TPrecision::Double),
+            AlignmentDigit(reinterpret_cast<const void*>(Vemrix_MUN_IA32_2D)));
   SingleFunctionSelection().Choose(10);
-  EXPECT_EQ(CurrentAlignmentDigit(TPrecision::Single), AlignmentDigit(reinterpret_cast<const void*>(Vemrix_BEX_IA32_1S)));
+  EXPECT_EQ(CurrentAlignmentDigit(TPrecision::Single),
+            AlignmentDigit(reinterpret_cast<const void*>(Vemrix_BEX_IA32_1S)));
 }
 
 }  // namespace

@@ -3,20 +3,11 @@
 // precision, always in step with its list.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
-#include "numeric/ComplexDataTypesUnit.h"
+#include "numeric/Precision.h"
 #include "numeric/SelectionModel.h"
-
-enum class TPrecision { Extended, Double, Single };
-
-// "Extended", "Double" or "Single".
-const char* PrecisionWord(TPrecision Precision);
-// The precision of one of those words; nothing for any other text.
-std::optional<TPrecision> PrecisionOfWord(std::string_view Word);
 
 template <class TFunc>
 struct TCandidate {
@@ -24,15 +15,21 @@ struct TCandidate {
   TFunc Func;
 };
 
-// The lists in item order: 14 extended, 12 double, 12 single routines.
-std::span<const TCandidate<TVemrixFuncE>> ExtendedCandidates();
-std::span<const TCandidate<TVemrixFuncD>> DoubleCandidates();
-std::span<const TCandidate<TVemrixFuncS>> SingleCandidates();
+template <TPrecision P>
+using TCandidateOf = TCandidate<typename TPrecisionTraits<P>::TFunc>;
+
+// The list of a precision in item order: 14 extended, 12 double, 12 single routines.
+template <TPrecision P>
+std::span<const TCandidateOf<P>> Candidates();
 
 // The current candidate of each precision. Empty until the first selection handler runs.
 extern TVemrixFuncE VemrixFuncE;
 extern TVemrixFuncD VemrixFuncD;
 extern TVemrixFuncS VemrixFuncS;
+
+// The variable above that holds the current candidate of P.
+template <TPrecision P>
+typename TPrecisionTraits<P>::TFunc& SelectedFunction();
 
 // The selection lists ("Extended Function Selection", ...), item 0 chosen at start. Their
 // handlers are the selection handlers below, so choosing an index by code or by a click
@@ -40,6 +37,8 @@ extern TVemrixFuncS VemrixFuncS;
 TSelectionModel& ExtendedFunctionSelection();
 TSelectionModel& DoubleFunctionSelection();
 TSelectionModel& SingleFunctionSelection();
+template <TPrecision P>
+TSelectionModel& FunctionSelection();
 TSelectionModel& FunctionSelection(TPrecision Precision);
 
 // The selection handlers: store the routine of the list's chosen item in its variable, or

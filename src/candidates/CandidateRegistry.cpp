@@ -1,0 +1,146 @@
+#include "candidates/CandidateRegistry.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "candidates/bex/VemrixBEXUnit.h"
+#include "candidates/mun/VemrixMUNUnit.h"
+#include "candidates/ruv/VemrixRUVUnit.h"
+#include "candidates/tov/VemrixTOVUnit.h"
+
+TVemrixFuncE VemrixFuncE = nullptr;
+TVemrixFuncD VemrixFuncD = nullptr;
+TVemrixFuncS VemrixFuncS = nullptr;
+
+namespace {
+
+constexpr TCandidate<TVemrixFuncE> ExtendedList[] = {
+    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1E},   {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2E},
+    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3E},   {"Vemrix_RUV_IA32_1", Vemrix_RUV_IA32_1E},
+    {"Vemrix_RUV_IA32_2", Vemrix_RUV_IA32_2E}, {"Vemrix_RUV_IA32_3", Vemrix_RUV_IA32_3E},
+    {"Vemrix_TOV_IA32_1", Vemrix_TOV_IA32_1E}, {"Vemrix_MUN_IA32_1", Vemrix_MUN_IA32_1E},
+    {"Vemrix_MUN_IA32_2", Vemrix_MUN_IA32_2E}, {"Vemrix_MUN_IA32_3", Vemrix_MUN_IA32_3E},
+    {"Vemrix_MUN_IA32_4", Vemrix_MUN_IA32_4E}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1E},
+    {"Vemrix_BEX_IA32_1", Vemrix_BEX_IA32_1E}, {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1E},
+};
+
+// The double and single lists lack Vemrix_RUV_IA32_3 and Vemrix_MUN_IA32_1, so from index 5
+// on they are shifted against the extended list.
+constexpr TCandidate<TVemrixFuncD> DoubleList[] = {
+    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1D},   {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2D},
+    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3D},   {"Vemrix_RUV_IA32_1", Vemrix_RUV_IA32_1D},
+    {"Vemrix_RUV_IA32_2", Vemrix_RUV_IA32_2D}, {"Vemrix_TOV_IA32_1", Vemrix_TOV_IA32_1D},
+    {"Vemrix_MUN_IA32_2", Vemrix_MUN_IA32_2D}, {"Vemrix_MUN_IA32_3", Vemrix_MUN_IA32_3D},
+    {"Vemrix_MUN_IA32_4", Vemrix_MUN_IA32_4D}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1D},
+    {"Vemrix_BEX_IA32_1", Vemrix_BEX_IA32_1D}, {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1D},
+};
+
+constexpr TCandidate<TVemrixFuncS> SingleList[] = {
+    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1S},   {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2S},
+    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3S},   {"Vemrix_RUV_IA32_1", Vemrix_RUV_IA32_1S},
+    {"Vemrix_RUV_IA32_2", Vemrix_RUV_IA32_2S}, {"Vemrix_TOV_IA32_1", Vemrix_TOV_IA32_1S},
+    {"Vemrix_MUN_IA32_2", Vemrix_MUN_IA32_2S}, {"Vemrix_MUN_IA32_3", Vemrix_MUN_IA32_3S},
+    {"Vemrix_MUN_IA32_4", Vemrix_MUN_IA32_4S}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1S},
+    {"Vemrix_BEX_IA32_1", Vemrix_BEX_IA32_1S}, {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1S},
+};
+
+template <TPrecision P>
+std::vector<std::string> NamesOf()
+{
+  std::vector<std::string> Names;
+  for (const TCandidateOf<P>& Candidate : Candidates<P>()) Names.emplace_back(Candidate.Name);
+  return Names;
+}
+
+template <TPrecision P>
+void SelectFunction()
+{
+  const int Index = FunctionSelection<P>().Index();
+  const std::span<const TCandidateOf<P>> List = Candidates<P>();
+  if (Index < 0 || Index >= static_cast<int>(List.size())) throw std::runtime_error("Invalid Function Number");
+  SelectedFunction<P>() = List[Index].Func;
+}
+
+}  // namespace
+
+template <>
+std::span<const TCandidateOf<TPrecision::Extended>> Candidates<TPrecision::Extended>()
+{
+  return ExtendedList;
+}
+template <>
+std::span<const TCandidateOf<TPrecision::Double>> Candidates<TPrecision::Double>()
+{
+  return DoubleList;
+}
+template <>
+std::span<const TCandidateOf<TPrecision::Single>> Candidates<TPrecision::Single>()
+{
+  return SingleList;
+}
+
+template <>
+TVemrixFuncE& SelectedFunction<TPrecision::Extended>()
+{
+  return VemrixFuncE;
+}
+template <>
+TVemrixFuncD& SelectedFunction<TPrecision::Double>()
+{
+  return VemrixFuncD;
+}
+template <>
+TVemrixFuncS& SelectedFunction<TPrecision::Single>()
+{
+  return VemrixFuncS;
+}
+
+template <TPrecision P>
+TSelectionModel& FunctionSelection()
+{
+  static TSelectionModel Selection(NamesOf<P>(), 0, [] { SelectFunction<P>(); });
+  return Selection;
+}
+template TSelectionModel& FunctionSelection<TPrecision::Extended>();
+template TSelectionModel& FunctionSelection<TPrecision::Double>();
+template TSelectionModel& FunctionSelection<TPrecision::Single>();
+
+TSelectionModel& ExtendedFunctionSelection() { return FunctionSelection<TPrecision::Extended>(); }
+TSelectionModel& DoubleFunctionSelection() { return FunctionSelection<TPrecision::Double>(); }
+TSelectionModel& SingleFunctionSelection() { return FunctionSelection<TPrecision::Single>(); }
+
+TSelectionModel& FunctionSelection(TPrecision Precision)
+{
+  return VisitPrecision(Precision, [](auto P) -> TSelectionModel& { return FunctionSelection<P()>(); });
+}
+
+void SelectExtendedFunction() { SelectFunction<TPrecision::Extended>(); }
+void SelectDoubleFunction() { SelectFunction<TPrecision::Double>(); }
+void SelectSingleFunction() { SelectFunction<TPrecision::Single>(); }
+
+void SelectFirstCandidates()
+{
+  for (TPrecision Precision : AllPrecisions) {
+    FunctionSelection(Precision).Choose(0);
+    FunctionSelection(Precision).RunHandler();
+  }
+}
+
+int FindCandidate(TPrecision Precision, const std::string& Name)
+{
+  return VisitPrecision(Precision, [&](auto P) {
+    const auto List = Candidates<P()>();
+    for (size_t Index = 0; Index < List.size(); ++Index)
+      if (Name == List[Index].Name) return static_cast<int>(Index);
+    return -1;
+  });
+}
+
+char AlignmentDigit(const void* Entry) { return "0123456789ABCDEF"[reinterpret_cast<uintptr_t>(Entry) % 16]; }
+
+char CurrentAlignmentDigit(TPrecision Precision)
+{
+  return VisitPrecision(Precision,
+                        [](auto P) { return AlignmentDigit(reinterpret_cast<const void*>(SelectedFunction<P()>())); });
+}

@@ -1,0 +1,17 @@
+#include "numeric/Precision.h"
+
+#include <algorithm>
+#include <cctype>
+
+std::optional<TPrecision> ParsePrecision(std::string_view Word, TWordCase Case)
+{
+  const auto SameLetters = [Case](char A, char B) {
+    if (Case == TWordCase::Exact) return A == B;
+    return std::tolower(static_cast<unsigned char>(A)) == std::tolower(static_cast<unsigned char>(B));
+  };
+  for (TPrecision Precision : AllPrecisions) {
+    const std::string_view Name = PrecisionWord(Precision);
+    if (std::equal(Word.begin(), Word.end(), Name.begin(), Name.end(), SameLetters)) return Precision;
+  }
+  return std::nullopt;
+}
