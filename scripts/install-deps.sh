@@ -14,9 +14,12 @@ declare -A sets=(
          libcli11-dev nlohmann-json3-dev libmpfr-dev libgmp-dev libsleef-dev nlohmann-json3-dev
          fonts-dejavu-core fonts-dejavu-extra"
   # pdftotext and pdfinfo read the printed report; the validators check the desktop entry and
-  # the metainfo; help2man makes the manual pages that the install test looks for.
+  # the metainfo; help2man makes the manual pages that the install test looks for; an X
+  # server, a window manager, xdotool and ImageMagick run the window for
+  # scripts/window-under-x.sh.
   [test]="googletest libgtest-dev libgmock-dev libbenchmark-dev
-          poppler-utils desktop-file-utils appstream help2man"
+          poppler-utils desktop-file-utils appstream help2man
+          xvfb openbox xdotool imagemagick"
   # Debian's default Clang and the runtime of that same version (sanitizers, libFuzzer).
   [fuzz]="clang libclang-rt-dev"
   # dpkg-shlibdeps (in dpkg-dev) needs file to find the programs' libraries.

@@ -5,11 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <stdexcept>
 
+#include "app/DesignLayout.h"
+#include "app/ReportChart.h"
 #include "app/ReportView.h"
 #include "app/SelectionRadioGroup.h"
 #include "numeric/CandidateRegistry.h"
@@ -84,6 +88,24 @@ QToolButton* CreateSpeedButton(QFrame* Panel, const char* Name, int Left, const 
   return Button;
 }
 
+// The controls were created at their places in the drawing; the layout keeps them there at
+// the smallest size and gives the report the extra room, the summary column on its right
+// keeps to the right edge, the row below it to the bottom.
+void LayOutControls(QWidget& Form, const TMainFormControls& C)
+{
+  constexpr int RightOfReport = 704;
+  auto* Layout = new TDesignLayout(&Form, DesignSize, DesignLineHeight);
+  for (QWidget* Control : Form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    unsigned Anchors = Control->x() >= RightOfReport ? TDesignLayout::FollowsRight : TDesignLayout::Stays;
+    if (Control == C.ToolPanel) Anchors = TDesignLayout::GrowsWide;
+    if (Control == C.ReportView || Control == C.ChartArea) Anchors = TDesignLayout::GrowsWide | TDesignLayout::GrowsTall;
+    if (Control == C.ClearButton || Control == C.ValidateAllButton || Control == C.BenchmarkAllButton ||
+        Control == C.CloseButton)
+      Anchors |= TDesignLayout::FollowsBottom;
+    Layout->AddControl(Control, Control->geometry(), Anchors);
+  }
+}
+
 }  // namespace
 
 QPushButton* TMainFormControls::RunButton(TRunButton Button) const
@@ -123,7 +145,7 @@ TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report)
   C.ToolPanel = new QFrame(&Form);
   C.ToolPanel->setObjectName(QStringLiteral("Panel1"));
   C.ToolPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  C.ToolPanel->setGeometry(0, 0, Form.width(), 41);
+  C.ToolPanel->setGeometry(0, 0, DesignSize.width(), 41);
   C.SaveReportSpeedButton = CreateSpeedButton(
       C.ToolPanel, "SaveReportSpeedButton", 16,
       ThemeIcon("document-save", Style->standardIcon(QStyle::SP_DialogSaveButton)), QStringLiteral("Save the report"));
@@ -170,6 +192,20 @@ TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report)
 
   C.ReportView = new TReportView(Report, &Form);
   C.ReportView->setGeometry(312, 56, 385, 465);
+  C.ChartArea = new QScrollArea(&Form);
+  C.ChartArea->setObjectName(QStringLiteral("ChartArea"));
+  C.ChartArea->setGeometry(C.ReportView->geometry());
+  C.Chart = new TReportChart(C.ChartArea);
+  C.ChartArea->setWidget(C.Chart);
+  C.ChartArea->setFocusPolicy(Qt::ClickFocus);
+  C.ChartArea->hide();
+  C.ReportTabs = new QTabBar(&Form);
+  C.ReportTabs->setObjectName(QStringLiteral("ReportTabs"));
+  C.ReportTabs->addTab(QStringLiteral("Report"));
+  C.ReportTabs->addTab(QStringLiteral("Chart"));
+  C.ReportTabs->setDrawBase(false);
+  C.ReportTabs->setFocusPolicy(Qt::ClickFocus);
+  C.ReportTabs->setGeometry(312, 32, 200, 24);  // on the report's top edge, over the panel's
 
   C.ClearButton = CreateButton(Form, "ClearButton", {320, 528, 75, 25}, QStringLiteral("Clear"));
   C.ValidateAllButton = CreateRunButton(Form, TRunButton::ValidateAll, "ValidateAllButton", {448, 528, 97, 41});
@@ -195,5 +231,6 @@ TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report)
   CreateHiddenEdit(Form, "Edit1", {24, 520, 121, 21});
   CreateHiddenEdit(Form, "Edit2", {8, 528, 121, 21});
   CreateHiddenEdit(Form, "Edit3", {24, 544, 121, 21});
+  LayOutControls(Form, C);
   return C;
 }

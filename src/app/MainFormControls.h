@@ -3,6 +3,8 @@
 // find the controls by ("BitBtn1", "Panel1", "ReportRichEdit", ...).
 #pragma once
 
+#include <QSize>
+
 #include <array>
 
 #include "report/RunView.h"
@@ -10,8 +12,11 @@
 class QFrame;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QTabBar;
 class QToolButton;
 class QWidget;
+class TReportChart;
 class TReportModel;
 class TReportView;
 class TSelectionRadioGroup;
@@ -37,6 +42,10 @@ struct TMainFormControls {
   TSelectionRadioGroup* SingleFunctionGroup = nullptr;
 
   TReportView* ReportView = nullptr;
+  // Tabs "Report" and "Chart" on the report's top edge; the chart takes the report's place.
+  QTabBar* ReportTabs = nullptr;
+  QScrollArea* ChartArea = nullptr;
+  TReportChart* Chart = nullptr;
   QPushButton* ClearButton = nullptr;
   QPushButton* ValidateAllButton = nullptr;
   QPushButton* BenchmarkAllButton = nullptr;
@@ -60,6 +69,11 @@ struct TMainFormControls {
   }
 };
 
+// The client area the window was drawn for, in a font whose lines are 13 pixels high.
+inline constexpr QSize DesignSize{838, 576};
+inline constexpr int DesignLineHeight = 13;
+
 // Creates every control on Form, in the order the Tab key visits them; the report control
-// shows Report. The run buttons carry the idle captions the runs restore.
+// shows Report. The run buttons carry the idle captions the runs restore. A layout keeps the
+// controls at their drawn places and lets the report take the room beyond DesignSize.
 TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report);

@@ -1,6 +1,6 @@
 #include "app/MainFormRunView.h"
 
-#include <QCoreApplication>
+#include <QWidget>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -20,9 +20,9 @@ TMainFormRunView::TMainFormRunView(QWidget& Window, const TMainFormControls& Con
 
 void TMainFormRunView::RepaintNow()
 {
+  // The runs go on on their own thread, so the window paints as soon as this returns.
   Controls.ReportView->ShowReport();
-  Window.repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  Window.update();
 }
 
 void TMainFormRunView::SetButtonCaption(TRunButton Button, const std::string& Caption)

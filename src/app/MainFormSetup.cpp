@@ -15,6 +15,11 @@ TMainFormSetup ProgramSetup(const TParameters& Parameters)
   Setup.ShowError = [](const QString& Message) {
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), Message);
   };
+  Setup.ConfirmCloseDuringRun = [] {
+    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(),
+                                 QStringLiteral("A run is going on. Stop it after the candidate in progress and close?")) ==
+           QMessageBox::Yes;
+  };
   Setup.EndProgram = [](int ExitCode) { std::exit(ExitCode); };
   Setup.BenchmarkAll = BenchmarkAll;
   Setup.ValidateAll = ValidateAll;

@@ -17,6 +17,8 @@ struct TMainFormSetup {
   TParameters Parameters;
   // Shows an error that a handler did not turn into a report line; a message box by default.
   std::function<void(const QString& Message)> ShowError;
+  // Asked when the window is closed during a run: whether to stop the run and close.
+  std::function<bool()> ConfirmCloseDuringRun;
   // Ends the process at once from inside a batch run.
   std::function<void(int ExitCode)> EndProgram;
   // The two all-candidates jobs; the flag says whether the run writes its report file.

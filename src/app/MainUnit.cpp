@@ -2,20 +2,31 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <utility>
 #include <stdexcept>
 
 #include "app/AboutUnit.h"
+#include "app/ReportChart.h"
 #include "app/ReportView.h"
+#include "app/RunStatusBar.h"
 #include "app/SelectionRadioGroup.h"
+#include "numeric/SelectionModel.h"
+#include "numeric/X87.h"
 #include "benchmark/BenchmarkAll.h"
 #include "benchmark/BenchmarkRuns.h"
 #include "benchmark/ResultsTable.h"
@@ -34,19 +45,89 @@ QString FromStd(const std::string& Text) { return QString::fromStdString(Text); 
 }  // namespace
 
 TMainForm::TMainForm(TMainFormSetup GivenSetup, QWidget* Parent)
-    : QWidget(Parent), Setup(std::move(GivenSetup)), Session(View, {Setup.Counter, Setup.Sleep, {}})
+    : QMainWindow(Parent),
+      Setup(std::move(GivenSetup)),
+      ClientArea(new QWidget(this)),
+      Session(QueuedView, {Setup.Counter, Setup.Sleep, {}})
 {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(DesignCaption);
   setWindowIcon(ProgramIcon());
-  resize(838, 576);
+  ClientArea->setObjectName(QStringLiteral("ClientArea"));
+  setCentralWidget(ClientArea);
+
+  Controls = CreateMainFormControls(*ClientArea, Session.Report());
+  StatusBar = new TRunStatusBar(this);
+  setStatusBar(StatusBar);
+  Session.Context().StopRequested = [this] { return StopWanted.load(); };
+  CreateMenus();
+  ConnectHandlers();
+  adjustSize();
   if (const QScreen* Screen = QGuiApplication::primaryScreen())
     move(Screen->availableGeometry().center() - rect().center());
-
-  Controls = CreateMainFormControls(*this, Session.Report());
-  ConnectHandlers();
   FormCreate();
   AboutForm = new TAboutForm(this);
+  if (Setup.Parameters.empty()) {
+    Settings.emplace();
+    RestoreSettings();
+  }
+}
+
+TMainForm::~TMainForm() { StopWanted = true; }
+
+void TMainForm::CreateMenus()
+{
+  // Each entry clicks its button, so it does what the button does and nothing while the
+  // button cannot be clicked.
+  const auto AddClick = [this](QMenu* Menu, const QString& Text, QAbstractButton* Button, QKeySequence Keys = {}) {
+    QAction* Action = Menu->addAction(Text, Button, &QAbstractButton::click);
+    Action->setShortcut(Keys);
+    Action->setShortcutContext(Qt::ApplicationShortcut);
+  };
+  QMenu* File = menuBar()->addMenu(QStringLiteral("&File"));
+  AddClick(File, QStringLiteral("&Save..."), Controls.SaveReportSpeedButton, QKeySequence::Save);
+  AddClick(File, QStringLiteral("&Print"), Controls.PrintReportSpeedButton, QKeySequence::Print);
+  File->addSeparator();
+  QAction* Quit = File->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+  Quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  QMenu* Run = menuBar()->addMenu(QStringLiteral("&Run"));
+  for (QPushButton* Button : {Controls.ValidateExtendedButton, Controls.ValidateDoubleButton, Controls.ValidateSingleButton})
+    AddClick(Run, Button->text(), Button);
+  Run->addSeparator();
+  for (QPushButton* Button : {Controls.BenchmarkExtendedButton, Controls.BenchmarkDoubleButton, Controls.BenchmarkSingleButton})
+    AddClick(Run, Button->text(), Button);
+  Run->addSeparator();
+  for (QPushButton* Button : {Controls.ValidateAllButton, Controls.BenchmarkAllButton, Controls.BenchTestButton})
+    AddClick(Run, Button->text(), Button);
+  Run->addSeparator();
+  StopAction = Run->addAction(QStringLiteral("S&top"), this, &TMainForm::StopRun);
+  StopAction->setShortcut(QKeySequence(Qt::Key_Escape));
+  StopAction->setEnabled(false);
+  RunMenu = Run;
+
+  QMenu* Help = menuBar()->addMenu(QStringLiteral("&Help"));
+  AddClick(Help, QStringLiteral("&About"), Controls.AboutSpeedButton, QKeySequence(Qt::Key_F1));
+}
+
+std::array<TSelectionModel*, 5> TMainForm::Selections() const
+{
+  std::array<TSelectionModel*, 5> Models;
+  std::ranges::transform(Controls.SelectionGroups(), Models.begin(),
+                         [](TSelectionRadioGroup* Group) { return &Group->Selection(); });
+  return Models;
+}
+
+void TMainForm::RestoreSettings()
+{
+  Settings->RestoreSelections(Selections());
+  restoreGeometry(Settings->Geometry());
+}
+
+void TMainForm::SaveSettings()
+{
+  Settings->SaveSelections(Selections());
+  Settings->SetGeometry(saveGeometry());
 }
 
 void TMainForm::ConnectHandlers()
@@ -63,6 +144,8 @@ void TMainForm::ConnectHandlers()
   connect(Controls.CleanResultsButton, &QPushButton::clicked, this, &TMainForm::CleanResultsButtonClick);
   connect(Controls.ClearButton, &QPushButton::clicked, this, &TMainForm::ClearButtonClick);
   connect(Controls.CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(StatusBar, &TRunStatusBar::StopClicked, this, &TMainForm::StopRun);
+  connect(Controls.ReportTabs, &QTabBar::currentChanged, this, &TMainForm::ShowReportTab);
   connect(Controls.SaveReportSpeedButton, &QToolButton::clicked, this, &TMainForm::SaveReportSpeedButtonClick);
   connect(Controls.PrintReportSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintReportSpeedButtonClick);
   connect(Controls.AboutSpeedButton, &QToolButton::clicked, this, &TMainForm::AboutSpeedButtonClick);
@@ -91,7 +174,7 @@ void TMainForm::FormCreate()
 
 void TMainForm::ClearAllEdits()
 {
-  for (QLineEdit* Edit : findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) Edit->clear();
+  for (QLineEdit* Edit : ClientArea->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) Edit->clear();
 }
 
 // ---- Handlers -----------------------------------------------------------------------------
@@ -103,43 +186,122 @@ void TMainForm::Guarded(const std::function<void()>& Work)
     Controls.ReportView->ShowReport();
     return;
   } catch (const std::exception& Error) {
-    ++ErrorsShown;
     Controls.ReportView->ShowReport();
     Setup.ShowError(QString::fromLocal8Bit(Error.what()));
   } catch (...) {
-    ++ErrorsShown;
     Controls.ReportView->ShowReport();
     Setup.ShowError(QStringLiteral("Unknown error"));
   }
 }
 
-void TMainForm::ValidateExtendedButtonClick() { Guarded([this] { ValidateExtended(Session.Context()); }); }
-void TMainForm::ValidateDoubleButtonClick() { Guarded([this] { ValidateDouble(Session.Context()); }); }
-void TMainForm::ValidateSingleButtonClick() { Guarded([this] { ValidateSingle(Session.Context()); }); }
-void TMainForm::ValidateAllButtonClick() { Guarded([this] { Setup.ValidateAll(Session.Context()); }); }
+void TMainForm::StartRun(TRunButton Run, std::function<void()> Job)
+{
+  if (Running) return;
+  Running = true;
+  StopWanted = false;
+  SetRunControlsEnabled(false);
+  const bool Stoppable = Run == TRunButton::ValidateAll || Run == TRunButton::BenchmarkAll || Run == TRunButton::BenchTest;
+  const int AllCandidates = FunctionSelection(TPrecision::Extended).Count() +
+                            FunctionSelection(TPrecision::Double).Count() + FunctionSelection(TPrecision::Single).Count();
+  const int Candidates = Run == TRunButton::BenchTest ? (BenchTestRepeats + 1) * AllCandidates
+                         : Stoppable                 ? AllCandidates
+                                                     : 1;
+  // Each candidate adds its line to the report, so the lines added count the candidates done.
+  const int LinesBefore = int(Session.Report().Snapshot().size());
+  StatusBar->ShowRun(QLatin1String(IdleCaption(Run)), Candidates, Stoppable,
+                     [this, LinesBefore] { return int(Session.Report().Snapshot().size()) - LinesBefore; });
+  // The user's MXCSR is this thread's; the worker takes it on before the run.
+  Worker.Start(std::move(Job), GetMxcsr(), [this](const std::optional<std::string>& Error) { RunFinished(Error); });
+}
+
+void TMainForm::RunFinished(const std::optional<std::string>& Error)
+{
+  Running = false;
+  StatusBar->ShowIdle();
+  SetRunControlsEnabled(true);
+  Controls.ReportView->ShowReport();
+  RefreshChart();
+  if (Error) Setup.ShowError(QString::fromLocal8Bit(Error->c_str()));
+  if (std::exchange(EndAfterRun, false) && !Error) Setup.EndProgram(0);
+  if (std::exchange(CloseAfterRun, false)) close();
+}
+
+void TMainForm::ShowReportTab(int Tab)
+{
+  const bool Chart = Tab == 1;
+  if (Chart) RefreshChart();
+  Controls.ChartArea->setVisible(Chart);
+  Controls.ReportView->setVisible(!Chart);
+}
+
+void TMainForm::RefreshChart() { Controls.Chart->ShowData(ReportChartData(Session.Report().Snapshot())); }
+
+void TMainForm::SetRunControlsEnabled(bool Enabled)
+{
+  for (TRunButton Run : {TRunButton::ValidateExtended, TRunButton::ValidateDouble, TRunButton::ValidateSingle,
+                         TRunButton::ValidateAll, TRunButton::BenchmarkExtended, TRunButton::BenchmarkDouble,
+                         TRunButton::BenchmarkSingle, TRunButton::BenchmarkAll, TRunButton::BenchTest})
+    Controls.RunButton(Run)->setEnabled(Enabled);
+  // What changes the report or the selections waits for the run's end as well.
+  Controls.ClearButton->setEnabled(Enabled);
+  Controls.CleanResultsButton->setEnabled(Enabled);
+  for (TSelectionRadioGroup* Group : Controls.SelectionGroups()) Group->setEnabled(Enabled);
+  for (QAction* Entry : RunMenu->actions()) Entry->setEnabled(Entry == StopAction ? !Enabled : Enabled);
+}
+
+void TMainForm::StopRun()
+{
+  if (!Running || !StatusBar->StopButton()->isEnabled()) return;
+  StopWanted = true;
+  StatusBar->ShowStopping();
+}
+
+void TMainForm::ValidateExtendedButtonClick()
+{
+  StartRun(TRunButton::ValidateExtended, [this] { ValidateExtended(Session.Context()); });
+}
+void TMainForm::ValidateDoubleButtonClick()
+{
+  StartRun(TRunButton::ValidateDouble, [this] { ValidateDouble(Session.Context()); });
+}
+void TMainForm::ValidateSingleButtonClick()
+{
+  StartRun(TRunButton::ValidateSingle, [this] { ValidateSingle(Session.Context()); });
+}
+void TMainForm::ValidateAllButtonClick()
+{
+  StartRun(TRunButton::ValidateAll, [this] { Setup.ValidateAll(Session.Context()); });
+}
 
 void TMainForm::BenchmarkExtendedButtonClick()
 {
-  Guarded([this] { BenchmarkButtonClick(TPrecision::Extended, Session.Context()); });
+  StartRun(TRunButton::BenchmarkExtended, [this] { BenchmarkButtonClick(TPrecision::Extended, Session.Context()); });
 }
 void TMainForm::BenchmarkDoubleButtonClick()
 {
-  Guarded([this] { BenchmarkButtonClick(TPrecision::Double, Session.Context()); });
+  StartRun(TRunButton::BenchmarkDouble, [this] { BenchmarkButtonClick(TPrecision::Double, Session.Context()); });
 }
 void TMainForm::BenchmarkSingleButtonClick()
 {
-  Guarded([this] { BenchmarkButtonClick(TPrecision::Single, Session.Context()); });
+  StartRun(TRunButton::BenchmarkSingle, [this] { BenchmarkButtonClick(TPrecision::Single, Session.Context()); });
 }
 
 void TMainForm::BenchmarkAllButtonClick()
 {
   // Started by its button (a user's click or batch mode's) the run writes its file section.
   const bool ByButton = sender() != nullptr;
-  Guarded([this, ByButton] { Setup.BenchmarkAll(Session.Context(), ByButton); });
+  StartRun(TRunButton::BenchmarkAll, [this, ByButton] { Setup.BenchmarkAll(Session.Context(), ByButton); });
 }
 
-void TMainForm::BenchTestButtonClick() { Guarded([this] { BenchTest(Session.Context()); }); }
-void TMainForm::CleanResultsButtonClick() { Guarded([this] { CleanResults(Session.Report(), View); }); }
+void TMainForm::BenchTestButtonClick()
+{
+  StartRun(TRunButton::BenchTest, [this] { BenchTest(Session.Context()); });
+}
+void TMainForm::CleanResultsButtonClick()
+{
+  Guarded([this] { CleanResults(Session.Report(), View); });
+  RefreshChart();
+}
 
 void TMainForm::ClearButtonClick()
 {
@@ -150,6 +312,7 @@ void TMainForm::ClearButtonClick()
   Controls.FunctionNameEdit->clear();
   View.SetMaxSpreadColour(std::nullopt);
   Controls.ReportView->ShowReport();
+  RefreshChart();
 }
 
 void TMainForm::MaxSpreadBenchPercentageEditClick()
@@ -161,10 +324,13 @@ void TMainForm::MaxSpreadBenchPercentageEditClick()
 void TMainForm::SaveReportSpeedButtonClick()
 {
   Guarded([this] {
-    const std::optional<QString> FileName = Setup.Output->ChooseSaveFileName(
-        this, QString::fromLocal8Bit(ExecutableDirectory()), QString::fromLocal8Bit(ResultsFileName()));
+    const QString Folder = SaveDialogFolder(Settings ? Settings->LastSaveFolder() : QString(),
+                                            QString::fromLocal8Bit(ExecutableDirectory()), QDir::currentPath());
+    const std::optional<QString> FileName =
+        Setup.Output->ChooseSaveFileName(this, Folder, QString::fromLocal8Bit(ResultsFileName()));
     if (!FileName) return;
-    ReplaceFile(QFile::encodeName(*FileName).toStdString(), JoinLinesCrLf(Session.Report().AllLines()));
+    ReplaceFile(QFile::encodeName(*FileName).toStdString(), JoinLinesCrLf(Session.Report().Snapshot()));
+    if (Settings) Settings->SetLastSaveFolder(QFileInfo(*FileName).absolutePath());
   });
 }
 
@@ -181,7 +347,11 @@ void TMainForm::PrintReportSpeedButtonClick()
 
 void TMainForm::AboutSpeedButtonClick() { AboutForm->exec(); }
 
-void TMainForm::FormClose() { Session.Close(); }
+void TMainForm::FormClose()
+{
+  if (Settings) SaveSettings();
+  Session.Close();
+}
 
 void TMainForm::WMRunBatch()
 {
@@ -201,17 +371,17 @@ void TMainForm::WMRunBatch()
   QCoreApplication::processEvents();
   setEnabled(true);
 
-  const int ErrorsBefore = ErrorsShown;
+  // The program ends when the run does; a run that could not write its report leaves the
+  // window open, as an interactive run does.
+  EndAfterRun = true;
   Run->click();
-  // A run that could not write its report leaves the window open, as an interactive run does.
-  if (ErrorsShown == ErrorsBefore) Setup.EndProgram(0);
 }
 
 // ---- Window events ------------------------------------------------------------------------
 
 bool TMainForm::event(QEvent* Event)
 {
-  if (Event->type() != WM_RUN_BATCH) return QWidget::event(Event);
+  if (Event->type() != WM_RUN_BATCH) return QMainWindow::event(Event);
   Guarded([this] { WMRunBatch(); });
   return true;
 }
@@ -221,17 +391,20 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
   if (Watched == Controls.MaxSpreadBenchPercentageEdit && Event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
     MaxSpreadBenchPercentageEditClick();
-  return QWidget::eventFilter(Watched, Event);
+  return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event)
 {
+  if (Running) {
+    // The run ends at its next candidate, and the window closes then.
+    Event->ignore();
+    if (!Setup.ConfirmCloseDuringRun()) return;
+    CloseAfterRun = true;
+    StopWanted = true;
+    if (StatusBar->StopButton()->isEnabled()) StatusBar->ShowStopping();
+    return;
+  }
   FormClose();
   Event->accept();
-}
-
-void TMainForm::resizeEvent(QResizeEvent* Event)
-{
-  Controls.ToolPanel->setGeometry(0, 0, width(), 41);  // the panel is aligned to the top
-  QWidget::resizeEvent(Event);
 }

@@ -3,28 +3,41 @@
 #pragma once
 
 #include <QEvent>
-#include <QWidget>
+#include <QMainWindow>
 
+#include <array>
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/MainFormControls.h"
 #include "app/MainFormRunView.h"
 #include "app/MainFormSetup.h"
+#include "app/QueuedRunView.h"
+#include "app/RunWorker.h"
+#include "app/WindowSettings.h"
 #include "session/Session.h"
 
+class QAction;
+class QMenu;
 class TAboutForm;
+class TRunStatusBar;
+class TSelectionModel;
 
 // Posted to the main window at creation when the command line has parameters.
 inline constexpr QEvent::Type WM_RUN_BATCH = static_cast<QEvent::Type>(QEvent::User + 1);
 
-class TMainForm : public QWidget {
+class TMainForm : public QMainWindow {
   Q_OBJECT
 
  public:
   // Runs the start-up steps; raises the error that stopped them.
   explicit TMainForm(TMainFormSetup Setup, QWidget* Parent = nullptr);
+  // A run still going on is asked to stop, and waited for.
+  ~TMainForm() override;
+  bool IsRunning() const { return Running; }
 
   TReportModel& Report() { return Session.Report(); }
   TRunView& RunView() { return View; }
@@ -37,15 +50,28 @@ class TMainForm : public QWidget {
   bool event(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
 
  private:
+  void CreateMenus();
   void ConnectHandlers();
+  std::array<TSelectionModel*, 5> Selections() const;
+  void RestoreSettings();
+  void SaveSettings();
   void FormCreate();
   void ClearAllEdits();
 
   // Runs a handler's work; whatever it raises is shown, and the window stays usable.
   void Guarded(const std::function<void()>& Work);
+  // Starts a run on the worker thread with the run controls disabled until it ends; what it
+  // raises is shown then. Nothing happens while another run goes on.
+  void StartRun(TRunButton Run, std::function<void()> Job);
+  void RunFinished(const std::optional<std::string>& Error);
+  void SetRunControlsEnabled(bool Enabled);
+  // Tab 0 shows the report, tab 1 its chart.
+  void ShowReportTab(int Tab);
+  void RefreshChart();
+  // The all-candidates runs end at their next candidate and write no file section.
+  void StopRun();
 
   // Handlers
   void ValidateExtendedButtonClick();
@@ -67,9 +93,25 @@ class TMainForm : public QWidget {
   void WMRunBatch();
 
   TMainFormSetup Setup;
+  // The client area the controls were drawn on, between the menu bar and the status bar.
+  QWidget* ClientArea;
   TMainFormControls Controls;
   TMainFormRunView View{*this, Controls};
+  // The runs show their progress through this from the worker thread.
+  TQueuedRunView QueuedView{*this, View};
   TSession Session;
-  int ErrorsShown = 0;
   TAboutForm* AboutForm = nullptr;
+  // Only an interactive session reads and keeps settings: a batch run starts as the program
+  // always starts, so that its scores do not depend on what a user left chosen.
+  std::optional<TWindowSettings> Settings;
+  TRunStatusBar* StatusBar = nullptr;
+  QMenu* RunMenu = nullptr;
+  QAction* StopAction = nullptr;
+  bool Running = false;
+  // Read by the run on the worker thread between candidates.
+  std::atomic<bool> StopWanted = false;
+  bool EndAfterRun = false;   // a batch run ends the program when it ends without error
+  bool CloseAfterRun = false; // Close during a run closes once the run has stopped
+  // Last, so that it is gone, its run waited for, before what the run works on.
+  TRunWorker Worker;
 };

@@ -1,10 +1,13 @@
 #include "app/ReportView.h"
 
+#include <QFont>
 #include <QPrinter>
 #include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+
+#include <memory>
 
 #include "report/ReportModel.h"
 
@@ -53,18 +56,16 @@ void TReportView::ReportChanged()
 {
   // The sorts change the report line by line; the control shows it when the window paints
   // next or the handler returns, not after every exchange.
-  if (Stale) return;
-  Stale = true;
+  // Called on the thread that changes the report, which may be the worker's.
+  if (Stale.exchange(true)) return;
   QMetaObject::invokeMethod(this, &TReportView::ShowReport, Qt::QueuedConnection);
 }
 
 void TReportView::ShowReport()
 {
-  if (!Stale) return;
-  Stale = false;
+  if (!Stale.exchange(false)) return;
   QStringList Lines;
-  Lines.reserve(Report.Count());
-  for (const std::string& Line : Report.AllLines()) Lines << QString::fromStdString(Line);
+  for (const std::string& Line : Report.Snapshot()) Lines << QString::fromStdString(Line);
   setPlainText(Lines.join(u'\n'));
   ApplyParagraphs();
   // The newest lines in sight, from their first column.
@@ -76,5 +77,12 @@ void TReportView::ShowReport()
 void TReportView::PrintReport(QPrinter& Printer)
 {
   ShowReport();
-  print(&Printer);
+  // The screen font may be sized in screen pixels, which a high-resolution printer draws a
+  // few hundredths of an inch high: paper gets a point size of its own. The tab stops scale
+  // with the printer's resolution by themselves.
+  const std::unique_ptr<QTextDocument> Paper(document()->clone());
+  QFont PaperFont = font();
+  PaperFont.setPointSizeF(PrintedPointSize);
+  Paper->setDefaultFont(PaperFont);
+  Paper->print(&Printer);
 }

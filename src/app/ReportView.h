@@ -5,6 +5,8 @@
 #include <QTextBlockFormat>
 #include <QTextEdit>
 
+#include <atomic>
+
 class QPrinter;
 class TReportModel;
 
@@ -19,8 +21,10 @@ class TReportView : public QTextEdit {
   void SetTabStops();
   // Puts the report's lines into the control when they have changed, the newest in sight.
   void ShowReport();
-  // The whole report, paginated over the printer's page.
+  // The whole report, paginated over the printer's page, in PrintedPointSize.
   void PrintReport(QPrinter& Printer);
+
+  static constexpr double PrintedPointSize = 9;
 
  private:
   void ReportChanged();
@@ -29,5 +33,5 @@ class TReportView : public QTextEdit {
   const TReportModel& Report;
   // The paragraph format of the report's lines: the five tab stops.
   QTextBlockFormat Paragraphs;
-  bool Stale = false;
+  std::atomic<bool> Stale = false;
 };

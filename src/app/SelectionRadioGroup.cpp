@@ -1,6 +1,8 @@
 #include "app/SelectionRadioGroup.h"
 
 #include <QButtonGroup>
+#include <QFontInfo>
+#include <QRadioButton>
 #include <QPointer>
 
 #include <algorithm>
@@ -20,37 +22,65 @@ TSelectionRadioGroup::TSelectionRadioGroup(const char* Name, QRect Geometry, con
 
   connect(Buttons, &QButtonGroup::idClicked, this, &TSelectionRadioGroup::ItemClicked);
   // The selections outlive any window, so the group is reached only while it exists.
+  // A run on the worker thread steps the selections too: the group shows them on its own.
   Selection.AddObserver([Guard = QPointer<TSelectionRadioGroup>(this)](int Index) {
-    if (Guard) Guard->ShowIndex(Index);
+    if (Guard) QMetaObject::invokeMethod(Guard, [Guard, Index] { if (Guard) Guard->ShowIndex(Index); }, Qt::AutoConnection);
   });
 }
 
+namespace {
+
+// Fourteen items get ten pixels each in the drawing, so long lists take a smaller font and
+// place it by its ink.
+constexpr double CompactPitch = 14;
+
+}  // namespace
+
 void TSelectionRadioGroup::CreateItems(const QString& Name, QRect Geometry)
 {
-  // The items share the group's height evenly below its caption, inside the frame, as a radio
-  // group lays them out.
-  const int CaptionHeight = fontMetrics().height() + 5;
-  const QRect Items(2, CaptionHeight, Geometry.width() - 4, Geometry.height() - CaptionHeight - 3);
-  const double Pitch = double(Items.height()) / Model.Count();
-  const int ButtonHeight = std::min(int(Pitch), 17);
-  // Fourteen items get ten pixels each, so long lists take a smaller font and place it by
-  // its ink.
-  constexpr double CompactPitch = 14;
-  const bool Compact = Pitch < CompactPitch;
-  QFont ItemFont = font();
-  for (int Pixels = ItemFont.pixelSize(); Compact && Pixels > 7; --Pixels) {
-    ItemFont.setPixelSize(Pixels);
-    if (TCompactRadioItem::InkHeight(QFontMetrics(ItemFont)) < ButtonHeight) break;  // a pixel apart
-  }
+  const bool Compact = ItemArea(Geometry.size()).height() / double(Model.Count()) < CompactPitch;
   for (int Index = 0; Index < Model.Count(); ++Index) {
     const QString Text = QString::fromStdString(Model.Items()[Index]);
     QRadioButton* Button = Compact ? new TCompactRadioItem(Text, this) : new QRadioButton(Text, this);
     Button->setObjectName(QStringLiteral("%1Item%2").arg(Name).arg(Index));
-    const int Top = Items.top() + int(Index * Pitch + (Pitch - ButtonHeight) / 2);
-    Button->setGeometry(Items.left() + 4, Top, Items.width() - 6, ButtonHeight);
-    if (Compact) Button->setFont(ItemFont);
     Buttons->addButton(Button, Index);
   }
+  PlaceItems();
+}
+
+QRect TSelectionRadioGroup::ItemArea(QSize GroupSize) const
+{
+  // Below the caption, inside the frame, as a radio group lays out its items.
+  const int CaptionHeight = fontMetrics().height() + 5;
+  return {2, CaptionHeight, GroupSize.width() - 4, GroupSize.height() - CaptionHeight - 3};
+}
+
+void TSelectionRadioGroup::PlaceItems()
+{
+  // The items share the group's height evenly, so they follow the group when the window's
+  // font scales it.
+  const QRect Items = ItemArea(size());
+  const double Pitch = double(Items.height()) / Model.Count();
+  const int ButtonHeight = std::min(int(Pitch), fontMetrics().height() + 4);
+  QFont ItemFont = font();
+  if (Pitch < CompactPitch) {
+    for (int Pixels = QFontInfo(font()).pixelSize(); Pixels > 7; --Pixels) {
+      ItemFont.setPixelSize(Pixels);
+      if (TCompactRadioItem::InkHeight(QFontMetrics(ItemFont)) < ButtonHeight) break;  // a pixel apart
+    }
+  }
+  for (int Index = 0; Index < Model.Count(); ++Index) {
+    QAbstractButton* Button = Buttons->button(Index);
+    const int Top = Items.top() + int(Index * Pitch + (Pitch - ButtonHeight) / 2);
+    Button->setGeometry(Items.left() + 4, Top, Items.width() - 6, ButtonHeight);
+    if (Pitch < CompactPitch) Button->setFont(ItemFont);
+  }
+}
+
+void TSelectionRadioGroup::resizeEvent(QResizeEvent* Event)
+{
+  QGroupBox::resizeEvent(Event);
+  PlaceItems();
 }
 
 void TSelectionRadioGroup::ShowIndex(int Index)

@@ -22,8 +22,13 @@ class TSelectionRadioGroup : public QGroupBox {
   // A click on the item; the window makes the choice, so that what its handler raises is shown.
   void ItemClicked(int Index);
 
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
+
  private:
   void CreateItems(const QString& Name, QRect Geometry);
+  QRect ItemArea(QSize GroupSize) const;
+  void PlaceItems();
   void ShowIndex(int Index);
 
   TSelectionModel& Model;

@@ -11,14 +11,14 @@ void BenchmarkAll(TRunContext& Context, bool WriteFile)
   Context.View.RepaintNow();
   for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
     TSelectionModel& Selection = FunctionSelection(Precision);
-    for (int Index = 0; Index < Selection.Count(); ++Index) {
+    for (int Index = 0; Index < Selection.Count() && !Context.StopRequested(); ++Index) {
       Selection.Choose(Index);
       RunBenchmark(Precision, Context);
       Context.View.RepaintNow();
     }
   }
   Context.View.SetButtonCaption(TRunButton::BenchmarkAll, IdleCaption(TRunButton::BenchmarkAll));
-  if (!WriteFile) return;
+  if (!WriteFile || Context.StopRequested()) return;
 
   const THeaderLines Header = Context.HeaderLines("benchmark");
   AppendReportSection(Context.BenchmarkFileName, Header.first, Header.second, Context.Report,
@@ -28,6 +28,7 @@ void BenchmarkAll(TRunContext& Context, bool WriteFile)
 void BenchTest(TRunContext& Context)
 {
   Context.View.SetButtonCaption(TRunButton::BenchTest, RunningCaption);
-  for (int32_t Repeat = 0; Repeat <= BenchTestRepeats; ++Repeat) BenchmarkAll(Context, false);
+  for (int32_t Repeat = 0; Repeat <= BenchTestRepeats && !Context.StopRequested(); ++Repeat)
+    BenchmarkAll(Context, false);
   Context.View.SetButtonCaption(TRunButton::BenchTest, IdleCaption(TRunButton::BenchTest));
 }

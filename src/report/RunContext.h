@@ -32,4 +32,8 @@ struct TRunContext {
   std::function<void(std::chrono::milliseconds)> Sleep = [](std::chrono::milliseconds Duration) {
     std::this_thread::sleep_for(Duration);
   };
+  // Asked between candidates by the all-candidates runs, which end there when it says yes and
+  // then write no file section: a section must hold a whole run. It may be asked from the
+  // thread that runs the candidates while another thread sets what it answers.
+  std::function<bool()> StopRequested = [] { return false; };
 };

@@ -52,7 +52,7 @@ void ValidateEveryItem(TPrecision Precision, TRunContext& Context)
 {
   TSelectionModel& Selection = FunctionSelection(Precision);
   const int Count = Selection.Count();
-  for (int Index = 0; Index < Count; ++Index) {
+  for (int Index = 0; Index < Count && !Context.StopRequested(); ++Index) {
     Selection.Choose(Index);
     RunValidation(Precision, Context);
     Context.View.RepaintNow();
@@ -117,6 +117,7 @@ void ValidateAll(TRunContext& Context)
   ValidateEveryItem(TPrecision::Double, Context);
   ValidateEveryItem(TPrecision::Single, Context);
   Context.View.SetButtonCaption(TRunButton::ValidateAll, IdleCaption(TRunButton::ValidateAll));
+  if (Context.StopRequested()) return;
   const THeaderLines Header = Context.HeaderLines("validation");
   AppendReportSection(Context.ValidationFileName, Header.first, Header.second, Context.Report,
                       Context.ReportFileLines, *Context.FileCalls);

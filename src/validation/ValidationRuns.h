@@ -42,5 +42,6 @@ void ValidateSingle(TRunContext& Context);
 // header lines of the "validation" job, every report line, an empty line) to
 // Context.ValidationFileName. A file error propagates to the caller; the caption of the
 // Validate All button is back on its idle text by then. A file that could not be written
-// raises that error before the first candidate runs.
+// raises that error before the first candidate runs. A stop request ends the walk at the
+// next candidate and leaves the file alone.
 void ValidateAll(TRunContext& Context);

@@ -34,6 +34,7 @@ TEST_F(MainFormTest, BatchSwitchesDecideWhatRunsWhatIsDeletedAndWhetherTheProgra
     ReplaceFile(Window.ValidationFileName(), OldSection);
     ReplaceFile(Window.BenchmarkFileName(), OldSection);
     QCoreApplication::processEvents();
+    WaitForRun();
 
     EXPECT_EQ(StandInRuns, Case.Runs);
     EXPECT_EQ(ExitCodes, Case.Ends ? std::vector<int>{0} : std::vector<int>{});
@@ -60,6 +61,7 @@ TEST_F(MainFormTest, BatchRunWhoseFileCannotBeWrittenShowsTheErrorAndLeavesTheWi
   // A directory in the file's place survives the deletion and cannot be replaced.
   fs::create_directories(fs::path(Window.BenchmarkFileName()) / "occupied");
   QCoreApplication::processEvents();
+  WaitForRun();
 
   EXPECT_EQ(StandInRuns, std::vector<std::string>{"benchmark with file"});
   ASSERT_EQ(Errors.size(), 1);

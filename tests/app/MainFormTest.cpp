@@ -3,11 +3,13 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "MainFormTestSupport.h"
@@ -37,7 +39,7 @@ TEST_F(MainFormTest, StartsWithEmptyFieldsFirstItemsAndTheNamesOfThisMachine)
   QCoreApplication::processEvents();
 
   EXPECT_EQ(Window.objectName(), "MainForm");
-  EXPECT_EQ(Window.size(), QSize(838, 576));
+  EXPECT_EQ(Child<QWidget>("ClientArea")->size(), QSize(838, 576));
   EXPECT_EQ(Window.Report().Count(), 0);
   EXPECT_TRUE(ReportControlLines().isEmpty());
   for (QLineEdit* Field : Window.findChildren<QLineEdit*>())
@@ -104,6 +106,7 @@ TEST_F(MainFormTest, BenchmarkDoubleAppendsItsResultLineAndShowsTheTotal)
   ClickItem("DoubleFunctionSelectionRadioGroup", 5);
   QPushButton* Button = Child<QPushButton>("BenchmarkDoubleButton");
   Button->click();
+  WaitForRun();
 
   const std::string Expected = std::string("Vemrix_TOV_IA32_1\tDouble\t") +
                                CurrentAlignmentDigit(TPrecision::Double) + "\t120\t123\t243";
@@ -143,9 +146,11 @@ TEST_F(MainFormTest, ValidationRunsRepaintWhileRunningAndColourTheLampByTheVerdi
     const TPaintRecorder Recorder(Child<QLineEdit>("ValidationEdit"), Button);
     const int LinesBefore = Form->Report().Count();
     Button->click();
+    WaitForRun();
 
-    ASSERT_FALSE(Recorder.Painted.empty());
-    EXPECT_EQ(Recorder.Painted.front(), std::make_pair(Rgb(Blue), QStringLiteral("Running")));
+    // While the run went on, the window showed it: a blue lamp and the Running caption.
+    EXPECT_NE(std::find(Recorder.Painted.begin(), Recorder.Painted.end(), std::make_pair(Rgb(Blue), QStringLiteral("Running"))),
+              Recorder.Painted.end());
     ASSERT_EQ(Form->Report().Count(), LinesBefore + 1);
     const QStringList Fields = QString::fromStdString(Form->Report().Line(LinesBefore)).split(u'\t');
     ASSERT_EQ(Fields.size(), 4);
@@ -159,10 +164,46 @@ TEST_F(MainFormTest, ValidationRunsRepaintWhileRunningAndColourTheLampByTheVerdi
   EXPECT_EQ(Waits, 12);
 }
 
+TEST_F(MainFormTest, DuringARunTheWindowAnswersButItsRunControlsAreOffSoNoClickStartsAnother)
+{
+  TMainForm& Window = MakeForm();
+  Window.show();
+  THeldRun Run;
+  DuringStandInRun = [&] { Run.Hold(); };
+  QTest::mouseClick(Child<QPushButton>("BenchmarkAllButton"), Qt::LeftButton);
+  Run.WaitUntilHeld();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Window.IsRunning());
+  for (const char* Name : {"BenchmarkAllButton", "ValidateAllButton", "BenchmarkDoubleButton", "ClearButton",
+                           "CleanResultsButton", "ExtendedFunctionSelectionRadioGroup", "Set8087PrecisionRadioGroup"})
+    EXPECT_FALSE(Child<QWidget>(Name)->isEnabled()) << Name;
+  EXPECT_TRUE(Child<QWidget>("BitBtn1")->isEnabled());
+  EXPECT_TRUE(Child<QWidget>("StopButton")->isVisible());
+  EXPECT_TRUE(Child<QWidget>("RunProgressBar")->isVisible());
+  EXPECT_EQ(Child<QLabel>("RunNameLabel")->text(), "Benchmark All: candidate 1 of 38");
+  // The window answers: it resizes and paints while the run goes on.
+  Window.resize(Window.width() + 50, Window.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Child<QWidget>("ClientArea")->width(), 888);
+  // A double click, and a click on the other run, reach disabled buttons.
+  QTest::mouseDClick(Child<QPushButton>("BenchmarkAllButton"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("ValidateAllButton"), Qt::LeftButton);
+  Run.Release();
+  WaitForRun();
+  EXPECT_EQ(StandInRuns, std::vector<std::string>{"benchmark with file"});
+  EXPECT_FALSE(Child<QWidget>("StopButton")->isVisible());
+  // Afterwards the window takes clicks again.
+  DuringStandInRun = [] {};
+  QTest::mouseClick(Child<QPushButton>("ValidateAllButton"), Qt::LeftButton);
+  WaitForRun();
+  EXPECT_EQ(StandInRuns, (std::vector<std::string>{"benchmark with file", "validation with file"}));
+}
+
 TEST_F(MainFormTest, ClearEmptiesTheReportAndTheSpreadSummaryOnly)
 {
   TMainForm& Window = MakeForm();
   Child<QPushButton>("ValidateAllButton")->click();  // fills ReportFileLines
+  WaitForRun();
   const std::vector<std::string> FileLines = Window.ReportFileLines();
   ASSERT_FALSE(FileLines.empty());
   ClickItem("DoubleFunctionSelectionRadioGroup", 4);
@@ -206,8 +247,10 @@ TEST_F(MainFormTest, AnErrorAHandlerDoesNotCatchIsShownAndTheWindowStaysUsable)
   const TStandInKernels Kernels(TPrecision::Double, 1, 2);
   Form = std::make_unique<TMainForm>(std::move(Setup));
   Child<QPushButton>("BenchmarkAllButton")->click();
+  WaitForRun();
   EXPECT_EQ(Errors, QStringList{"Cannot write file \"x\": Is a directory"});
   Child<QPushButton>("BenchmarkDoubleButton")->click();
+  WaitForRun();
   EXPECT_EQ(Form->Report().Count(), 1);
 }
 

@@ -8,16 +8,20 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStringList>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +70,8 @@ class MainFormTest : public TStartStateTest {
     fs::create_directories(Directory);
     PreviousDirectory = fs::current_path();
     fs::current_path(Directory);
+    // The window's remembered settings live in the test's directory, fresh for each test.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Directory.string()));
     Output = std::make_shared<TTestOutput>();
   }
   void TearDown() override
@@ -80,7 +86,7 @@ class MainFormTest : public TStartStateTest {
 
   // The window as the program makes it, with errors, the end of the program and the waits
   // recorded instead of shown, done and waited for.
-  TMainForm& MakeForm(const TParameters& Parameters = {})
+  TMainForm& MakeForm(const TParameters& Parameters = {}, const std::function<void(TMainFormSetup&)>& Adjust = {})
   {
     TMainFormSetup Setup = ProgramSetup(Parameters);
     Setup.ShowError = [this](const QString& Message) { Errors << Message; };
@@ -89,6 +95,7 @@ class MainFormTest : public TStartStateTest {
     Setup.BenchmarkAll = [this](TRunContext& Context, bool WriteFile) { StandInRun(Context, "benchmark", Context.BenchmarkFileName, WriteFile); };
     Setup.ValidateAll = [this](TRunContext& Context) { StandInRun(Context, "validation", Context.ValidationFileName, true); };
     Setup.Output = Output;
+    if (Adjust) Adjust(Setup);
     Form = std::make_unique<TMainForm>(std::move(Setup));
     return *Form;
   }
@@ -99,10 +106,18 @@ class MainFormTest : public TStartStateTest {
                   bool WriteFile)
   {
     StandInRuns.push_back(Job + (WriteFile ? " with file" : " without file"));
+    DuringStandInRun();
     Context.Report.Append("Vemrix_BEX_PAS_1\tSingle\t0\t" + Job);
     if (!WriteFile) return;
     const auto [Header1, Header2] = Context.HeaderLines(Job);
     AppendReportSection(FileName, Header1, Header2, Context.Report, Context.ReportFileLines);
+  }
+
+  // Lets the window's event loop run until its run has ended and shows what it left.
+  void WaitForRun() const
+  {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->IsRunning(); }, 120000));
+    QCoreApplication::processEvents();
   }
 
   template <class TWidget>
@@ -142,6 +157,35 @@ class MainFormTest : public TStartStateTest {
   std::vector<int> ExitCodes;
   std::vector<std::string> StandInRuns;
   std::function<void()> OnWait = [] {};
+  std::function<void()> DuringStandInRun = [] {};
+};
+
+// Holds the run that calls Hold, on its own thread, until the test lets it go on.
+class THeldRun {
+ public:
+  void Hold()
+  {
+    std::unique_lock Lock(Mutex);
+    Held = true;
+    Changed.notify_all();
+    Changed.wait(Lock, [this] { return Released; });
+  }
+  void WaitUntilHeld()
+  {
+    std::unique_lock Lock(Mutex);
+    Changed.wait(Lock, [this] { return Held; });
+  }
+  void Release()
+  {
+    const std::lock_guard Lock(Mutex);
+    Released = true;
+    Changed.notify_all();
+  }
+
+ private:
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  bool Held = false, Released = false;
 };
 
 inline QColor Rgb(TColour Colour) { return QColor(Colour.Red, Colour.Green, Colour.Blue); }

@@ -9,6 +9,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "MainFormTestSupport.h"
 
@@ -91,6 +93,58 @@ TEST_F(MainFormTest, PrintingToAPdfFileHoldsEveryReportLineUnderTheJobTitle)
   ASSERT_TRUE(Info.waitForFinished(30000));
   EXPECT_TRUE(QString::fromUtf8(Info.readAllStandardOutput()).contains(QRegularExpression("Title:\\s+VeredevUroradBenchReport")));
   EXPECT_EQ(Window.Report().AllLines(), Lines);
+}
+
+// The words of a printed PDF with their boxes in points, as pdftotext -bbox gives them.
+struct TPrintedWord {
+  QString Text;
+  double Left, Top, Right, Bottom;
+};
+
+std::vector<TPrintedWord> PrintedWords(const QString& PdfFile)
+{
+  QProcess ToText;
+  ToText.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), PdfFile, QStringLiteral("-")});
+  if (!ToText.waitForFinished(30000)) return {};
+  static const QRegularExpression Word(QStringLiteral(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+  std::vector<TPrintedWord> Words;
+  for (const QRegularExpressionMatch& Match : Word.globalMatch(QString::fromUtf8(ToText.readAllStandardOutput())))
+    Words.push_back({Match.captured(5), Match.captured(1).toDouble(), Match.captured(2).toDouble(),
+                     Match.captured(3).toDouble(), Match.captured(4).toDouble()});
+  return Words;
+}
+
+TEST_F(MainFormTest, PrintedReportIsSetInAReadableSizeWithItsColumnsAtTheTabStops)
+{
+  TMainForm& Window = MakeForm();
+  const std::vector<std::string> Lines = {"Vemrix_RUV_Pas_1\tExtended\t4\t120\t123\t243",
+                                          "Vemrix_MUN_IA32_10\tDouble\tA\t7\t79\t86"};
+  for (const std::string& Line : Lines) Window.Report().Append(Line);
+  Output->PdfFile = QString::fromStdString((Directory / "report.pdf").string());
+  Child<QToolButton>("PrintReportSpeedButton")->click();
+  ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+
+  const std::vector<TPrintedWord> Words = PrintedWords(Output->PdfFile);
+  for (const std::string& Line : Lines) {
+    const QStringList Fields = QString::fromStdString(Line).split(u'\t');
+    const auto Name = std::find_if(Words.begin(), Words.end(), [&](const TPrintedWord& Word) { return Word.Text == Fields[0]; });
+    ASSERT_NE(Name, Words.end()) << Line;
+    std::vector<TPrintedWord> Row;
+    std::copy_if(Words.begin(), Words.end(), std::back_inserter(Row),
+                 [&](const TPrintedWord& Word) { return std::abs(Word.Top - Name->Top) < 1; });
+    std::sort(Row.begin(), Row.end(), [](const TPrintedWord& A, const TPrintedWord& B) { return A.Left < B.Left; });
+    ASSERT_EQ(Row.size(), size_t(Fields.size())) << Line;
+    // Every field starts at its stop, measured from the line's first field, and a 9-point
+    // face makes word boxes of about 10 to 11 points, ascenders to descenders.
+    const double StopPoints[] = {0, 100, 150, 175, 210, 245};
+    for (qsizetype Field = 0; Field < Fields.size(); ++Field) {
+      EXPECT_EQ(Row[Field].Text, Fields[Field]);
+      EXPECT_NEAR(Row[Field].Left - Row[0].Left, StopPoints[Field], 1.0) << Line << " field " << Field + 1;
+      EXPECT_GE(Row[Field].Bottom - Row[Field].Top, 8.0) << Line << " field " << Field + 1;
+      EXPECT_LE(Row[Field].Bottom - Row[Field].Top, 13.0) << Line << " field " << Field + 1;
+    }
+  }
 }
 
 TEST_F(MainFormTest, PrintingWithoutAPrinterSaysSoAndLeavesTheReport)

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -24,6 +26,9 @@ int main(int argc, char** argv)
   QApplication Application(argc, argv);
   ApplyProgramLook();
 
+  // The picture shows the start state, not the settings a user of this machine left.
+  const QTemporaryDir Settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Settings.path());
   TMainFormSetup Setup = ProgramSetup({});
   Setup.Sleep = [](std::chrono::milliseconds) {};  // the picture needs no waits
   TMainForm Window(std::move(Setup));

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "BenchTestSupport.h"
@@ -167,6 +168,32 @@ TEST_F(BenchmarkAllTest, BenchTestAddsFiveRunsToTheReportAndLeavesTheFileAlone)
   EXPECT_EQ(View.Captions[TRunButton::BenchTest], "Bench Test");
   EXPECT_EQ(View.Captions[TRunButton::BenchmarkAll], "Benchmark All");
   ExpectEveryListOnItsLastItem();
+}
+
+TEST_F(BenchmarkAllTest, AStopEndsTheRunAtTheNextCandidateAndWritesNoSection)
+{
+  struct TCase {
+    const char* Run;
+    std::function<void()> Start;
+    int CandidatesBeforeStop;
+  };
+  const TCase Cases[] = {
+      {"Benchmark All", [this] { BenchmarkAll(Context, true); }, 1},
+      {"Benchmark All", [this] { BenchmarkAll(Context, true); }, 20},
+      {"Bench Test", [this] { BenchTest(Context); }, 50},
+  };
+  for (const TCase& Case : Cases) {
+    Report.Clear();
+    SelectFirstCandidates();
+    // The request comes while the candidate runs; the next boundary asks again.
+    Context.StopRequested = [&] { return Report.Count() >= Case.CandidatesBeforeStop; };
+    Case.Start();
+    EXPECT_EQ(Report.Count(), Case.CandidatesBeforeStop) << Case.Run;
+    EXPECT_EQ(FileContent(), "<no file>") << Case.Run;
+    EXPECT_EQ(View.Captions[TRunButton::BenchmarkAll], "Benchmark All") << Case.Run;
+    EXPECT_EQ(View.Captions[TRunButton::BenchTest], Case.Run == std::string("Bench Test") ? "Bench Test" : "")
+        << Case.Run;
+  }
 }
 
 // Every write fails as on a full disk.

@@ -218,6 +218,19 @@ TEST_F(ValidateAllFileTest, ANameTheSectionCannotGoToStopsTheRunBeforeTheFirstCa
   EXPECT_EQ(View.CaptionHistory, std::vector<std::string>{});
 }
 
+TEST_F(ValidateAllFileTest, AStopEndsTheRunAtTheNextCandidateAndWritesNoSection)
+{
+  for (int CandidatesBeforeStop : {1, 20}) {
+    Report.Clear();
+    SelectFirstCandidates();
+    Context.StopRequested = [&] { return Report.Count() >= CandidatesBeforeStop; };
+    ValidateAll(Context);
+    EXPECT_EQ(Report.Count(), CandidatesBeforeStop);
+    EXPECT_FALSE(std::filesystem::exists(Context.ValidationFileName));
+    EXPECT_EQ(View.Captions[TRunButton::ValidateAll], "Validate All");
+  }
+}
+
 TEST_F(ValidateAllFileTest, AFailureOfAnyFileCallLeavesTheOldBytesOrTheWholeSection)
 {
   ValidateAll(Context);

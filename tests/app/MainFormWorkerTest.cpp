@@ -1,0 +1,127 @@
+// Runs on the worker thread: under the user's x87 control word and MXCSR, stopped at a
+// candidate boundary by Stop or by closing the window, without a file section then.
+#include <QLabel>
+#include <QPushButton>
+
+#include <atomic>
+#include <thread>
+
+#include "MainFormTestSupport.h"
+#include "benchmark/BenchmarkAll.h"
+#include "numeric/FloatingPointControl.h"
+
+namespace {
+
+// Stand-in kernels for every precision that score 1 at once, except that the Nth candidate
+// of the run waits until the test lets it go on.
+class THeldKernels {
+ public:
+  explicit THeldKernels(int HeldCandidate)
+  {
+    for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+      TBenchKernelPair& Kernels = BenchKernels(Precision);
+      Saved.push_back(Kernels);
+      Kernels = {[this, HeldCandidate](TRunView&) {
+                   if (++Candidates == HeldCandidate) Run.Hold();
+                   return 1;
+                 },
+                 [](TRunView&) { return 1; }};
+    }
+  }
+  ~THeldKernels()
+  {
+    Release();
+    int Index = 0;
+    for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
+      BenchKernels(Precision) = Saved[Index++];
+  }
+  void WaitUntilHeld() { Run.WaitUntilHeld(); }
+  void Release() { Run.Release(); }
+
+ private:
+  std::vector<TBenchKernelPair> Saved;
+  std::atomic<int> Candidates = 0;
+  THeldRun Run;
+};
+
+void RealBenchmarkAll(TMainFormSetup& Setup) { Setup.BenchmarkAll = BenchmarkAll; }
+
+TEST_F(MainFormTest, TheWorkerRunsUnderThePrecisionRoundingAndMxcsrTheUserChose)
+{
+  const uint32_t UserMxcsr = GetMxcsr();
+  MakeForm();
+  ClickItem("Set8087PrecisionRadioGroup", 0);  // Single
+  ClickItem("SetRoundModeRadioGroup", 2);      // rmUp
+  // Flush to zero and denormals are zero, as a user's thread might have them.
+  SetMxcsr(UserMxcsr | 0x8040);
+  std::thread::id RunThread;
+  TBenchKernelPair& Kernels = BenchKernels(TPrecision::Single);
+  const TBenchKernelPair Saved = Kernels;
+  Kernels = {[&](TRunView&) {
+               RunThread = std::this_thread::get_id();
+               return int32_t(X87GetControlWord() & ~ReservedControlWordBit);
+             },
+             [](TRunView&) { return int32_t(GetMxcsr() & 0xFFC0); }};  // the control bits, not the flags
+  Child<QPushButton>("BenchmarkSingleButton")->click();
+  WaitForRun();
+  Kernels = Saved;
+  const uint32_t GuiMxcsr = GetMxcsr();
+  SetMxcsr(UserMxcsr);
+
+  EXPECT_NE(RunThread, std::this_thread::get_id());
+  ASSERT_EQ(Form->Report().Count(), 1);
+  const QStringList Fields = QString::fromStdString(Form->Report().Line(0)).split(u'\t');
+  ASSERT_EQ(Fields.size(), 6);
+  EXPECT_EQ(Fields[3].toInt(), 0x1832);  // "Single" and "rmUp" on the worker
+  EXPECT_EQ(uint32_t(Fields[4].toInt()), GuiMxcsr & 0xFFC0);
+}
+
+TEST_F(MainFormTest, StopEndsBenchmarkAllAtTheNextCandidateAndWritesNoSection)
+{
+  THeldKernels Kernels(3);
+  TMainForm& Window = MakeForm({}, RealBenchmarkAll);
+  Child<QPushButton>("BenchmarkAllButton")->click();
+  Kernels.WaitUntilHeld();
+  // The status bar counts the candidates done and tells the time left from their pace.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Child<QLabel>("RunNameLabel")->text().startsWith("Benchmark All: candidate 3 of 38, about"); }, 5000))
+      << Child<QLabel>("RunNameLabel")->text().toStdString();
+  Child<QPushButton>("StopButton")->click();
+  EXPECT_FALSE(Child<QPushButton>("StopButton")->isEnabled());
+  Kernels.Release();
+  WaitForRun();
+
+  EXPECT_EQ(Window.Report().Count(), 3);  // the candidate in progress finishes
+  EXPECT_FALSE(fs::exists(Window.BenchmarkFileName()));
+  EXPECT_EQ(Child<QPushButton>("BenchmarkAllButton")->text(), "Benchmark All");
+  EXPECT_TRUE(Child<QPushButton>("BenchmarkAllButton")->isEnabled());
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(MainFormTest, CloseDuringARunAsksThenStopsItAndClosesWithoutASection)
+{
+  for (const bool Confirmed : {false, true}) {
+    SCOPED_TRACE(Confirmed);
+    THeldKernels Kernels(2);
+    int Asked = 0;
+    TMainForm& Window = MakeForm({}, [&](TMainFormSetup& Setup) {
+      RealBenchmarkAll(Setup);
+      Setup.ConfirmCloseDuringRun = [&] { return ++Asked, Confirmed; };
+    });
+    Window.show();
+    Child<QPushButton>("BenchmarkAllButton")->click();
+    Kernels.WaitUntilHeld();
+    Window.close();
+    EXPECT_EQ(Asked, 1);
+    EXPECT_TRUE(Window.isVisible());  // until the run has stopped
+    Kernels.Release();
+    WaitForRun();
+    EXPECT_EQ(Window.isVisible(), !Confirmed);
+    EXPECT_EQ(Window.Report().Count(), Confirmed ? 2 : 38);
+    EXPECT_EQ(fs::exists(Window.BenchmarkFileName()), !Confirmed);
+    fs::remove(Window.BenchmarkFileName());
+    SelectFirstCandidates();
+  }
+}
+
+}  // namespace
