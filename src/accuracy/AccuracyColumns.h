@@ -27,7 +27,8 @@ inline constexpr TColumn RowColumns[] = {
     {"amplitude_max_ulp", TColumnKind::Figure}, {"amplitude_mean_ulp", TColumnKind::Figure},
     {"phase_max_ulp", TColumnKind::Figure},   {"phase_mean_ulp", TColumnKind::Figure},
     {"cancellations", TColumnKind::Count},    {"cancellation_max_ulp", TColumnKind::Figure},
-    {"faults", TColumnKind::Count},           {"worst_xa", TColumnKind::Text},
+    {"faults", TColumnKind::Count},           {"worst_field", TColumnKind::Text},
+    {"worst_xa", TColumnKind::Text},
     {"worst_xp", TColumnKind::Text},          {"worst_ya", TColumnKind::Text},
     {"worst_yp", TColumnKind::Text},
 };

@@ -1,9 +1,11 @@
 #include "accuracy/AccuracyReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "accuracy/AccuracyColumns.h"
 #include "report/TextForms.h"
@@ -41,20 +43,26 @@ std::vector<std::string> RunFields(const TAccuracyResult& Result)
           std::to_string(Result.Shard), std::to_string(Result.Shards)};
 }
 
-std::string CsvOf(const TAccuracyResult& Result, std::span<const TAccuracyRow> Rows)
+// Which run a result's rows are of: seed and inputs per set, and for a shard which part it is.
+std::vector<std::string> RunFieldsOf(const TAccuracyResult& Result)
+{
+  std::vector<std::string> Fields = RunFields(Result);
+  if (Result.Shards == 0) Fields.resize(2);
+  return Fields;
+}
+
+std::string CsvOf(const TAccuracyResult& Result, std::span<const TAccuracyRow> Rows, bool WithRun)
 {
   const bool Shard = Result.Shards > 0;
+  const std::vector<std::string> Run = WithRun ? RunFieldsOf(Result) : std::vector<std::string>();
   std::vector<std::string> Header;
   AppendNames(Header, RowColumns);
-  if (Shard) {
-    AppendNames(Header, ShardRowColumns);
-    AppendNames(Header, RunColumns);
-  }
+  if (Shard) AppendNames(Header, ShardRowColumns);
+  for (std::size_t I = 0; I < Run.size(); ++I) Header.push_back(RunColumns[I].Name);
   std::string Csv = CsvLine(Header);
   for (const TAccuracyRow& Row : Rows) {
     std::vector<std::string> Fields = RowFields(Row, Shard ? ExactFigureFormat : "%.6g", Shard);
-    if (Shard)
-      for (std::string& Field : RunFields(Result)) Fields.push_back(std::move(Field));
+    Fields.insert(Fields.end(), Run.begin(), Run.end());
     Csv += CsvLine(Fields);
   }
   return Csv;
@@ -80,6 +88,16 @@ void AddMembers(nlohmann::ordered_json& Object, const TColumn (&Columns)[N],
   for (const TColumn& Column : Columns) Object[Column.Name] = JsonValue(Fields[Next++], Column.Kind);
 }
 
+// Everything a row shows but the routine's name.
+bool SameFigures(const TAccuracyRow& A, const TAccuracyRow& B)
+{
+  auto Figures = [](const TAccuracyRow& R) {
+    return std::tie(R.Precision, R.Peer, R.Set, R.Inputs, R.Measured, R.AmplitudeMax, R.AmplitudeMean, R.PhaseMax,
+                    R.PhaseMean, R.Cancellations, R.CancellationMax, R.Faults, R.WorstInput, R.WorstField);
+  };
+  return Figures(A) == Figures(B);
+}
+
 }  // namespace
 
 std::vector<std::string> RowFields(const TAccuracyRow& Row, const char* FigureFormat, bool Shard)
@@ -92,7 +110,7 @@ std::vector<std::string> RowFields(const TAccuracyRow& Row, const char* FigureFo
       Figure(Row.AmplitudeMean), Figure(Row.PhaseMax), Figure(Row.PhaseMean),
       std::to_string(Row.Cancellations),
       Row.Cancellations > 0 ? UlpText(Row.CancellationMax, FigureFormat) : std::string(),
-      std::to_string(Row.Faults)};
+      std::to_string(Row.Faults), Row.WorstField};
   for (std::size_t I = 0; I < 4; ++I) Fields.push_back(Row.WorstInput.empty() ? "" : Row.WorstInput[I]);
   if (Shard) {
     Fields.push_back(Row.AmplitudeSum.Text());
@@ -112,11 +130,13 @@ TAccuracyRange ShardRange(std::uint64_t Seed, std::size_t RunInputs, std::size_t
 
 std::string FormatAccuracyTable(std::span<const TAccuracyRow> Rows)
 {
-  const char* const LineFormat = "%-9s %-9s %-25s %-6s %7s %9s %9s %9s %9s %6s %10s %6s  %s\n";
+  const char* const LineFormat = "%-9s %-9s %-25s %-6s %7s %9s %9s %9s %9s %6s %10s %6s  %-9s  %s\n";
   std::string Table = Printed(LineFormat, "Precision", "Kind", "Name", "Set", "Inputs", "AmpMax",
                               "AmpMean", "PhaseMax", "PhaseMean", "Cancel", "CancelMax", "Faults",
-                              "Worst input (XA XP YA YP)");
-  for (const TAccuracyRow& Row : Rows) {
+                              "Field", "Worst input (XA XP YA YP)");
+  const std::string NameIndent(9 + 1 + 9 + 1, ' ');
+  for (const std::vector<const TAccuracyRow*>& Group : GroupsOfEqualFigures(Rows)) {
+    const TAccuracyRow& Row = *Group.front();
     const bool Measured = Row.Measured > 0;
     auto Figure = [&](double Ulps) { return Measured ? UlpText(Ulps, "%.3g") : std::string("-"); };
     Table += Printed(LineFormat, PrecisionWord(Row.Precision), KindWord(Row), Row.Name.c_str(),
@@ -125,33 +145,113 @@ std::string FormatAccuracyTable(std::span<const TAccuracyRow> Rows)
                      Figure(Row.PhaseMax).c_str(), Figure(Row.PhaseMean).c_str(),
                      std::to_string(Row.Cancellations).c_str(),
                      Row.Cancellations > 0 ? UlpText(Row.CancellationMax, "%.3g").c_str() : "-",
-                     std::to_string(Row.Faults).c_str(), Joined(Row.WorstInput, " ").c_str());
+                     std::to_string(Row.Faults).c_str(), Measured ? Row.WorstField.c_str() : "-",
+                     Joined(Row.WorstInput, " ").c_str());
+    // The other routines of the same figures, one a line under the first one's name.
+    for (std::size_t I = 1; I < Group.size(); ++I) Table += NameIndent + Group[I]->Name + '\n';
+  }
+  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+    const std::vector<TAccuracyRank> Ranking = RankAccuracy(Rows, Precision);
+    if (Ranking.empty()) continue;
+    Table += Printed("\nRanking in %s (lower is better): the geometric mean over the sets of each set's "
+                     "largest error of either field in ULPs, none counted below 0.5; of equal ones the "
+                     "lower largest mean first.\n",
+                     PrecisionWord(Precision));
+    for (std::size_t Place = 0; Place < Ranking.size(); ++Place) {
+      const TAccuracyRank& Rank = Ranking[Place];
+      std::string Figures = Rank.Measured ? UlpText(Rank.Score, "%.3g") : std::string("-");
+      if (Rank.Faults > 0) Figures += ", " + std::to_string(Rank.Faults) + " faults";
+      Table += Printed("%4zu. %-12s %s\n", Place + 1, Figures.c_str(), Joined(Rank.Names, ", ").c_str());
+    }
   }
   return Table;
 }
 
-std::string FormatAccuracyCsv(const TAccuracyResult& Result) { return CsvOf(Result, Result.Rows); }
+std::vector<std::vector<const TAccuracyRow*>> GroupsOfEqualFigures(std::span<const TAccuracyRow> Rows)
+{
+  std::vector<std::vector<const TAccuracyRow*>> Groups;
+  for (const TAccuracyRow& Row : Rows) {
+    const auto Same = std::ranges::find_if(Groups, [&](const auto& Group) { return SameFigures(*Group.front(), Row); });
+    if (Same == Groups.end())
+      Groups.push_back({&Row});
+    else
+      Same->push_back(&Row);
+  }
+  return Groups;
+}
 
-std::string FormatAccuracyCsv(std::span<const TAccuracyRow> Rows) { return CsvOf({}, Rows); }
+std::vector<TAccuracyRank> RankAccuracy(std::span<const TAccuracyRow> Rows, TPrecision Precision)
+{
+  // Each routine's rows, in the order the routines first appear.
+  std::vector<std::vector<const TAccuracyRow*>> RowsOfRoutine;
+  for (const TAccuracyRow& Row : Rows) {
+    if (Row.Precision != Precision) continue;
+    const auto Known = std::ranges::find_if(RowsOfRoutine, [&](const auto& Of) {
+      return Of.front()->Name == Row.Name && Of.front()->Peer == Row.Peer;
+    });
+    if (Known == RowsOfRoutine.end())
+      RowsOfRoutine.push_back({&Row});
+    else
+      Known->push_back(&Row);
+  }
+  auto SameOnEverySet = [](const std::vector<const TAccuracyRow*>& A, const std::vector<const TAccuracyRow*>& B) {
+    return std::ranges::equal(A, B, [](const TAccuracyRow* X, const TAccuracyRow* Y) { return SameFigures(*X, *Y); });
+  };
+  std::vector<TAccuracyRank> Ranking;
+  std::vector<const std::vector<const TAccuracyRow*>*> RankedRows;
+  for (const auto& Of : RowsOfRoutine) {
+    const auto Same = std::ranges::find_if(RankedRows, [&](const auto* Ranked) { return SameOnEverySet(*Ranked, Of); });
+    if (Same != RankedRows.end()) {
+      Ranking[Same - RankedRows.begin()].Names.push_back(Of.front()->Name);
+      continue;
+    }
+    TAccuracyRank Rank;
+    Rank.Names = {Of.front()->Name};
+    double LogSum = 0;
+    int MeasuredSets = 0;
+    for (const TAccuracyRow* Row : Of) {
+      Rank.Faults += Row->Faults;
+      if (Row->Measured == 0) continue;
+      ++MeasuredSets;
+      LogSum += std::log(std::max({0.5, Row->AmplitudeMax, Row->PhaseMax}));
+      Rank.LargestMean = std::max({Rank.LargestMean, Row->AmplitudeMean, Row->PhaseMean});
+    }
+    Rank.Measured = MeasuredSets > 0;
+    if (Rank.Measured) Rank.Score = std::exp(LogSum / MeasuredSets);
+    Ranking.push_back(std::move(Rank));
+    RankedRows.push_back(&Of);
+  }
+  // What measured nothing has no place among the rest: last.
+  std::ranges::stable_sort(Ranking, [](const TAccuracyRank& A, const TAccuracyRank& B) {
+    return std::tuple(!A.Measured, A.Score, A.LargestMean) < std::tuple(!B.Measured, B.Score, B.LargestMean);
+  });
+  return Ranking;
+}
+
+std::string FormatAccuracyCsv(const TAccuracyResult& Result) { return CsvOf(Result, Result.Rows, true); }
+
+std::string FormatAccuracyCsv(std::span<const TAccuracyRow> Rows) { return CsvOf({}, Rows, false); }
+
+nlohmann::ordered_json AccuracyJsonResults(const TAccuracyResult& Result)
+{
+  const bool Shard = Result.Shards > 0;
+  const std::vector<std::string> Run = RunFieldsOf(Result);
+  nlohmann::ordered_json Results = nlohmann::ordered_json::array();
+  for (const TAccuracyRow& Row : Result.Rows) {
+    const std::vector<std::string> Fields = RowFields(Row, ExactFigureFormat, Shard);
+    nlohmann::ordered_json& Object = Results.emplace_back(nlohmann::ordered_json::object());
+    std::size_t Next = 0;
+    AddMembers(Object, RowColumns, Fields, Next);
+    if (Shard) AddMembers(Object, ShardRowColumns, Fields, Next);
+    Next = 0;
+    for (const TColumn& Column : RunColumns)
+      if (Next < Run.size()) Object[Column.Name] = JsonValue(Run[Next++], Column.Kind);
+  }
+  return Results;
+}
 
 std::string FormatAccuracyJson(const TAccuracyResult& Result)
 {
-  const bool Shard = Result.Shards > 0;
-  nlohmann::ordered_json Document;
-  const std::vector<std::string> Run = RunFields(Result);
-  std::size_t Next = 0;
-  AddMembers(Document, RunColumns, Run, Next);
-  if (!Shard) {
-    Document.erase("shard");
-    Document.erase("shards");
-  }
-  nlohmann::ordered_json& Rows = Document["rows"] = nlohmann::ordered_json::array();
-  for (const TAccuracyRow& Row : Result.Rows) {
-    const std::vector<std::string> Fields = RowFields(Row, ExactFigureFormat, Shard);
-    nlohmann::ordered_json& Object = Rows.emplace_back(nlohmann::ordered_json::object());
-    Next = 0;
-    AddMembers(Object, RowColumns, Fields, Next);
-    if (Shard) AddMembers(Object, ShardRowColumns, Fields, Next);
-  }
+  const nlohmann::ordered_json Document = {{"results", AccuracyJsonResults(Result)}};
   return Document.dump(2) + '\n';
 }

@@ -2,6 +2,8 @@
 // and as the shard files that parts of one run, computed apart, are merged from.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -24,20 +26,46 @@ struct TAccuracyResult {
 // parts of one run disjoint and together all of its inputs.
 TAccuracyRange ShardRange(std::uint64_t Seed, std::size_t RunInputs, std::size_t Shard, std::size_t Shards);
 
-// One header line, then one line per row; errors with three significant digits, "-" where
-// nothing was measured.
+// The rows in their order, those whose figures are all the same (every column but the
+// routine's name) gathered at the first of them.
+std::vector<std::vector<const TAccuracyRow*>> GroupsOfEqualFigures(std::span<const TAccuracyRow> Rows);
+
+// A place in the ranking of one precision: the routines whose rows agree on every set.
+struct TAccuracyRank {
+  std::vector<std::string> Names;
+  bool Measured = false;  // on some set
+  // The geometric mean over the measured sets of each set's largest error of either field,
+  // none counted below the 0.5 ULP of a correctly rounded result: every set weighs alike,
+  // whatever the size of its errors, and sets where all are right decide nothing.
+  double Score = 0;
+  double LargestMean = 0;  // the largest mean error of either field, over the sets
+  std::size_t Faults = 0;    // over the sets
+};
+
+// The routines of the precision in the rows, best first: by the score, then by the largest
+// mean; of equal ones in the rows' order; those that measured nothing last.
+std::vector<TAccuracyRank> RankAccuracy(std::span<const TAccuracyRow> Rows, TPrecision Precision);
+
+// One header line, then one line per group of rows with the same figures, the further names
+// of a group each on a line of its own; errors with three significant digits, "-" where
+// nothing was measured. Then the ranking of each precision in the rows.
 std::string FormatAccuracyTable(std::span<const TAccuracyRow> Rows);
 
 // A header line of column names, then one line per row; empty fields where nothing was
-// measured. Figures with six significant digits for a whole run. A shard's figures read back
-// exactly, and its lines carry what merging needs: the exact sums behind the means, the worst
-// input's index, and which part of which run it is.
+// measured; each line ends with the run's seed and inputs per set. Figures with six
+// significant digits for a whole run. A shard's figures read back exactly, and its lines carry
+// what merging needs: the exact sums behind the means, the worst input's index, and which part
+// of the run it is.
 std::string FormatAccuracyCsv(const TAccuracyResult& Result);
+// The rows alone, without a run.
 std::string FormatAccuracyCsv(std::span<const TAccuracyRow> Rows);
 
-// One object: the run's seed and inputs per set, for a shard which part it is, and the rows,
-// each an object with the CSV's columns as members (null where the CSV has an empty field).
-// Figures are numbers that read back exactly, "inf" for an infinite one.
+// The rows as JSON objects with the CSV's columns as members (null where the CSV has an empty
+// field), each with the run's seed and inputs per set and, for a shard, which part it is, as
+// every line of a shard's CSV has them. Figures are numbers that read back exactly, "inf" for
+// an infinite one. vemrix-cli puts them as "results" into its JSON document.
+nlohmann::ordered_json AccuracyJsonResults(const TAccuracyResult& Result);
+// The least document the shard reader takes: one object whose "results" are those rows.
 std::string FormatAccuracyJson(const TAccuracyResult& Result);
 
 // A shard written by FormatAccuracyCsv or FormatAccuracyJson, read back exactly. Raises

@@ -77,6 +77,7 @@ void MergeAccuracyRow(TAccuracyRow& Into, const TAccuracyRow& Part)
   if (PartHasWorse) {
     Into.WorstInput = Part.WorstInput;
     Into.WorstIndex = Part.WorstIndex;
+    Into.WorstField = Part.WorstField;
   }
   Into.Inputs += Part.Inputs;
   Into.Measured += Part.Measured;
@@ -101,6 +102,7 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set,
   const std::uint16_t ControlWord = X87GetControlWord();
   double WorstSoFar = -1;
   const TAccuracyCase<P>* Worst = nullptr;
+  bool WorstInPhase = false;
   for (const TAccuracyCase<P>& Case : Cases) {
     TPolarOf<P> Z{};
     try {
@@ -126,6 +128,7 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set,
     if (Larger > WorstSoFar) {
       WorstSoFar = Larger;
       Worst = &Case;
+      WorstInPhase = PhaseError > AmplitudeError;
     }
   }
   TakeMeans(Row);
@@ -134,6 +137,7 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set,
     Row.WorstInput = {DecimalText(Input.X.Amplitude), DecimalText(Input.X.Phase),
                       DecimalText(Input.Y.Amplitude), DecimalText(Input.Y.Phase)};
     Row.WorstIndex = Worst->Index;
+    Row.WorstField = WorstInPhase ? "phase" : "amplitude";
   }
   return Row;
 }

@@ -73,6 +73,9 @@ struct TAccuracyRow {
   // input with the lowest index.
   std::vector<std::string> WorstInput;
   std::uint64_t WorstIndex = 0;
+  // Which field's error made the worst input the worst: "amplitude" or "phase" (the
+  // amplitude's of equal ones); empty with the worst input.
+  std::string WorstField;
   // The exact sums behind the means, so that rows of parts of the inputs merge into the row
   // of the whole.
   TExactSum AmplitudeSum, PhaseSum;

@@ -105,6 +105,10 @@ TAccuracyRow RowOf(const TFieldOf& Field, std::size_t ShardInputs)
     if (Measured) Row.WorstInput.push_back(Field(Column));
   if (!std::ranges::all_of(Row.WorstInput, IsDecimal))
     Refuse("the worst input of " + Row.Name + " on " + InputSetName(Row.Set) + " is not four numbers");
+  Row.WorstField = Field("worst_field");
+  const bool FieldNamed = Row.WorstField == "amplitude" || Row.WorstField == "phase";
+  if (FieldNamed != Measured)
+    Refuse("the worst input of " + Row.Name + " on " + InputSetName(Row.Set) + " names no field of its error");
   Row.WorstIndex = CountField(Field, "worst_index");
   Row.AmplitudeSum = SumField(Field, "amplitude_sum_ulp");
   Row.PhaseSum = SumField(Field, "phase_sum_ulp");
@@ -186,26 +190,30 @@ std::string FieldText(const nlohmann::json& Value)
   Refuse("a member is neither a string, a number nor null: " + Value.dump());
 }
 
+// The results of vemrix-cli's JSON document, each with its run and part as a CSV line has
+// them; the document's other members say nothing a merge needs.
 TAccuracyResult ParseJsonShard(std::string_view Text)
 {
   const nlohmann::json Document = nlohmann::json::parse(Text, nullptr, false);
-  if (Document.is_discarded() || !Document.is_object() || !Document.contains("shards") ||
-      !Document.contains("rows") || !Document["rows"].is_array())
+  if (Document.is_discarded() || !Document.is_object() || !Document.contains("results") ||
+      !Document["results"].is_array())
     Refuse(NotAShard);
-  auto FieldIn = [](const nlohmann::json& Object) -> TFieldOf {
-    return [&Object](const char* Column) {
-      if (!Object.contains(Column)) Refuse(std::string("no member ") + Column);
-      return FieldText(Object[Column]);
+  std::optional<TAccuracyResult> Result;
+  std::size_t Number = 0;
+  for (const nlohmann::json& Row : Document["results"]) {
+    ++Number;
+    if (!Row.is_object()) Refuse("result " + std::to_string(Number) + " is not an object");
+    const TFieldOf Field = [&Row](const char* Column) {
+      if (!Row.contains(Column)) Refuse(std::string("no member ") + Column);
+      return FieldText(Row[Column]);
     };
-  };
-  TAccuracyResult Result = ResultOf(FieldIn(Document));
-  const std::size_t ShardInputs = ShardRange(Result.Seed, Result.RunInputs, Result.Shard, Result.Shards).Count;
-  for (const nlohmann::json& Row : Document["rows"]) {
-    if (!Row.is_object()) Refuse("a row is not an object");
-    Result.Rows.push_back(RowOf(FieldIn(Row), ShardInputs));
+    const TAccuracyResult Part = ResultOf(Field);
+    if (!Result) Result = Part;
+    if (!SameRun(*Result, Part)) Refuse("result " + std::to_string(Number) + " is of another run or shard");
+    Result->Rows.push_back(RowOf(Field, ShardRange(Part.Seed, Part.RunInputs, Part.Shard, Part.Shards).Count));
   }
-  if (Result.Rows.empty()) Refuse("no rows");
-  return Result;
+  if (!Result) Refuse("no rows");
+  return *Result;
 }
 
 std::string RowTitle(const TAccuracyRow& Row)

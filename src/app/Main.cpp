@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/BatchMode.h"
 #include "app/MainUnit.h"
@@ -14,6 +16,7 @@
 #include "numeric/FloatingPointControl.h"
 #include "platform/BrokenPipe.h"
 #include "session/BatchProgress.h"
+#include "session/BatchSummary.h"
 #include "sysinfo/QuorvaneCPUID.h"
 #include "sysinfo/ReportFileNames.h"
 
@@ -59,6 +62,14 @@ int main(int argc, char** argv)
   const auto ShowError = Setup.ShowError;
 
   std::unique_ptr<TMainForm> MainForm;
+  // A batch run that completed says on standard output what it did, for a pipe or a log.
+  Setup.EndProgram = [&MainForm, Run = Plan.Run](int ExitCode) {
+    const std::string& ReportFile =
+        Run == TBatchRun::BenchmarkAll ? MainForm->BenchmarkFileName() : MainForm->ValidationFileName();
+    std::fputs(BatchSummary(Run, std::filesystem::absolute(ReportFile).string(), MainForm->Report().AllLines()).c_str(),
+               stdout);
+    std::exit(ExitCode);
+  };
   try {
     MainForm = std::make_unique<TMainForm>(std::move(Setup));
   } catch (const std::exception& Error) {
@@ -67,7 +78,10 @@ int main(int argc, char** argv)
     return EXIT_FAILURE;
   }
   std::optional<TBatchProgress> Progress;
-  if (Headless) Progress.emplace(MainForm->Report(), stderr);
+  if (Headless) {
+    Progress.emplace(MainForm->Report(), stderr);
+    MainForm->RunContext().ValidationFailed = [&Progress](const std::string& Reason) { Progress->NoteFailure(Reason); };
+  }
   MainForm->show();
   return Application.exec();
 }

@@ -41,6 +41,7 @@ class TMainForm : public QMainWindow {
 
   TReportModel& Report() { return Session.Report(); }
   TRunView& RunView() { return View; }
+  TRunContext& RunContext() { return Session.Context(); }
   const std::string& ValidationFileName() const { return Session.FileNames().Validation; }
   const std::string& BenchmarkFileName() const { return Session.FileNames().Benchmark; }
   const std::string& ResultsFileName() const { return Session.FileNames().Results; }

@@ -126,3 +126,9 @@ int32_t Bench2Single(TRunView& View)
   View.RepaintNow();
   return Kernel<TPolarComplexS, 2>(VemrixFuncS);
 }
+
+double NanosecondsPerCall(int32_t Score1, int32_t Score2)
+{
+  const double Seconds = Score1 / Bench1Scale + Score2 / Bench2Scale;
+  return Seconds * 1e9 / (2.0 * CallsPerRun);
+}

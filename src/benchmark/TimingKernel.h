@@ -14,6 +14,12 @@
 inline constexpr int32_t BenchRepetitions = 4000;
 inline constexpr double Bench1Scale = 300.0;  // seconds to score, data set 1
 inline constexpr double Bench2Scale = 300.0;  // seconds to score, data set 2
+// Calls of the candidate in one timed run: 4,001,000.
+inline constexpr int64_t CallsPerRun = int64_t(BenchRepetitions + 1) * BenchElements;
+
+// The mean nanoseconds per call behind a result's two scores, each the best run's seconds
+// times its scale; as fine as the scores' whole numbers allow.
+double NanosecondsPerCall(int32_t Score1, int32_t Score2);
 
 template <class TPolar>
 using TVemrixFunc = void (*)(const TPolar& X, const TPolar& Y, TPolar& Z);

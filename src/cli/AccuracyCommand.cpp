@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "accuracy/AccuracyReport.h"
-#include "accuracy/SleefPeers.h"
-#include "accuracy/StdComplexPeers.h"
+#include "accuracy/AccuracySubjects.h"
 #include "cli/CliCommands.h"
+#include "cli/CommandOutput.h"
 #include "cli/ProgressMeter.h"
 #include "platform/ProcessorAffinity.h"
 
@@ -28,19 +28,18 @@ constexpr std::size_t MostInputs = 10'000'000;
 // Threads beyond this are a typing error on any machine the tool runs on.
 constexpr std::size_t MostJobs = 1024;
 
-enum class TOutputForm { Table, Csv, Json };
-
 struct TAccuracyOptions {
   // As given.
-  std::optional<std::string> PrecisionText, InputsText, SeedText, SetText, JobsText, ShardText;
+  std::optional<std::string> PrecisionText, InputsText, SeedText, JobsText, ShardText;
+  std::vector<std::string> SetTexts;
   bool Csv = false, Json = false;
+  TOutputOptions Output;
   // As read.
   std::optional<TPrecision> Precision;  // every precision when absent
   std::string Name;                     // every candidate and peer when empty
   std::size_t Inputs = DefaultAccuracyInputs;
   std::uint64_t Seed = DefaultAccuracySeed;
   std::vector<TInputSet> Sets{std::begin(AllInputSets), std::end(AllInputSets)};
-  TOutputForm Form = TOutputForm::Table;
   std::size_t Jobs = 0;                 // the processors the process may use when 0
   std::size_t Shard = 0, Shards = 0;    // the whole run when Shards is 0
   std::vector<std::string> MergeFiles;  // merge these shards instead of measuring
@@ -59,23 +58,9 @@ std::optional<std::uint64_t> ParseCount(std::string_view Text, std::uint64_t Lar
 template <class P>
 std::vector<TAccuracySubject<P>> SubjectsOf(const std::string& Name)
 {
-  std::vector<TAccuracySubject<P>> Subjects;
-  for (const auto& Candidate : TPrecisionTraits<P>::Candidates())
-    Subjects.push_back({Candidate.Name, Candidate.Func, false});
-  Subjects.push_back(StdComplexPeer<P>());
-  for (const TSleefPeer<P>& Peer : SleefPeers<P>()) Subjects.push_back(Peer.Subject);
+  std::vector<TAccuracySubject<P>> Subjects = AccuracySubjects<P>();
   if (!Name.empty()) std::erase_if(Subjects, [&](const auto& Subject) { return Name != Subject.Name; });
   return Subjects;
-}
-
-bool HasSubject(TPrecision Precision, const std::string& Name)
-{
-  switch (Precision) {
-    case TPrecision::Extended: return !SubjectsOf<long double>(Name).empty();
-    case TPrecision::Double: return !SubjectsOf<double>(Name).empty();
-    case TPrecision::Single: return !SubjectsOf<float>(Name).empty();
-  }
-  return false;
 }
 
 // "K/N" with 1 <= K <= N.
@@ -96,17 +81,24 @@ TArgumentsError CheckMergeOptions(const TAccuracyOptions& Options)
 {
   if (Options.PrecisionText) return "--merge takes no precision or name: '" + *Options.PrecisionText + "'";
   const std::pair<const char*, const std::optional<std::string>*> RunOptions[] = {
-      {"--inputs", &Options.InputsText}, {"--seed", &Options.SeedText}, {"--set", &Options.SetText},
-      {"--jobs", &Options.JobsText},     {"--shard", &Options.ShardText}};
+      {"--inputs", &Options.InputsText}, {"--seed", &Options.SeedText}, {"--jobs", &Options.JobsText},
+      {"--shard", &Options.ShardText}};
   for (const auto& [Option, Text] : RunOptions)
     if (*Text) return std::string("--merge takes no ") + Option + ": the shards say what was run";
+  if (!Options.SetTexts.empty()) return "--merge takes no --set: the shards say what was run";
   return std::nullopt;
 }
 
 TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
 {
+  // --csv and --json are short for --format csv and --format json.
   if (Options.Csv && Options.Json) return "--csv and --json exclude each other";
-  Options.Form = Options.Json ? TOutputForm::Json : Options.Csv ? TOutputForm::Csv : TOutputForm::Table;
+  if (Options.Csv || Options.Json) {
+    const TOutputFormat Shorthand = Options.Csv ? TOutputFormat::Csv : TOutputFormat::Json;
+    if (Options.Output.Format != TOutputFormat::Table && Options.Output.Format != Shorthand)
+      return std::string(Options.Csv ? "--csv" : "--json") + " and --format exclude each other";
+    Options.Output.Format = Shorthand;
+  }
   if (!Options.MergeFiles.empty()) return CheckMergeOptions(Options);
   if (Options.InputsText) {
     const auto Count = ParseCount(*Options.InputsText, MostInputs);
@@ -127,18 +119,24 @@ TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
   }
   if (Options.ShardText && !ParseShard(*Options.ShardText, Options))
     return "--shard '" + *Options.ShardText + "' is not K/N with 1 <= K <= N <= " + std::to_string(MostInputs);
-  if (Options.SetText && *Options.SetText != "all") {
+  if (!Options.SetTexts.empty()) {
+    // Each --set adds its sets; they are measured in their usual order, each once.
+    std::vector<bool> Given(std::size(AllInputSets), false);
+    for (const std::string& Text : Options.SetTexts) {
+      const std::optional<TInputSet> Set = InputSetOfName(Text);
+      if (!Set && Text != "all") return "unknown --set '" + Text + "' (data, sweep, circle or all)";
+      for (std::size_t I = 0; I < Given.size(); ++I) Given[I] = Given[I] || !Set || AllInputSets[I] == *Set;
+    }
     Options.Sets.clear();
-    for (TInputSet Set : AllInputSets)
-      if (*Options.SetText == InputSetName(Set)) Options.Sets.push_back(Set);
-    if (Options.Sets.empty()) return "unknown --set '" + *Options.SetText + "' (data, sweep, circle or all)";
+    for (std::size_t I = 0; I < Given.size(); ++I)
+      if (Given[I]) Options.Sets.push_back(AllInputSets[I]);
   }
   if (Options.PrecisionText) {
     TPrecision Precision;
     if (TArgumentsError Error = ReadPrecision(*Options.PrecisionText, Precision)) return Error;
     Options.Precision = Precision;
   }
-  if (!Options.Name.empty() && !HasSubject(*Options.Precision, Options.Name))
+  if (!Options.Name.empty() && !HasAccuracySubject(*Options.Precision, Options.Name))
     return "no candidate or peer '" + Options.Name + "' in " + PrecisionWord(*Options.Precision);
   return std::nullopt;
 }
@@ -208,20 +206,22 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
     std::fprintf(stderr, "vemrix-cli accuracy: %s\n", Error.what());
     return 1;
   }
+  if (Options.Output.Format == TOutputFormat::Json) {
+    TCommandResults Results;
+    for (const nlohmann::ordered_json& Row : AccuracyJsonResults(Result)) Results.Records.push_back(Row);
+    return WriteResults(AccuracyCommand, Options.Output, Results) ? 0 : 1;
+  }
   // A shard is only ever written to be merged, so never as the table.
-  if (Options.Form == TOutputForm::Json) {
-    std::fputs(FormatAccuracyJson(Result).c_str(), stdout);
-  } else if (Options.Form == TOutputForm::Csv || Result.Shards > 0) {
-    std::fputs(FormatAccuracyCsv(Result).c_str(), stdout);
-  } else {
-    std::printf("Errors in ULPs of each precision against the correctly rounded polar sum; "
+  if (Options.Output.Format == TOutputFormat::Csv || Result.Shards > 0)
+    return WriteOutput(AccuracyCommand, Options.Output, FormatAccuracyCsv(Result)) ? 0 : 1;
+  char Preamble[400];
+  std::snprintf(Preamble, sizeof Preamble,
+                "Errors in ULPs of each precision against the correctly rounded polar sum; "
                 "%zu inputs per set, seed %llu.\n"
                 "Max and mean leave out cancellations (|X+Y| below 1e-3 of the larger amplitude), "
                 "counted apart, and faults (calls that trapped).\n\n",
                 Result.RunInputs, static_cast<unsigned long long>(Result.Seed));
-    std::fputs(FormatAccuracyTable(Result.Rows).c_str(), stdout);
-  }
-  return 0;
+  return WriteOutput(AccuracyCommand, Options.Output, Preamble + FormatAccuracyTable(Result.Rows)) ? 0 : 1;
 }
 
 TCommandActions DefineAccuracy(CLI::App& Command)
@@ -235,7 +235,9 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                          std::to_string(DefaultAccuracyInputs) + ")");
   Command.add_option("--seed", Options->SeedText, "Seed of the random inputs, 0 to 2^64 - 1 (default " +
                                                       std::to_string(DefaultAccuracySeed) + ")");
-  Command.add_option("--set", Options->SetText, "data, sweep, circle or all (default all)");
+  Command.add_option("--set", Options->SetTexts, "data, sweep, circle or all (default all); given again, adds its sets")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   Command.add_option("--jobs", Options->JobsText,
                      "Threads, 1 to " + std::to_string(MostJobs) + " (default: the processors the process may use)");
   Command.add_option("--shard", Options->ShardText,
@@ -243,8 +245,9 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Command.add_option("--merge", Options->MergeFiles,
                      "Combine shard files (CSV or JSON) into the table of the whole run")
       ->expected(1, -1);
-  Command.add_flag("--csv", Options->Csv, "Comma-separated values with a header row instead of the table");
-  Command.add_flag("--json", Options->Json, "One JSON object instead of the table");
+  Options->Output.Define(Command);
+  Command.add_flag("--csv", Options->Csv, "Short for --format csv");
+  Command.add_flag("--json", Options->Json, "Short for --format json");
   SetCommandFooter(
       Command,
       "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
@@ -255,9 +258,21 @@ TCommandActions DefineAccuracy(CLI::App& Command)
       "Output: one row per precision, candidate and set: Inputs, AmpMax and AmpMean (errors of "
       "the amplitude in ULPs of the precision), PhaseMax and PhaseMean (of the phase, in ULPs), "
       "Cancel (inputs where |X+Y| is below 1e-3 of the larger amplitude, left out of max and "
-      "mean) and CancelMax (their largest error of either field), Faults (calls that trapped), and the worst input XA XP YA YP, which "
-      "'vemrix-cli eval' reproduces.",
-      "the reference computation failed");
+      "mean) and CancelMax (their largest error of either field), Faults (calls that trapped), "
+      "Field (amplitude or phase: whose error made the worst input the worst) and the worst input "
+      "XA XP YA YP, which 'vemrix-cli eval' reproduces with its errors. Rows whose figures are "
+      "all the same are shown once, the further routines' names each on a line below. Then a "
+      "ranking per precision, lower is better: the geometric mean over the sets of each set's "
+      "largest error of either field (none counted below 0.5 ULP), routines of the same figures "
+      "on every set sharing a place.\n"
+      "CSV and JSON: one record per precision, routine and set, with the keys precision, kind, "
+      "name, set, inputs, measured, amplitude_max_ulp, amplitude_mean_ulp, phase_max_ulp, "
+      "phase_mean_ulp, cancellations, cancellation_max_ulp, faults, worst_field, worst_xa, "
+      "worst_xp, worst_ya, worst_yp, seed and run_inputs (a shard adds amplitude_sum_ulp, "
+      "phase_sum_ulp, worst_index, shard and shards); JSON puts them as \"results\" beside "
+      "\"program\", \"version\", \"machine\" and \"warnings\".",
+      "the reference computation failed, a shard could not be read or merged, or --out could not "
+      "be written");
   return {[Options] { return CheckAccuracyOptions(*Options); },
           [Options] { return RunAccuracyCommand(*Options); }};
 }

@@ -20,9 +20,6 @@
 
 namespace {
 
-// Calls of the candidate in one timed run: 4001 passes over the 1000 records.
-constexpr double CallsPerRun = double(BenchRepetitions + 1) * BenchElements;
-
 struct TBenchOptions {
   TCandidateChoice Candidates;
   int Repetitions = 1;
@@ -178,7 +175,7 @@ TCommandActions DefineBench(CLI::App& Command)
 
 double TBenchMeasurement::NsPerCall() const
 {
-  return (double(Best.DataSet1) + double(Best.DataSet2)) / double(CounterFrequency) * 1e9 / (2 * CallsPerRun);
+  return (double(Best.DataSet1) + double(Best.DataSet2)) / double(CounterFrequency) * 1e9 / (2.0 * CallsPerRun);
 }
 
 double TBenchMeasurement::SpreadPercent() const

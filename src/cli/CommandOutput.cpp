@@ -188,6 +188,11 @@ bool WriteResults(const TCliCommand& Command, const TOutputOptions& Options, con
     case TOutputFormat::Csv: Text = FormatCsv(Results); break;
     case TOutputFormat::Json: Text = FormatJson(Results, Machine()); break;
   }
+  return WriteOutput(Command, Options, Text);
+}
+
+bool WriteOutput(const TCliCommand& Command, const TOutputOptions& Options, const std::string& Text)
+{
   if (Options.OutFile.empty()) {
     std::fputs(Text.c_str(), stdout);
     return true;

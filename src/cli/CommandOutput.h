@@ -69,6 +69,10 @@ struct TOutputOptions {
 // Each warning on standard error at once, so that a user sees it before a long run.
 void PrintWarnings(const TCliCommand& Command, const std::vector<std::string>& Warnings);
 
+// Text already in the chosen form to the chosen place. False, after saying why on standard
+// error, when the file could not be written.
+bool WriteOutput(const TCliCommand& Command, const TOutputOptions& Options, const std::string& Text);
+
 // The results in the chosen form to the chosen place; JSON describes Machine, which is only
 // read for it. False, after saying why on standard error, when the file could not be written.
 bool WriteResults(const TCliCommand& Command, const TOutputOptions& Options, const TCommandResults& Results,

@@ -1,5 +1,6 @@
-// vemrix-cli eval: runs one candidate once on inputs given as decimal text and prints both
-// fields of Z as a decimal that reads back to the same value and as its bit pattern.
+// vemrix-cli eval: runs one candidate or peer once on inputs given as decimal text and prints
+// both fields of Z as a decimal that reads back to the same value and as its bit pattern, then
+// the correctly rounded sum and each field's error in ULPs, as the accuracy runs measure them.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,11 +10,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "accuracy/AccuracySubjects.h"
+#include "accuracy/UlpError.h"
 #include "cli/CliCommands.h"
 #include "numeric/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
@@ -25,10 +27,11 @@ const char* const InputNames[] = {"XA", "XP", "YA", "YP"};
 
 struct TEvalOptions {
   // As given.
-  TCandidateArguments Candidate;
+  std::string PrecisionText, Name;
   std::string InputTexts[4];
   std::optional<std::string> PrecisionControl, Rounding;
   // As read.
+  TPrecision Precision = TPrecision::Extended;
   int PrecisionIndex = -1;  // items of PrecisionSelection(); -1 keeps the start setting
   int RoundingIndex = -1;   // items of RoundingSelection()
   long double Inputs[4] = {};  // XA XP YA YP, each a value of the candidate's precision
@@ -41,31 +44,42 @@ int ItemIndex(const TSelectionModel& Selection, const std::string& Text)
   return Found == Items.end() ? -1 : static_cast<int>(Found - Items.begin());
 }
 
+// Work of the C and MPFR libraries that may overflow in the x87 unit on the way (glibc signals
+// an out-of-range long double by an x87 multiplication that overflows; MPFR rounds an
+// amplitude beyond the range to infinity), which would trap under the program's control word:
+// it runs with every x87 exception masked and leaves no flag behind.
+template <class TWork>
+auto WithX87ExceptionsMasked(TWork Work)
+{
+  const uint16_t ControlWord = X87GetControlWord();
+  X87LoadControlWord(ControlWord | 0x3F);
+  const auto Result = Work();
+  X87ClearExceptions();
+  X87LoadControlWord(ControlWord);
+  return Result;
+}
+
 // The whole text as a value of type T, correctly rounded from the decimal (an extended value
 // with all 64 significand bits). Empty text, leading blanks, trailing characters and values
-// beyond T's range are refused. glibc signals an out-of-range long double by an x87
-// multiplication that overflows, which would trap under the program's control word, so the
-// conversion runs with every x87 exception masked and leaves no flag behind.
+// beyond T's range are refused.
 template <class T>
 std::optional<T> ParseNumber(const std::string& Text)
 {
   if (Text.empty() || std::isspace(static_cast<unsigned char>(Text[0]))) return std::nullopt;
-  const uint16_t ControlWord = X87GetControlWord();
-  X87LoadControlWord(ControlWord | 0x3F);
-  errno = 0;
-  char* End = nullptr;
-  T Value;
-  if constexpr (std::is_same_v<T, long double>)
-    Value = std::strtold(Text.c_str(), &End);
-  else if constexpr (std::is_same_v<T, double>)
-    Value = std::strtod(Text.c_str(), &End);
-  else
-    Value = std::strtof(Text.c_str(), &End);
-  const bool Overflowed = errno == ERANGE && std::isinf(Value);
-  X87ClearExceptions();
-  X87LoadControlWord(ControlWord);
-  if (End != Text.c_str() + Text.size() || Overflowed) return std::nullopt;
-  return Value;
+  return WithX87ExceptionsMasked([&]() -> std::optional<T> {
+    errno = 0;
+    char* End = nullptr;
+    T Value;
+    if constexpr (std::is_same_v<T, long double>)
+      Value = std::strtold(Text.c_str(), &End);
+    else if constexpr (std::is_same_v<T, double>)
+      Value = std::strtod(Text.c_str(), &End);
+    else
+      Value = std::strtof(Text.c_str(), &End);
+    const bool Overflowed = errno == ERANGE && std::isinf(Value);
+    if (End != Text.c_str() + Text.size() || Overflowed) return std::nullopt;
+    return Value;
+  });
 }
 
 // Decimal with enough digits to read back to the same value, a tab, the bit pattern: an
@@ -100,23 +114,50 @@ std::string Describe(float Value)
   return Text;
 }
 
-template <class TPolar, class TFunc>
-int EvalCandidate(std::span<const TCandidate<TFunc>> Candidates, const TEvalOptions& Options)
+// The correctly rounded sum and the result's errors, or why there are none.
+template <class P>
+std::string DescribeAgainstReference(const TPolarOf<P>& X, const TPolarOf<P>& Y, const TPolarOf<P>& Z)
 {
-  using T = decltype(TPolar::Amplitude);
+  if (!std::isfinite(X.Amplitude) || !std::isfinite(X.Phase) || !std::isfinite(Y.Amplitude) ||
+      !std::isfinite(Y.Phase))
+    return "Correctly rounded\tnone: an input is not finite\n";
+  return WithX87ExceptionsMasked([&] {
+    const TPolarSumReference<P> Reference = PolarSumReference<P>(X, Y);
+    char Errors[96];
+    std::snprintf(Errors, sizeof Errors, "Amplitude error\t%.6g ULP\nPhase error\t%.6g ULP\n",
+                  ErrorInUlps<P>(Z.Amplitude, Reference.Amplitude.get()),
+                  ErrorInUlps<P>(Z.Phase, Reference.Phase.get()));
+    return "Correctly rounded amplitude\t" + Describe(Reference.Rounded.Amplitude) +
+           "\nCorrectly rounded phase\t" + Describe(Reference.Rounded.Phase) + '\n' + Errors;
+  });
+}
+
+template <class P>
+int EvalSubject(const TEvalOptions& Options)
+{
+  const TVemrixFuncOf<P> Func = FindAccuracySubject<P>(Options.Name)->Func;
+  // Each input is a value of P, so these conversions are exact.
+  const TPolarOf<P> X = {P(Options.Inputs[0]), P(Options.Inputs[1])}, Y = {P(Options.Inputs[2]), P(Options.Inputs[3])};
+  // The reference and the errors are worked out under the start setting: the x87 precision
+  // control chosen for the call would round the library's own extended arithmetic.
+  const uint16_t StartWord = X87GetControlWord();
   if (Options.PrecisionIndex >= 0) PrecisionSelection().Choose(Options.PrecisionIndex);
   if (Options.RoundingIndex >= 0) RoundingSelection().Choose(Options.RoundingIndex);
-  const TFunc Func = Candidates[Options.Candidate.Index].Func;
-  // Each input is a value of T, so these conversions are exact.
-  const TPolar X = {T(Options.Inputs[0]), T(Options.Inputs[1])}, Y = {T(Options.Inputs[2]), T(Options.Inputs[3])};
-  TPolar Z = {};
+  TPolarOf<P> Z = {};
   try {
     RunGuarded([&] { Func(X, Y, Z); });
   } catch (const TProcessorFault& Fault) {
     std::fprintf(stderr, "vemrix-cli eval: %s\n", Fault.what());
     return 1;
   }
+  X87LoadControlWord(StartWord);
   std::printf("Amplitude\t%s\nPhase\t%s\n", Describe(Z.Amplitude).c_str(), Describe(Z.Phase).c_str());
+  try {
+    std::fputs(DescribeAgainstReference<P>(X, Y, Z).c_str(), stdout);
+  } catch (const std::runtime_error& Error) {
+    std::fprintf(stderr, "vemrix-cli eval: %s\n", Error.what());
+    return 1;
+  }
   return 0;
 }
 
@@ -129,7 +170,7 @@ TArgumentsError ReadInputs(TEvalOptions& Options)
     const std::optional<T> Value = ParseNumber<T>(Text);
     if (!Value)
       return std::string(InputNames[I]) + " '" + Text + "' is not a number in " +
-             PrecisionWord(Options.Candidate.Precision) + " range";
+             PrecisionWord(Options.Precision) + " range";
     Options.Inputs[I] = *Value;
   }
   return std::nullopt;
@@ -147,8 +188,10 @@ TArgumentsError CheckEvalOptions(TEvalOptions& Options)
     Options.RoundingIndex = ItemIndex(RoundingSelection(), *Options.Rounding);
     if (Options.RoundingIndex < 0) return "unknown --rounding value '" + *Options.Rounding + "'";
   }
-  if (TArgumentsError Error = Options.Candidate.Check()) return Error;
-  switch (Options.Candidate.Precision) {
+  if (TArgumentsError Error = ReadPrecision(Options.PrecisionText, Options.Precision)) return Error;
+  if (!HasAccuracySubject(Options.Precision, Options.Name))
+    return "no candidate or peer '" + Options.Name + "' in " + PrecisionWord(Options.Precision);
+  switch (Options.Precision) {
     case TPrecision::Extended: return ReadInputs<long double>(Options);
     case TPrecision::Double: return ReadInputs<double>(Options);
     case TPrecision::Single: break;
@@ -158,18 +201,22 @@ TArgumentsError CheckEvalOptions(TEvalOptions& Options)
 
 int RunEval(const TEvalOptions& Options)
 {
-  switch (Options.Candidate.Precision) {
-    case TPrecision::Extended: return EvalCandidate<TPolarComplexE>(ExtendedCandidates(), Options);
-    case TPrecision::Double: return EvalCandidate<TPolarComplexD>(DoubleCandidates(), Options);
+  switch (Options.Precision) {
+    case TPrecision::Extended: return EvalSubject<long double>(Options);
+    case TPrecision::Double: return EvalSubject<double>(Options);
     case TPrecision::Single: break;
   }
-  return EvalCandidate<TPolarComplexS>(SingleCandidates(), Options);
+  return EvalSubject<float>(Options);
 }
 
 TCommandActions DefineEval(CLI::App& Command)
 {
   auto Options = std::make_shared<TEvalOptions>();
-  Options->Candidate.Define(Command);
+  Command.add_option("PRECISION", Options->PrecisionText, "Extended, Double or Single, in any case")->required();
+  Command.add_option("NAME", Options->Name,
+                     "The candidate, as 'vemrix-cli list' names it, or a peer as 'vemrix-cli accuracy' "
+                     "names it (std::complex<double>, SLEEF_u10, ...)")
+      ->required();
   const char* const InputHelp[] = {"Amplitude of X", "Phase of X, in radians", "Amplitude of Y",
                                    "Phase of Y, in radians"};
   for (size_t I = 0; I < 4; ++I)
@@ -181,16 +228,22 @@ TCommandActions DefineEval(CLI::App& Command)
                      "x87 rounding during the call: rmNearest (the start setting), rmDown, rmUp or rmTruncate");
   SetCommandFooter(
       Command,
-      "Runs the candidate once on X = (XA, XP) and Y = (YA, YP) in polar form. A negative "
-      "number that does not start with a digit, such as -inf, goes after '--'.\n"
-      "Output: two lines, 'Amplitude' and 'Phase' of Z, each with the value as a decimal that "
-      "reads back to the same value and its bit pattern in hexadecimal (an extended value as "
-      "sign-exponent word:significand), separated by tabs.",
-      "the candidate raised a processor fault (its message goes to standard error)");
+      "Runs the candidate or peer once on X = (XA, XP) and Y = (YA, YP) in polar form. A "
+      "negative number that does not start with a digit, such as -inf, goes after '--'.\n"
+      "Output, tab-separated: 'Amplitude' and 'Phase' of Z, each with the value as a decimal "
+      "that reads back to the same value and its bit pattern in hexadecimal (an extended value "
+      "as sign-exponent word:significand); 'Correctly rounded amplitude' and 'Correctly rounded "
+      "phase', the exact polar sum (phase in [-pi, pi]) rounded to nearest in the precision, "
+      "in the same two forms; 'Amplitude error' and 'Phase error', the distance of each field "
+      "from the exact sum in ULPs of the precision at the exact value, as 'vemrix-cli "
+      "accuracy' measures it (a correctly rounded field is off by at most 0.5). For inputs "
+      "that are not all finite the last four lines are one: 'Correctly rounded' and 'none: an input is not finite'.",
+      "the routine raised a processor fault, or the exact sum could not be rounded (the message "
+      "goes to standard error)");
   return {[Options] { return CheckEvalOptions(*Options); }, [Options] { return RunEval(*Options); }};
 }
 
 }  // namespace
 
-const TCliCommand EvalCommand = {"eval", "Run one candidate once on given inputs and print Z exactly",
+const TCliCommand EvalCommand = {"eval", "Run one candidate or peer once on given inputs; print Z exactly and its errors",
                                  DefineEval};

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "numeric/CandidateRegistry.h"
 #include "report/ReportLine.h"
@@ -51,8 +52,14 @@ void TBatchProgress::ReportChanged()
 
   const std::string& Text = Report.Line(Report.Count() - 1);
   const std::optional<TReportLine> Line = TReportLine::Parse(Text);
+  // A reason belongs to the line appended next, and to no later one.
+  const std::string Reason = std::exchange(PendingReason, {});
   if (!Line) return;
-  std::fprintf(Stream, "[%d/%d] %s %s: %s\n", WalkPosition(Line->Precision), WalkLength(),
-               Line->Name.c_str(), PrecisionWord(Line->Precision), Text.c_str());
+  const bool FailedValidation = Line->Kind == TReportLine::TKind::Validation && !Line->Passed;
+  const std::string Why = FailedValidation && !Reason.empty() ? ": " + Reason : "";
+  std::fprintf(Stream, "[%d/%d] %s %s: %s%s\n", WalkPosition(Line->Precision), WalkLength(),
+               Line->Name.c_str(), PrecisionWord(Line->Precision), Text.c_str(), Why.c_str());
   std::fflush(Stream);
 }
+
+void TBatchProgress::NoteFailure(std::string Reason) { PendingReason = std::move(Reason); }

@@ -2,14 +2,18 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 class TReportModel;
 
 // Prints one line per candidate as its report line arrives: its position in the walk over
-// all lists, its name, its precision and the line itself.
+// all lists, its name, its precision and the line itself; a failed validation also says why.
 class TBatchProgress {
  public:
   TBatchProgress(TReportModel& Report, std::FILE* Stream);
+
+  // Why the validation whose "Failed" line comes next failed (TRunContext::ValidationFailed).
+  void NoteFailure(std::string Reason);
 
  private:
   void ReportChanged();
@@ -17,4 +21,5 @@ class TBatchProgress {
   TReportModel& Report;
   std::FILE* Stream;
   int KnownLines;
+  std::string PendingReason;
 };

@@ -1,4 +1,5 @@
 #include <set>
+#include <utility>
 
 #include "EndToEndSupport.h"
 #include "numeric/CandidateRegistry.h"
@@ -58,6 +59,19 @@ TEST_F(BenchmarkEndToEndTest, BenchmarkSwitchWithoutDisplayWritesAFreshReportAnd
   ExpectAResultLineForEveryCandidate(Lines);
   EXPECT_FALSE(fs::exists(InDirectory(Names.Validation)));
   EXPECT_EQ(ProgressLines(Program.Errors), 38) << Program.Errors;
+
+  // The summary names the file and, per precision, the first line of its sorted block.
+  const std::vector<std::string> Summary = SplitLines(Program.Output);
+  ASSERT_EQ(Summary.size(), 4u) << Program.Output;
+  EXPECT_EQ(Summary[0], "Benchmark report: " + fs::canonical(InDirectory(Names.Benchmark)).string());
+  const std::pair<const char*, size_t> Fastest[] = {{"Extended", 2}, {"Double", 16}, {"Single", 28}};
+  for (size_t P = 0; P < 3; ++P) {
+    const std::vector<std::string> Fields = SplitAt(Lines[Fastest[P].second]);
+    EXPECT_TRUE(Summary[P + 1].starts_with(std::string(Fastest[P].first) + ": fastest " + Fields[0] +
+                                           ", total " + Fields[5] + " (lower is faster), "))
+        << Summary[P + 1];
+    EXPECT_TRUE(Summary[P + 1].ends_with(" ns per call")) << Summary[P + 1];
+  }
 }
 
 TEST_F(BenchmarkEndToEndTest, ReportFileThatCannotBeWrittenEndsTheHeadlessRunWithAnError)

@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "ProcessRunner.h"
 #include "accuracy/PolarSumReference.h"
@@ -37,8 +40,28 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& Csv)
   return Rows;
 }
 
+// What a run measured, as it printed it: of a JSON document its results, without the
+// machine's description, whose measured clock differs from run to run.
+std::string Measured(const std::string& Out)
+{
+  if (!Out.starts_with("{")) return Out;
+  return nlohmann::json::parse(Out).at("results").dump(1);
+}
+
+// eval's lines by their label: what follows the first tab.
+std::map<std::string, std::string> EvalLines(const std::string& Out)
+{
+  std::map<std::string, std::string> Lines;
+  std::istringstream Stream(Out);
+  for (std::string Line; std::getline(Stream, Line);) {
+    const std::size_t Tab = Line.find('\t');
+    if (Tab != std::string::npos) Lines[Line.substr(0, Tab)] = Line.substr(Tab + 1);
+  }
+  return Lines;
+}
+
 enum TColumn { cPrecision, cKind, cName, cSet, cInputs, cMeasured, cAmplitudeMax, cAmplitudeMean,
-               cPhaseMax, cPhaseMean, cCancellations, cCancellationMax, cFaults, cWorstXA };
+               cPhaseMax, cPhaseMean, cCancellations, cCancellationMax, cFaults, cWorstField, cWorstXA };
 
 TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
 {
@@ -128,8 +151,8 @@ TEST(AccuracyCommandTest, EvalReproducesTheWorstInput)
   ASSERT_EQ(Accuracy.ExitCode, 0) << Accuracy.Err;
   const auto Rows = CsvRows(Accuracy.Out);
   ASSERT_EQ(Rows.size(), 1u);
-  const std::vector<std::string> Worst(Rows[0].begin() + cWorstXA, Rows[0].end());
-  ASSERT_EQ(Worst.size(), 4u);
+  ASSERT_GE(Rows[0].size(), cWorstXA + 4u);
+  const std::vector<std::string> Worst(Rows[0].begin() + cWorstXA, Rows[0].begin() + cWorstXA + 4);
 
   std::vector<std::string> EvalArguments = {"eval", "Extended", "Vemrix_TOV_IA32_1"};
   EvalArguments.insert(EvalArguments.end(), Worst.begin(), Worst.end());
@@ -148,6 +171,46 @@ TEST(AccuracyCommandTest, EvalReproducesTheWorstInput)
   const double Reported = std::max(std::stod(Rows[0][cAmplitudeMax]), std::stod(Rows[0][cPhaseMax]));
   EXPECT_GT(Reported, 1e6) << "the sweep's large phases are reduced with a 66-bit π";
   EXPECT_NEAR(Largest, Reported, Reported * 1e-5);
+  // eval's own errors say as much without a program of the user's.
+  const std::map<std::string, std::string> Printed = EvalLines(Eval.Out);
+  const double AmplitudeError = std::stod(Printed.at("Amplitude error")), PhaseError = std::stod(Printed.at("Phase error"));
+  EXPECT_NEAR(std::max(AmplitudeError, PhaseError), Reported, Reported * 1e-5);
+  // The row names the field whose error that is.
+  EXPECT_EQ(Rows[0][cWorstField], PhaseError > AmplitudeError ? "phase" : "amplitude");
+}
+
+// eval's correctly rounded sum and errors are the reference's and ErrorInUlps's for what it
+// printed, for candidates and for every kind of peer.
+template <class P>
+void ExpectEvalAgreesWithTheReference(const char* Precision, const char* Name)
+{
+  SCOPED_TRACE(std::string(Precision) + " " + Name);
+  const char* const Inputs[] = {"1.25", "0.5", "3.5", "-2.75"};
+  const TProcessResult Eval = RunCli({"eval", Precision, Name, Inputs[0], Inputs[1], Inputs[2], Inputs[3]});
+  ASSERT_EQ(Eval.ExitCode, 0) << Eval.Err;
+  const std::map<std::string, std::string> Printed = EvalLines(Eval.Out);
+  auto Value = [&](const char* Label) {
+    const std::string& Text = Printed.at(Label);
+    return static_cast<P>(std::strtold(Text.substr(0, Text.find('\t')).c_str(), nullptr));
+  };
+  auto Input = [&](int I) { return static_cast<P>(std::strtold(Inputs[I], nullptr)); };
+  const TPolarSumReference<P> Reference = PolarSumReference<P>({Input(0), Input(1)}, {Input(2), Input(3)});
+  EXPECT_EQ(Value("Correctly rounded amplitude"), Reference.Rounded.Amplitude);
+  EXPECT_EQ(Value("Correctly rounded phase"), Reference.Rounded.Phase);
+  const double AmplitudeError = ErrorInUlps<P>(Value("Amplitude"), Reference.Amplitude.get());
+  const double PhaseError = ErrorInUlps<P>(Value("Phase"), Reference.Phase.get());
+  EXPECT_NEAR(std::stod(Printed.at("Amplitude error")), AmplitudeError, 1e-5 * AmplitudeError + 1e-12);
+  EXPECT_NEAR(std::stod(Printed.at("Phase error")), PhaseError, 1e-5 * PhaseError + 1e-12);
+}
+
+TEST(AccuracyCommandTest, EvalGivesTheCorrectlyRoundedSumAndTheErrorsOfCandidatesAndPeers)
+{
+  ExpectEvalAgreesWithTheReference<long double>("Extended", "Vemrix_MUN_IA32_1");
+  ExpectEvalAgreesWithTheReference<long double>("Extended", "std::complex<long double>");
+  ExpectEvalAgreesWithTheReference<double>("Double", "Vemrix_RUV_Pas_2");
+  ExpectEvalAgreesWithTheReference<double>("Double", "SLEEF_d2_u35");
+  ExpectEvalAgreesWithTheReference<float>("Single", "std::complex<float>");
+  ExpectEvalAgreesWithTheReference<float>("Single", "SLEEF_u10");
 }
 
 TEST(AccuracyCommandTest, OneJobAndFourJobsPrintTheSame)
@@ -156,7 +219,7 @@ TEST(AccuracyCommandTest, OneJobAndFourJobsPrintTheSame)
     const TProcessResult OneJob = RunCli({"accuracy", "--inputs", "300", "--jobs", "1", Form});
     ASSERT_EQ(OneJob.ExitCode, 0) << OneJob.Err;
     EXPECT_NE(OneJob.Out.find("std::complex<float>"), std::string::npos);
-    EXPECT_EQ(RunCli({"accuracy", "--inputs", "300", "--jobs", "4", Form}).Out, OneJob.Out) << Form;
+    EXPECT_EQ(Measured(RunCli({"accuracy", "--inputs", "300", "--jobs", "4", Form}).Out), Measured(OneJob.Out)) << Form;
   }
   const std::vector<std::string> Table = {"accuracy", "Extended", "--inputs", "300"};
   auto WithJobs = [&](const char* Jobs) {
@@ -165,6 +228,65 @@ TEST(AccuracyCommandTest, OneJobAndFourJobsPrintTheSame)
     return RunCli(Arguments).Out;
   };
   EXPECT_EQ(WithJobs("4"), WithJobs("1"));
+}
+
+// Each form names the same fields: JSON results by key, CSV by its header; repeated --set
+// adds sets; --out puts what standard output would get into the file.
+TEST(AccuracyCommandTest, EveryOutputFormAndTheFileItGoesTo)
+{
+  const std::vector<std::string> Run = {"accuracy", "Single", "Vemrix_TOV_IA32_1", "--inputs", "40",
+                                        "--set", "circle", "--set=data"};
+  auto With = [&](std::vector<std::string> More) {
+    More.insert(More.begin(), Run.begin(), Run.end());
+    return RunCli(More);
+  };
+  const TProcessResult Json = With({"--format", "JSON"}), Csv = With({"--format=csv"}), Table = With({});
+  for (const TProcessResult* Result : {&Json, &Csv, &Table}) ASSERT_EQ(Result->ExitCode, 0) << Result->Err;
+
+  const nlohmann::ordered_json Document = nlohmann::ordered_json::parse(Json.Out);
+  EXPECT_EQ(Document.at("program"), "vemrix-cli");
+  for (const char* Key : {"file_tag", "processor", "os"}) EXPECT_TRUE(Document.at("machine").at(Key).is_string()) << Key;
+  EXPECT_TRUE(Document.at("warnings").is_array());
+  const nlohmann::ordered_json& Results = Document.at("results");
+  ASSERT_EQ(Results.size(), 2u);
+  EXPECT_EQ(Results[0].at("set"), "data") << "sets in their usual order";
+  EXPECT_EQ(Results[1].at("set"), "circle");
+  std::vector<std::string> Keys;
+  for (const auto& [Key, Value] : Results[0].items()) Keys.push_back(Key);
+  const std::string Header = Csv.Out.substr(0, Csv.Out.find('\n'));
+  std::string JoinedKeys;
+  for (const std::string& Key : Keys) JoinedKeys += (JoinedKeys.empty() ? "" : ",") + Key;
+  EXPECT_EQ(Header, JoinedKeys);
+  EXPECT_NE(Header.find(",worst_field,"), std::string::npos);
+  EXPECT_EQ(CsvRows(Csv.Out).size(), 2u);
+
+  const std::string File = std::filesystem::temp_directory_path() / ("vemrix-accuracy-" + std::to_string(::getpid()));
+  for (const TProcessResult* Expected : {&Table, &Csv}) {
+    const TProcessResult ToFile = With({"--out", File, Expected == &Csv ? "--csv" : "--format=table"});
+    EXPECT_EQ(ToFile.ExitCode, 0) << ToFile.Err;
+    EXPECT_EQ(ToFile.Out, "");
+    std::ifstream Stream(File);
+    std::stringstream Written;
+    Written << Stream.rdbuf();
+    EXPECT_EQ(Written.str(), Expected->Out);
+  }
+  std::filesystem::remove(File);
+
+  struct TCase {
+    std::vector<std::string> More;
+    int ExitCode;
+    std::string Message;
+  };
+  const TCase Refused[] = {
+      {{"--csv", "--format", "json"}, 2, "--csv and --format exclude each other"},
+      {{"--format", "xml"}, 2, "--format"},
+      {{"--out", "/nonexistent-folder/accuracy.txt"}, 1, "/nonexistent-folder/accuracy.txt"},
+  };
+  for (const TCase& Case : Refused) {
+    const TProcessResult Result = With(Case.More);
+    EXPECT_EQ(Result.ExitCode, Case.ExitCode) << Case.Message;
+    EXPECT_NE(Result.Err.find(Case.Message), std::string::npos) << Result.Err;
+  }
 }
 
 // A folder for the shard files of one test, removed after it.
@@ -216,7 +338,7 @@ TEST(AccuracyCommandTest, ShardsMergeIntoTheWholeRun)
     }
     const TProcessResult Expected = RunCli(Whole), Merged = RunCli(Merge);
     ASSERT_EQ(Merged.ExitCode, 0) << Merged.Err;
-    EXPECT_EQ(Merged.Out, Expected.Out) << Form;
+    EXPECT_EQ(Measured(Merged.Out), Measured(Expected.Out)) << Form;
   }
   EXPECT_NE(RunCli({"accuracy", "--merge", First, Second, Third}).Out.find("400 inputs per set, seed 9."),
             std::string::npos);
@@ -240,8 +362,8 @@ TEST(AccuracyCommandTest, ShardsOfDifferentRunsRefuseToMerge)
       {{First, Second, Shard("seed.csv", "3/3", {"--seed", "2"})}, "seed.csv' is of seed 2, '" + First + "' of seed 1"},
       {{First, Second, Shard("inputs.json", "3/3", {"--inputs", "301", "--json"})},
        "inputs.json' is of a run of 301 inputs per set, '" + First + "' of 300"},
-      {{First, Second, Shard("set.csv", "3/3", {"--set", "circle"})},
-       "set.csv' has Double Vemrix_RUV_Pas_1 on circle where '" + First + "' has Double Vemrix_RUV_Pas_1 on data"},
+      // A further --set adds its set to the run's.
+      {{First, Second, Shard("set.csv", "3/3", {"--set", "circle"})}, "set.csv' has 34 rows, '" + First + "' 17"},
       {{First, Second, Shard("four.csv", "3/4")}, "four.csv' is one of 4 shards, '" + First + "' one of 3"},
       {{First, Second}, "shard 3/3 is missing"},
       {{First, Second, Second}, "'" + Second + "' and '" + Second + "' are both shard 2/3"},

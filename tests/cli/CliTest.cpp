@@ -106,18 +106,33 @@ TEST(CliOutputTest, OutWritesTheFileInsteadOfStandardOutput)
   EXPECT_NE(Refused.Err.find("vemrix-cli list: "), std::string::npos) << Refused.Err;
 }
 
-TEST(CliEvalTest, PrintsBothFieldsAsDecimalAndBitPatternInEachPrecision)
+TEST(CliEvalTest, PrintsBothFieldsAndTheCorrectlyRoundedSumAsDecimalAndBitPatternWithTheErrors)
 {
+  // Sums whose exact value is known: errors are 0 but for the phase π, where the double
+  // nearest to π is off by π - fl(π) = 1.2246467991473532e-16, 0.275766 of its ULP 2^-51.
+  const std::string ExactInExtended = "Amplitude error\t0 ULP\nPhase error\t0 ULP\n";
   struct TCase { std::vector<std::string> Arguments; std::string Out; };
   const TCase Cases[] = {
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"},
-       "Amplitude\t2\t0x4000:8000000000000000\nPhase\t0\t0x0000:0000000000000000\n"},
+       "Amplitude\t2\t0x4000:8000000000000000\nPhase\t0\t0x0000:0000000000000000\n"
+       "Correctly rounded amplitude\t2\t0x4000:8000000000000000\nCorrectly rounded phase\t0\t0x0000:0000000000000000\n" +
+           ExactInExtended},
       {{"eval", "Double", "Vemrix_MUN_IA32_3", "-1", "0", "0", "0"},
-       "Amplitude\t1\t0x3FF0000000000000\nPhase\t3.1415926535897931\t0x400921FB54442D18\n"},
+       "Amplitude\t1\t0x3FF0000000000000\nPhase\t3.1415926535897931\t0x400921FB54442D18\n"
+       "Correctly rounded amplitude\t1\t0x3FF0000000000000\nCorrectly rounded phase\t3.1415926535897931\t0x400921FB54442D18\n"
+       "Amplitude error\t0 ULP\nPhase error\t0.275766 ULP\n"},
       {{"eval", "Single", "Vemrix_BEX_IA32_1", "1", "0", "1", "0"},
-       "Amplitude\t2\t0x40000000\nPhase\t0\t0x00000000\n"},
+       "Amplitude\t2\t0x40000000\nPhase\t0\t0x00000000\n"
+       "Correctly rounded amplitude\t2\t0x40000000\nCorrectly rounded phase\t0\t0x00000000\n"
+       "Amplitude error\t0 ULP\nPhase error\t0 ULP\n"},
       {{"eval", "Extended", "Vemrix_RUV_Pas_1", "0", "0", "0", "0"},
-       "Amplitude\t0\t0x0000:0000000000000000\nPhase\t0\t0x0000:0000000000000000\n"},
+       "Amplitude\t0\t0x0000:0000000000000000\nPhase\t0\t0x0000:0000000000000000\n"
+       "Correctly rounded amplitude\t0\t0x0000:0000000000000000\nCorrectly rounded phase\t0\t0x0000:0000000000000000\n" +
+           ExactInExtended},
+      // A peer, as accuracy names it; an input that is not finite has no exact sum.
+      {{"eval", "Double", "SLEEF_u10", "inf", "0", "1", "0"},
+       "Amplitude\tinf\t0x7FF0000000000000\nPhase\tnan\t0x7FF8000000000000\n"
+       "Correctly rounded\tnone: an input is not finite\n"},
   };
   for (const TCase& Case : Cases) {
     const TProcessResult Result = Cli(Case.Arguments);
@@ -127,7 +142,7 @@ TEST(CliEvalTest, PrintsBothFieldsAsDecimalAndBitPatternInEachPrecision)
   }
 }
 
-// Reads the "Field<TAB>decimal<TAB>bits" lines of eval.
+// Reads the "Amplitude" and "Phase" lines of eval: "Field<TAB>decimal<TAB>bits".
 struct TPrintedField {
   std::string Decimal, Bits;
 };
@@ -137,7 +152,7 @@ std::vector<TPrintedField> PrintedFields(const std::string& Out)
   std::vector<TPrintedField> Fields;
   for (const std::string& Line : Split(Out, '\n')) {
     const std::vector<std::string> Parts = Split(Line, '\t');
-    if (Parts.size() == 3) Fields.push_back({Parts[1], Parts[2]});
+    if (Parts.size() == 3 && (Parts[0] == "Amplitude" || Parts[0] == "Phase")) Fields.push_back({Parts[1], Parts[2]});
   }
   return Fields;
 }
@@ -248,9 +263,11 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1"}, "YP is required", Eval},
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "9"}, "argument was not expected: 9", Eval},
       {{"eval", "Quad", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"}, "unknown precision 'Quad'", Eval},
-      {{"eval", "Extended", "Vemrix_XYZ_1", "1", "0", "1", "0"}, "no candidate 'Vemrix_XYZ_1' in Extended", Eval},
-      {{"eval", "Double", "Vemrix_RUV_IA32_3", "1", "0", "1", "0"}, "no candidate 'Vemrix_RUV_IA32_3' in Double", Eval},
-      {{"eval", "single", "Vemrix_MUN_IA32_1", "1", "0", "1", "0"}, "no candidate 'Vemrix_MUN_IA32_1' in Single", Eval},
+      {{"eval", "Extended", "Vemrix_XYZ_1", "1", "0", "1", "0"}, "no candidate or peer 'Vemrix_XYZ_1' in Extended", Eval},
+      {{"eval", "Double", "Vemrix_RUV_IA32_3", "1", "0", "1", "0"}, "no candidate or peer 'Vemrix_RUV_IA32_3' in Double", Eval},
+      {{"eval", "single", "Vemrix_MUN_IA32_1", "1", "0", "1", "0"}, "no candidate or peer 'Vemrix_MUN_IA32_1' in Single", Eval},
+      {{"eval", "Double", "std::complex<float>", "1", "0", "1", "0"}, "no candidate or peer 'std::complex<float>' in Double", Eval},
+      {{"eval", "Extended", "SLEEF_u10", "1", "0", "1", "0"}, "no candidate or peer 'SLEEF_u10' in Extended", Eval},
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "abc", "0", "1", "0"}, "XA 'abc' is not a number", Eval},
       {{"eval", "Double", "Vemrix_TOV_IA32_1", "1", "1.5x", "1", "0"}, "XP '1.5x' is not a number", Eval},
       {{"eval", "Single", "Vemrix_TOV_IA32_1", "1", "0", "", "0"}, "YA '' is not a number", Eval},

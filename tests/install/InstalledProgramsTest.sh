@@ -46,7 +46,8 @@ out=$(cd "$destdir" && run "$usr/bin/vemrix" --help) || fail "vemrix --help exit
 out=$(cd "$destdir" && run "$usr/bin/vemrix-cli" --version) || fail "vemrix-cli --version exited with $?"
 [ "$out" = "vemrix-cli $version" ] || fail "vemrix-cli --version printed '$out'"
 out=$(cd "$destdir" && run "$usr/bin/vemrix-cli" eval Double Vemrix_TOV_IA32_1 1 0 1 0) || fail "vemrix-cli eval exited with $?"
-[ "$out" = $'Amplitude\t2\t0x4000000000000000\nPhase\t0\t0x0000000000000000' ] || fail "vemrix-cli eval printed '$out'"
+[[ $out == $'Amplitude\t2\t0x4000000000000000\nPhase\t0\t0x0000000000000000\nCorrectly rounded amplitude\t2\t'* ]] ||
+  fail "vemrix-cli eval printed '$out'"
 
 [ $failures -eq 0 ] && echo "the installed files and programs are in place"
 exit $((failures > 0))

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FaultyFileCalls.h"
@@ -90,8 +91,21 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
     // A fault leaves a clean unit under the user's ("Single", "rmUp").
     EXPECT_EQ(X87GetControlWord(), 0x1872);
     EXPECT_TRUE(X87AllRegistersEmpty());
+
+    // A listener hears the same reason without a diagnosis of the caller's, before the line
+    // it explains is appended.
+    std::vector<std::pair<std::string, int>> Heard;
+    this->Context.ValidationFailed = [&](const std::string& Reason) {
+      Heard.emplace_back(Reason, this->Report.Count());
+    };
+    FunctionSelection(Precision).Choose(2);
+    TUnder::Selected() = Case.Routine;
+    const int LinesBefore = this->Report.Count();
+    EXPECT_FALSE(RunValidation(Precision, this->Context).Passed);
+    this->Context.ValidationFailed = nullptr;
+    EXPECT_EQ(Heard, (std::vector<std::pair<std::string, int>>{{DescribeFailure(Diagnosis), LinesBefore}}));
   }
-  EXPECT_EQ(this->Report.Count(), 2);
+  EXPECT_EQ(this->Report.Count(), 4);
 }
 
 // Stand-ins for the five sub-tests of a precision: each notes that it ran and passes unless
@@ -160,10 +174,14 @@ TEST_F(ValidationRunOfTheReferenceTest, PassesEveryCheckAndLeavesTheUsersSetting
   const uint16_t UsersWord = X87GetControlWord();
   const uint32_t UsersMxcsr = GetMxcsr();
   TValidationDiagnosis Diagnosis;
+  bool ListenerCalled = false;
+  Context.ValidationFailed = [&](const std::string&) { ListenerCalled = true; };
 
   const TReportLine Verdict = RunValidation(TPrecision::Extended, Context, &Diagnosis);
   EXPECT_TRUE(Verdict.Passed);
   EXPECT_EQ(Verdict.Reason, std::nullopt);
+  Context.ValidationFailed = nullptr;
+  EXPECT_FALSE(ListenerCalled) << "a pass has no reason to give";
 
   EXPECT_EQ(Report.AllLines(),
             std::vector<std::string>{std::string("Vemrix_RUV_Pas_1\tExtended\t") +
