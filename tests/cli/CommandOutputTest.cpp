@@ -127,8 +127,8 @@ TEST(CandidateChoiceTest, NoWordsAPrecisionNamesAndAFilterChooseFromTheLists)
       {{"Vemrix_XYZ"}, "no candidate 'Vemrix_XYZ'"},
       {{"Quad"}, "no candidate 'Quad'"},
   };
-  for (const auto& [Words, Message] : Wrong) EXPECT_EQ(TCandidateChoice{Words}.Check(), Message);
-  TCandidateChoice NothingLeft{{}, "^Nothing"}, NoPattern{{}, "("}, Deep{{}, std::string(100000, '(')};
+  for (const auto& [Words, Message] : Wrong) EXPECT_EQ((TCandidateChoice{Words, "", {}}.Check()), Message);
+  TCandidateChoice NothingLeft{{}, "^Nothing", {}}, NoPattern{{}, "(", {}}, Deep{{}, std::string(100000, '('), {}};
   EXPECT_EQ(NothingLeft.Check(), "no candidate matches --filter '^Nothing'");
   EXPECT_TRUE(Contains(NoPattern.Check().value_or(""), "is not a regular expression"));
   EXPECT_EQ(Deep.Check(), "--filter is longer than 256 characters") << "refused before it can exhaust the stack";
