@@ -185,22 +185,12 @@ TArgumentsError CheckEvalOptions(TEvalOptions& Options)
   if (TArgumentsError Error = ReadPrecision(Options.PrecisionText, Options.Precision)) return Error;
   if (!HasAccuracySubject(Options.Precision, Options.Name))
     return "no candidate or peer '" + Options.Name + "' in " + PrecisionWord(Options.Precision);
-  switch (Options.Precision) {
-    case TPrecision::Extended: return ReadInputs<long double>(Options);
-    case TPrecision::Double: return ReadInputs<double>(Options);
-    case TPrecision::Single: break;
-  }
-  return ReadInputs<float>(Options);
+  return VisitPrecision(Options.Precision, [&](auto P) { return ReadInputs<TFieldOf<decltype(P)>>(Options); });
 }
 
 int RunEval(const TEvalOptions& Options)
 {
-  switch (Options.Precision) {
-    case TPrecision::Extended: return EvalSubject<long double>(Options);
-    case TPrecision::Double: return EvalSubject<double>(Options);
-    case TPrecision::Single: break;
-  }
-  return EvalSubject<float>(Options);
+  return VisitPrecision(Options.Precision, [&](auto P) { return EvalSubject<TFieldOf<decltype(P)>>(Options); });
 }
 
 TCommandActions DefineEval(CLI::App& Command)
