@@ -352,12 +352,15 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 void TMainForm::closeEvent(QCloseEvent* Event)
 {
   if (Runs->IsRunning()) {
-    // The run ends at its next candidate, and the window closes then.
     Event->ignore();
     if (!Setup.ConfirmCloseDuringRun()) return;
-    CloseAfterRun = true;
-    Runs->StopBeforeClose();
-    return;
+    // The run may have ended while the question was open; then the window closes now.
+    if (Runs->IsRunning()) {
+      // The run ends at its next candidate, and the window closes then.
+      CloseAfterRun = true;
+      Runs->StopBeforeClose();
+      return;
+    }
   }
   FormClose();
   Event->accept();

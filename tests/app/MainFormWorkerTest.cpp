@@ -127,6 +127,33 @@ TEST_F(MainFormTest, CloseDuringARunAsksThenStopsItAndClosesWithoutASection)
   }
 }
 
+TEST_F(MainFormTest, ARunThatEndsWhileTheCloseQuestionIsOpenLeavesTheAnswerToDecide)
+{
+  for (const bool Confirmed : {false, true}) {
+    SCOPED_TRACE(Confirmed);
+    THeldKernels Kernels(1);
+    TMainForm& Window = MakeForm({}, [&](TMainFormSetup& Setup) {
+      // The user reads the question while the run ends behind it.
+      Setup.ConfirmCloseDuringRun = [&] {
+        Kernels.Release();
+        WaitForRun();
+        return Confirmed;
+      };
+    });
+    Window.show();
+    Child<QPushButton>("BenchmarkDoubleButton")->click();
+    Kernels.WaitUntilHeld();
+    Window.close();
+    EXPECT_EQ(Window.isVisible(), !Confirmed);
+    if (Confirmed) continue;
+    // A No is not kept for later: the next run ends with the window still open.
+    Child<QPushButton>("BenchmarkDoubleButton")->click();
+    WaitForRun();
+    EXPECT_TRUE(Window.isVisible());
+    EXPECT_EQ(Window.Report().Count(), 2);
+  }
+}
+
 // Stand-in double candidates for the control-word sub-test: under ("Single", "rmDown") one
 // traps (a division by zero, unmasked), the other masks overflow and returns.
 bool UnderSingleRmDown() { return (X87GetControlWord() & 0x0F00) == 0x0400; }
