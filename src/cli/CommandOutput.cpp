@@ -7,6 +7,7 @@
 
 #include "cli/CliCommands.h"
 #include "platform/Files.h"
+#include "report/TextForms.h"
 #include "sysinfo/CpuDescription.h"
 #include "sysinfo/ReportFileNames.h"
 #include "sysinfo/SystemInfoUnit.h"
@@ -26,7 +27,8 @@ std::string JoinedElements(const TRecord& List, const char* Separator)
 std::string TableText(const TRecord& Value, const TColumn& Column)
 {
   if (Value.is_null()) return "-";
-  if (Value.is_string()) return Value.get<std::string>();
+  // A table goes to a terminal, which would take a control character for a command.
+  if (Value.is_string()) return JsonEscapedControls(Value.get<std::string>());
   if (Value.is_number_float() && Column.Decimals >= 0) {
     char Text[64];
     std::snprintf(Text, sizeof Text, "%.*f", Column.Decimals, Value.get<double>());

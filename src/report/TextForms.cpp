@@ -14,6 +14,27 @@ std::string PrintableText(std::string_view Text)
   return Printable;
 }
 
+std::string JsonEscapedControls(std::string_view Text)
+{
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string Escaped;
+  Escaped.reserve(Text.size());
+  for (const char Character : Text) {
+    const auto Byte = static_cast<unsigned char>(Character);
+    switch (Byte) {
+      case '\b': Escaped += "\\b"; break;
+      case '\f': Escaped += "\\f"; break;
+      case '\n': Escaped += "\\n"; break;
+      case '\r': Escaped += "\\r"; break;
+      case '\t': Escaped += "\\t"; break;
+      default:
+        if (Byte < 0x20 || Byte == 0x7F) Escaped += {'\\', 'u', '0', '0', Hex[Byte >> 4], Hex[Byte & 0xF]};
+        else Escaped += Character;
+    }
+  }
+  return Escaped;
+}
+
 namespace {
 
 std::string CsvField(const std::string& Text)

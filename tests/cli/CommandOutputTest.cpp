@@ -79,6 +79,10 @@ TEST(CommandOutputTest, TheTableAlignsNumbersRightAndTextLeftBetweenPreambleAndS
   Results.Preamble = Results.Summary = {};
   Results.Records = {{{"name", "Vendor"}, {"value", "Intel (4)"}}};
   EXPECT_EQ(FormatTable(Results), "Vendor: Intel (4)\n");
+  // A brand string holds what the processor's maker put there; a terminal must not take it
+  // for commands. CSV and JSON carry it as it is, in their own quoting.
+  Results.Records = {{{"name", "Brand"}, {"value", "Intel\x01(R)\x1B[2J\r\n\t\b\f\x7F \xC2\xAE"}}};
+  EXPECT_EQ(FormatTable(Results), "Brand: Intel\\u0001(R)\\u001b[2J\\r\\n\\t\\b\\f\\u007f \xC2\xAE\n");
 }
 
 TEST(CommandOutputTest, JsonIsOneObjectWithProgramVersionMachineWarningsAndResults)
