@@ -5,6 +5,7 @@
 #include "cli/BenchCommand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "cli/ProgressMeter.h"
 #include "platform/ProcessorAffinity.h"
 #include "session/Session.h"
+#include "stats/SampleSummary.h"
 #include "sysinfo/CpuDescription.h"
 
 namespace {
@@ -26,13 +28,6 @@ struct TBenchOptions {
   std::optional<int> Processor;
   TOutputOptions Output;
 };
-
-double Median(std::vector<int32_t> Values)
-{
-  std::sort(Values.begin(), Values.end());
-  const size_t Middle = Values.size() / 2;
-  return Values.size() % 2 ? Values[Middle] : (double(Values[Middle - 1]) + Values[Middle]) / 2;
-}
 
 TRecord NumberOrNull(bool Known, auto Value) { return Known ? TRecord(Value) : TRecord(); }
 
@@ -190,10 +185,9 @@ double TBenchMeasurement::NsPerCall() const
 
 double TBenchMeasurement::SpreadPercent() const
 {
-  if (Totals.empty()) return 0;
-  const auto [Min, Max] = std::minmax_element(Totals.begin(), Totals.end());
-  const double Mean = (double(*Min) + *Max) / 2;
-  return Mean == 0 ? 0 : 100 * (double(*Max) - *Min) / Mean;
+  const std::vector<double> Values(Totals.begin(), Totals.end());
+  const double Percent = RangePercent(Values);
+  return std::isnan(Percent) ? 0 : Percent;
 }
 
 std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandidate>& Candidates, int Repetitions,
@@ -257,7 +251,7 @@ TCommandResults BenchResults(const std::vector<TBenchMeasurement>& Measurements,
       const bool Any = !M.Totals.empty();
       Record["totals"] = M.Totals;
       Record["min"] = NumberOrNull(Any, Any ? *std::min_element(M.Totals.begin(), M.Totals.end()) : 0);
-      Record["median"] = NumberOrNull(Any, Any ? Median(M.Totals) : 0);
+      Record["median"] = NumberOrNull(Any, Any ? Median(std::vector<double>(M.Totals.begin(), M.Totals.end())) : 0);
       Record["max"] = NumberOrNull(Any, Any ? *std::max_element(M.Totals.begin(), M.Totals.end()) : 0);
       Record["spread_percent"] = NumberOrNull(Any, M.SpreadPercent());
     }
