@@ -5,6 +5,7 @@
 #include "cli/BenchCommand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "cli/ProgressMeter.h"
 #include "platform/ProcessorAffinity.h"
 #include "session/Session.h"
+#include "stats/SampleSummary.h"
 #include "sysinfo/CpuDescription.h"
 
 namespace {
@@ -27,19 +29,12 @@ struct TBenchOptions {
   TOutputOptions Output;
 };
 
-double Median(std::vector<int32_t> Values)
-{
-  std::sort(Values.begin(), Values.end());
-  const size_t Middle = Values.size() / 2;
-  return Values.size() % 2 ? Values[Middle] : (double(Values[Middle - 1]) + Values[Middle]) / 2;
-}
-
 TRecord NumberOrNull(bool Known, auto Value) { return Known ? TRecord(Value) : TRecord(); }
 
 // The columns of the records; the repetition columns only when there are repetitions.
-std::vector<TColumn> BenchColumns(bool Repeated)
+std::vector<TField> BenchColumns(bool Repeated)
 {
-  std::vector<TColumn> Columns = {
+  std::vector<TField> Columns = {
       {"precision", "Precision"},
       {"name", "Name"},
       {"alignment_digit", "Digit"},
@@ -132,7 +127,7 @@ int RunBench(const TBenchOptions& Options)
       Options.Candidates.Chosen, Options.Repetitions, Options.Processor, Session.Context(), &Progress);
   ReleaseBenchData();
 
-  TCommandResults Results = BenchResults(Measurements, ClockHz, Options.Repetitions);
+  TOutputDocument Results = BenchResults(Measurements, ClockHz, Options.Repetitions);
   Results.Warnings = Warnings;
   if (!WriteResults(BenchCommand, Options.Output, Results)) return 1;
   const bool AnyFailed = std::any_of(Measurements.begin(), Measurements.end(), [](const TBenchMeasurement& M) {
@@ -190,10 +185,9 @@ double TBenchMeasurement::NsPerCall() const
 
 double TBenchMeasurement::SpreadPercent() const
 {
-  if (Totals.empty()) return 0;
-  const auto [Min, Max] = std::minmax_element(Totals.begin(), Totals.end());
-  const double Mean = (double(*Min) + *Max) / 2;
-  return Mean == 0 ? 0 : 100 * (double(*Max) - *Min) / Mean;
+  const std::vector<double> Values(Totals.begin(), Totals.end());
+  const double Percent = RangePercent(Values);
+  return std::isnan(Percent) ? 0 : Percent;
 }
 
 std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandidate>& Candidates, int Repetitions,
@@ -222,12 +216,13 @@ std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandid
   return Measurements;
 }
 
-TCommandResults BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions)
+TOutputDocument BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions)
 {
   const bool Repeated = Repetitions > 1;
-  TCommandResults Results;
-  Results.Columns = BenchColumns(Repeated);
-  Results.Preamble = BenchPreamble(ClockHz, Repetitions);
+  TOutputDocument Results;
+  TTable& Table = Results.Tables.emplace_back();
+  Table.Fields = BenchColumns(Repeated);
+  Results.Notes = BenchPreamble(ClockHz, Repetitions);
   Results.Summary = BenchSummary(Measurements, Repeated);
 
   std::optional<double> Fastest[3];
@@ -257,11 +252,11 @@ TCommandResults BenchResults(const std::vector<TBenchMeasurement>& Measurements,
       const bool Any = !M.Totals.empty();
       Record["totals"] = M.Totals;
       Record["min"] = NumberOrNull(Any, Any ? *std::min_element(M.Totals.begin(), M.Totals.end()) : 0);
-      Record["median"] = NumberOrNull(Any, Any ? Median(M.Totals) : 0);
+      Record["median"] = NumberOrNull(Any, Any ? Median(std::vector<double>(M.Totals.begin(), M.Totals.end())) : 0);
       Record["max"] = NumberOrNull(Any, Any ? *std::max_element(M.Totals.begin(), M.Totals.end()) : 0);
       Record["spread_percent"] = NumberOrNull(Any, M.SpreadPercent());
     }
-    Results.Records.push_back(std::move(Record));
+    Table.Records.push_back(std::move(Record));
   }
   return Results;
 }
