@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionGroupBox>
 
 #include <map>
@@ -131,6 +134,30 @@ TEST_F(MainFormTest, AtEveryDesktopFontFrom8To16PointsEveryTextIsWholeAndTheList
   }
   QApplication::setFont(ProgramFont);
   EXPECT_GT(ItemPixels[16], ItemPixels[9]);  // and it grows with the desktop's
+}
+
+TEST_F(MainFormTest, OnAScreenSmallerThanTheDrawingTheClientAreaScrollsAndTheStatusBarStays)
+{
+  // The test application's second screen: 1920 x 1200 at scale factor 2.
+  const QList<QScreen*> Screens = QGuiApplication::screens();
+  const auto Small = std::find_if(Screens.begin(), Screens.end(), [](QScreen* S) { return S->name() == "Small"; });
+  ASSERT_NE(Small, Screens.end());
+  TMainForm& Window = MakeForm();
+  Window.show();
+  Window.setScreen(*Small);
+  Window.move((*Small)->availableGeometry().topLeft());
+  QCoreApplication::processEvents();
+
+  EXPECT_TRUE((*Small)->availableGeometry().contains(Window.frameGeometry())) << Window.frameGeometry().height();
+  Window.showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_LE(Window.height(), (*Small)->availableGeometry().height());
+  const QWidget* Status = Child<QWidget>("RunStatusBar");
+  EXPECT_TRUE(Status->isVisible());
+  EXPECT_LE(Status->mapTo(&Window, QPoint(0, Status->height())).y(), Window.height());
+  // The drawing keeps its height and scrolls; the extra width goes to the report as ever.
+  EXPECT_EQ(Child<QWidget>("ClientArea")->height(), 576);
+  EXPECT_GT(Child<QScrollArea>("ClientScrollArea")->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MainFormTest, MenusCarryTheRunsAndTheirShortcuts)
