@@ -11,6 +11,7 @@
 
 #include "chart/BarChart.h"
 #include "cli/CliCommands.h"
+#include "compare/BenchResultsReader.h"
 #include "compare/ComparisonFormats.h"
 #include "compare/MachineComparison.h"
 #include "platform/Files.h"
@@ -102,7 +103,7 @@ int RunCompare(const TCompareCommandOptions& Options)
 {
   std::vector<TReportFile> Files;
   try {
-    for (const std::string& Path : Options.Files) Files.push_back(ReadReportFile(Path));
+    for (const std::string& Path : Options.Files) Files.push_back(ReadComparedFile(Path));
   } catch (const TReportFileError& Error) {
     return Fail(Error.what());
   }
