@@ -16,7 +16,7 @@
 #include "accuracy/AccuracyRun.h"
 #include "accuracy/SleefPeers.h"
 #include "accuracy/StdComplexPeers.h"
-#include "numeric/FloatingPointControl.h"
+#include "sysinfo/ProgramStart.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void PrintSummary()
 
 int main(int argc, char** argv)
 {
-  LoadStartControlWord();
+  StartProgram();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RegisterPrecision<long double>();

@@ -10,7 +10,7 @@
 
 #include "HarnessCheck.h"
 #include "benchmark/BenchData.h"
-#include "numeric/FloatingPointControl.h"
+#include "sysinfo/ProgramStart.h"
 
 namespace {
 
@@ -254,7 +254,7 @@ VEMRIX_BENCH_SUPPORT_FOR(float)
 
 int RunBenchProgram(int argc, char** argv, bool (*RegisterBenchmarks)())
 {
-  LoadStartControlWord();
+  StartProgram();
   InitBenchData();
   // The defaults go first, so that the same flags given on the command line override them.
   std::vector<char*> Arguments = {argv[0]};

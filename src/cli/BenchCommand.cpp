@@ -32,9 +32,9 @@ struct TBenchOptions {
 TRecord NumberOrNull(bool Known, auto Value) { return Known ? TRecord(Value) : TRecord(); }
 
 // The columns of the records; the repetition columns only when there are repetitions.
-std::vector<TColumn> BenchColumns(bool Repeated)
+std::vector<TField> BenchColumns(bool Repeated)
 {
-  std::vector<TColumn> Columns = {
+  std::vector<TField> Columns = {
       {"precision", "Precision"},
       {"name", "Name"},
       {"alignment_digit", "Digit"},
@@ -127,7 +127,7 @@ int RunBench(const TBenchOptions& Options)
       Options.Candidates.Chosen, Options.Repetitions, Options.Processor, Session.Context(), &Progress);
   ReleaseBenchData();
 
-  TCommandResults Results = BenchResults(Measurements, ClockHz, Options.Repetitions);
+  TOutputDocument Results = BenchResults(Measurements, ClockHz, Options.Repetitions);
   Results.Warnings = Warnings;
   if (!WriteResults(BenchCommand, Options.Output, Results)) return 1;
   const bool AnyFailed = std::any_of(Measurements.begin(), Measurements.end(), [](const TBenchMeasurement& M) {
@@ -216,12 +216,13 @@ std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandid
   return Measurements;
 }
 
-TCommandResults BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions)
+TOutputDocument BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions)
 {
   const bool Repeated = Repetitions > 1;
-  TCommandResults Results;
-  Results.Columns = BenchColumns(Repeated);
-  Results.Preamble = BenchPreamble(ClockHz, Repetitions);
+  TOutputDocument Results;
+  TTable& Table = Results.Tables.emplace_back();
+  Table.Fields = BenchColumns(Repeated);
+  Results.Notes = BenchPreamble(ClockHz, Repetitions);
   Results.Summary = BenchSummary(Measurements, Repeated);
 
   std::optional<double> Fastest[3];
@@ -255,7 +256,7 @@ TCommandResults BenchResults(const std::vector<TBenchMeasurement>& Measurements,
       Record["max"] = NumberOrNull(Any, Any ? *std::max_element(M.Totals.begin(), M.Totals.end()) : 0);
       Record["spread_percent"] = NumberOrNull(Any, M.SpreadPercent());
     }
-    Results.Records.push_back(std::move(Record));
+    Table.Records.push_back(std::move(Record));
   }
   return Results;
 }

@@ -31,4 +31,4 @@ std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandid
 
 // The records, the table's explanation of its columns (cycles in time-stamp counts at
 // ClockHz) and the summary line of each precision.
-TCommandResults BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions);
+TOutputDocument BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions);

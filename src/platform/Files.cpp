@@ -347,10 +347,21 @@ void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls)
     RaiseFileError("write", Path, errno);
 }
 
-void DeleteFileIfExists(const std::string& Path)
+std::optional<std::string> DeleteFileIfExists(const std::string& Path)
 {
-  std::error_code Ignored;
-  std::filesystem::remove(Path, Ignored);
+  try {
+    struct stat Status;
+    if (::lstat(Path.c_str(), &Status) != 0) {
+      if (errno == ENOENT) return std::nullopt;
+      RaiseFileError("delete", Path, errno);
+    }
+    // A directory or a device of that name is not a report file, whatever it is called.
+    if (!S_ISLNK(Status.st_mode)) RequireRegularFile("delete", Path, Status);
+    if (::unlink(Path.c_str()) != 0 && errno != ENOENT) RaiseFileError("delete", Path, errno);
+    return std::nullopt;
+  } catch (const TFileError& Error) {
+    return Error.what();
+  }
 }
 
 namespace {

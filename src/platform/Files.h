@@ -69,8 +69,10 @@ void ReplaceFile(const std::string& Path, const std::string& Content, TFileSyste
 // regular file), so that a long run can find out before it starts. Nothing is changed.
 void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls());
 
-// Deletes the file if it exists; a failure is ignored.
-void DeleteFileIfExists(const std::string& Path);
+// Deletes the regular file or the symbolic link (not its target) at Path, if there is one.
+// Anything else at the name (a directory, a FIFO, a device) stays. Nothing when the name is
+// free afterwards; otherwise the message that says what stays and why.
+std::optional<std::string> DeleteFileIfExists(const std::string& Path);
 
 // The running executable's file name without its directory, and its directory.
 std::string ExecutableFileName();

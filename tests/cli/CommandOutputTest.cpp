@@ -1,6 +1,6 @@
-// The commands' results as records and their three forms, without running real kernels or
-// sub-tests: the formats, the choice of candidates, the bench figures and the validation
-// summary, and the noise warnings from faked readings.
+// The commands' results as output documents, without running real kernels or sub-tests: the
+// choice of candidates, the bench figures and the validation summary, and the noise warnings
+// from faked readings.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -21,82 +21,6 @@ namespace {
 
 bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
-TCommandResults TwoColumnResults(std::vector<TRecord> Records)
-{
-  TCommandResults Results;
-  Results.Columns = {{"name", "Name"}, {"value", "Value", 2}};
-  Results.Records = std::move(Records);
-  return Results;
-}
-
-TEST(CommandOutputTest, CsvQuotesWhatWouldSplitAFieldAndNothingElse)
-{
-  struct TCase {
-    TRecord Value;
-    std::string Field;
-  };
-  const TCase Cases[] = {
-      {"plain", "plain"},
-      {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"two\nlines", "\"two\nlines\""},
-      {" padded", "\" padded\""},
-      {42, "42"},
-      {0.5, "0.5"},
-      {nullptr, ""},
-      {TRecord::array({243, 245}), "243 245"},
-  };
-  for (const TCase& Case : Cases) {
-    const std::string Csv = FormatCsv(TwoColumnResults({{{"name", "x"}, {"value", Case.Value}}}));
-    EXPECT_EQ(Csv, "name,value\nx," + Case.Field + "\n") << Case.Value.dump();
-  }
-}
-
-TEST(CommandOutputTest, AnObjectFieldBecomesOneCsvColumnPerKeyAndOneTableCell)
-{
-  TCommandResults Results;
-  Results.Columns = {{"name", "Name"}, {"reason", "Reason", -1, {"subtest", "message"}}};
-  Results.Records = {{{"name", "A"}, {"reason", nullptr}},
-                     {{"name", "B"}, {"reason", {{"subtest", "overflow"}, {"message", "returned, normally"}}}}};
-  EXPECT_EQ(FormatCsv(Results), "name,reason.subtest,reason.message\nA,,\nB,overflow,\"returned, normally\"\n");
-  EXPECT_EQ(FormatTable(Results), "Name  Reason\nA     -\nB     overflow: returned, normally\n");
-}
-
-TEST(CommandOutputTest, TheTableAlignsNumbersRightAndTextLeftBetweenPreambleAndSummary)
-{
-  TCommandResults Results =
-      TwoColumnResults({{{"name", "long name"}, {"value", 1.5}}, {{"name", "b"}, {"value", 12.25}}});
-  Results.Preamble = {"what it means"};
-  Results.Summary = {"2 rows"};
-  EXPECT_EQ(FormatTable(Results),
-            "what it means\n"
-            "Name       Value\n"
-            "long name   1.50\n"
-            "b          12.25\n"
-            "\n"
-            "2 rows\n");
-  Results.Layout = TTableLayout::Labelled;
-  Results.Preamble = Results.Summary = {};
-  Results.Records = {{{"name", "Vendor"}, {"value", "Intel (4)"}}};
-  EXPECT_EQ(FormatTable(Results), "Vendor: Intel (4)\n");
-}
-
-TEST(CommandOutputTest, JsonIsOneObjectWithProgramVersionMachineWarningsAndResults)
-{
-  TCommandResults Results = TwoColumnResults({{{"name", "a"}, {"value", 1}}});
-  Results.Warnings = {"busy"};
-  // A byte that is no UTF-8, as a processor's brand string may hold, must not stop the output.
-  const nlohmann::json Document = nlohmann::json::parse(FormatJson(Results, {"Tag", "CPU \xff", "Linux"}));
-  EXPECT_EQ(Document["program"], "vemrix-cli");
-  EXPECT_EQ(Document["version"], std::to_string(VEMRIX_VERSION_MAJOR) + "." + std::to_string(VEMRIX_VERSION_MINOR) +
-                                     "." + std::to_string(VEMRIX_VERSION_PATCH));
-  EXPECT_EQ(Document["machine"]["file_tag"], "Tag");
-  EXPECT_TRUE(Document["machine"]["processor"].get<std::string>().starts_with("CPU "));
-  EXPECT_EQ(Document["machine"]["os"], "Linux");
-  EXPECT_EQ(Document["warnings"], nlohmann::json::array({"busy"}));
-  EXPECT_EQ(Document["results"], nlohmann::json::parse(R"([{"name": "a", "value": 1}])"));
-}
-
 TEST(CandidateChoiceTest, NoWordsAPrecisionNamesAndAFilterChooseFromTheLists)
 {
   struct TCase {
@@ -114,6 +38,10 @@ TEST(CandidateChoiceTest, NoWordsAPrecisionNamesAndAFilterChooseFromTheLists)
       {{"Vemrix_RUV_IA32_3"}, "", 1, {TPrecision::Extended, 5}},
       {{}, "MUN_IA32_[34]$", 6, {TPrecision::Extended, 9}},
       {{"Double"}, "^Vemrix_BEX", 2, {TPrecision::Double, 10}},
+      // The classes, counts and alternatives that ordinary patterns use.
+      {{"Extended"}, "(RUV|TOV)_IA32_\\d$", 4, {TPrecision::Extended, 3}},
+      {{}, "^Vemrix_\\w{3}_PAS_\\d+$", 6, {TPrecision::Extended, 11}},
+      {{"Single"}, "_Pas_[12]$|BEX_P", 3, {TPrecision::Single, 0}},
   };
   for (const TCase& Case : Cases) {
     TCandidateChoice Choice{Case.Words, Case.Filter, {}};
@@ -130,6 +58,9 @@ TEST(CandidateChoiceTest, NoWordsAPrecisionNamesAndAFilterChooseFromTheLists)
   for (const auto& [Words, Message] : Wrong) EXPECT_EQ((TCandidateChoice{Words, "", {}}.Check()), Message);
   TCandidateChoice NothingLeft{{}, "^Nothing", {}}, NoPattern{{}, "(", {}}, Deep{{}, std::string(100000, '('), {}};
   EXPECT_EQ(NothingLeft.Check(), "no candidate matches --filter '^Nothing'");
+  // A backtracking matcher spins for minutes on this pattern; the test's timeout bounds it.
+  TCandidateChoice Pathological{{}, "(.*)*Q", {}};
+  EXPECT_EQ(Pathological.Check(), "no candidate matches --filter '(.*)*Q'");
   EXPECT_TRUE(Contains(NoPattern.Check().value_or(""), "is not a regular expression"));
   EXPECT_EQ(Deep.Check(), "--filter is longer than 256 characters") << "refused before it can exhaust the stack";
 }
@@ -194,10 +125,11 @@ TEST_F(BenchCommandTest, TheRecordsGiveEveryFigureAndAFailureGivesNone)
   TBenchMeasurement Single{TReportLine::Result("Vemrix_RUV_IA32_1", TPrecision::Single, "0", 90, 90, 180),
                            {8'002'000, 8'002'000},
                            {180, 180, 180}};
-  const TCommandResults Results = BenchResults({Fast, Slow, Failed, Single}, 2.5e9, 3);
+  const TOutputDocument Results = BenchResults({Fast, Slow, Failed, Single}, 2.5e9, 3);
 
-  ASSERT_EQ(Results.Records.size(), 4u);
-  const TRecord& F = Results.Records[0];
+  const std::vector<TRecord>& Records = Results.Tables.at(0).Records;
+  ASSERT_EQ(Records.size(), 4u);
+  const TRecord& F = Records[0];
   EXPECT_EQ(F["score1"], 100);
   EXPECT_EQ(F["total"], 210);
   EXPECT_DOUBLE_EQ(F["ns_per_call"].get<double>(), 1.0);
@@ -208,9 +140,9 @@ TEST_F(BenchCommandTest, TheRecordsGiveEveryFigureAndAFailureGivesNone)
   EXPECT_EQ(F["median"], 215.0);
   EXPECT_EQ(F["max"], 220);
   EXPECT_DOUBLE_EQ(F["spread_percent"].get<double>(), 100.0 * 10 / 215);
-  EXPECT_DOUBLE_EQ(Results.Records[1]["ratio_to_fastest"].get<double>(), 1.5);
-  EXPECT_DOUBLE_EQ(Results.Records[3]["ratio_to_fastest"].get<double>(), 1.0) << "against its own precision";
-  const TRecord& X = Results.Records[2];
+  EXPECT_DOUBLE_EQ(Records[1]["ratio_to_fastest"].get<double>(), 1.5);
+  EXPECT_DOUBLE_EQ(Records[3]["ratio_to_fastest"].get<double>(), 1.0) << "against its own precision";
+  const TRecord& X = Records[2];
   EXPECT_EQ(X["failed"], true);
   for (const char* Key : {"score1", "score2", "total", "ns_per_call", "cycles_per_call", "median"})
     EXPECT_TRUE(X[Key].is_null()) << Key;
@@ -221,33 +153,33 @@ TEST_F(BenchCommandTest, TheRecordsGiveEveryFigureAndAFailureGivesNone)
                                       "Single: fastest Vemrix_RUV_IA32_1, total 180, 2.00 ns per call; 1 benchmarked, "
                                       "0 failed; largest spread 0.0 % (Vemrix_RUV_IA32_1)"}));
   // The explanation is wrapped for a terminal; it is looked for across its line breaks.
-  std::string Table = FormatTable(Results);
+  std::string Table = RenderTable(Results);
   std::replace(Table.begin(), Table.end(), '\n', ' ');
   EXPECT_TRUE(Contains(Table, "Lower is faster"));
   EXPECT_TRUE(Contains(Table, "time-stamp counter")) << "the clock the cycles count";
   EXPECT_TRUE(Contains(Table, "2500.0 MHz"));
-  EXPECT_TRUE(Contains(FormatCsv(Results),
+  EXPECT_TRUE(Contains(RenderCsv(Results),
                        "precision,name,alignment_digit,score1,score2,total,ns_per_call,"
                        "cycles_per_call,ratio_to_fastest,failed,totals,min,median,max,spread_percent"));
-  EXPECT_FALSE(Contains(FormatCsv(BenchResults({Fast}, 2.5e9, 1)), "totals")) << "without repetitions";
+  EXPECT_FALSE(Contains(RenderCsv(BenchResults({Fast}, 2.5e9, 1)), "totals")) << "without repetitions";
 }
 
 TEST(ValidateCommandTest, EachVerdictCarriesItsReasonAndTheSummaryCountsBoth)
 {
   TReportLine Failed = TReportLine::Validation("Vemrix_MUN_IA32_2", TPrecision::Single, "C", false);
   Failed.Reason = TFailureReason{"reference sweep", "X = (1, 2), Y = (3, 4): Phase q = 0.5 exceeds T = 0.0001"};
-  const TCommandResults Results =
+  const TOutputDocument Results =
       ValidationResults({TReportLine::Validation("Vemrix_RUV_Pas_1", TPrecision::Extended, "4", true), Failed});
 
   EXPECT_EQ(Results.Summary, std::vector<std::string>{"1 passed, 1 failed"});
-  const nlohmann::json Document = nlohmann::json::parse(FormatJson(Results, {}));
+  const nlohmann::json Document = nlohmann::json::parse(RenderJson(Results, {}));
   EXPECT_EQ(Document["results"], nlohmann::json::parse(R"([
       {"precision": "Extended", "name": "Vemrix_RUV_Pas_1", "alignment_digit": "4", "verdict": "Passed", "reason": null},
       {"precision": "Single", "name": "Vemrix_MUN_IA32_2", "alignment_digit": "C", "verdict": "Failed",
        "reason": {"subtest": "reference sweep", "message": "X = (1, 2), Y = (3, 4): Phase q = 0.5 exceeds T = 0.0001"}}
   ])"));
-  EXPECT_TRUE(FormatCsv(Results).starts_with("precision,name,alignment_digit,verdict,reason.subtest,reason.message\n"));
-  EXPECT_TRUE(Contains(FormatTable(Results), "Failed   reference sweep: X = (1, 2), Y = (3, 4)"));
+  EXPECT_TRUE(RenderCsv(Results).starts_with("precision,name,alignment_digit,verdict,reason.subtest,reason.message\n"));
+  EXPECT_TRUE(Contains(RenderTable(Results), "Failed   reference sweep: X = (1, 2), Y = (3, 4)"));
 }
 
 TEST(NoiseWarningsTest, EachReadingWarnsOnlyWhereItApplies)

@@ -177,10 +177,9 @@ TEST_F(ReportFileTest, WritersAtTheSameTimeKeepEverySectionInTheOrderTheyWroteTh
   EXPECT_EQ(StrayEntriesBeside(FileName), std::vector<std::string>{});
 }
 
-// The early check and the append of one section, in a child process that has given up
-// root's right to write anything when WithoutRootsRights (and the tests run as root): the
-// message each raised, or an empty one, one per line.
-std::string CheckAndAppendInChild(const std::string& FileName, bool WithoutRootsRights)
+// What Work returns, run in a child process that has given up root's right to write anything
+// when WithoutRootsRights (and the tests run as root).
+std::string InChild(bool WithoutRootsRights, const std::function<std::string()>& Work)
 {
   int Output[2];
   if (::pipe(Output) != 0) return "<no pipe>";
@@ -191,20 +190,7 @@ std::string CheckAndAppendInChild(const std::string& FileName, bool WithoutRoots
     if (WithoutRootsRights && ::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
       ::_exit(2);
-    const auto MessageOf = [](const std::function<void()>& Step) -> std::string {
-      try {
-        Step();
-        return "";
-      } catch (const TFileError& Error) {
-        return Error.what();
-      }
-    };
-    TReportModel Report;
-    Report.Append("A\tDouble\t4\t1\t2\t3");
-    std::vector<std::string> ReportFileLines;
-    const std::string Messages =
-        MessageOf([&] { CheckFileCanBeReplaced(FileName); }) + "\n" +
-        MessageOf([&] { AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines); }) + "\n";
+    const std::string Messages = Work();
     const bool Sent = ::write(Output[1], Messages.data(), Messages.size()) == static_cast<ssize_t>(Messages.size());
     ::_exit(Sent ? 0 : 3);
   }
@@ -217,6 +203,27 @@ std::string CheckAndAppendInChild(const std::string& FileName, bool WithoutRoots
   ::waitpid(Child, &Status, 0);
   if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) return "<child failed>";
   return Messages;
+}
+
+// The early check and the append of one section in such a child: the message each raised, or
+// an empty one, one per line.
+std::string CheckAndAppendInChild(const std::string& FileName, bool WithoutRootsRights)
+{
+  return InChild(WithoutRootsRights, [&] {
+    const auto MessageOf = [](const std::function<void()>& Step) -> std::string {
+      try {
+        Step();
+        return "";
+      } catch (const TFileError& Error) {
+        return Error.what();
+      }
+    };
+    TReportModel Report;
+    Report.Append("A\tDouble\t4\t1\t2\t3");
+    std::vector<std::string> ReportFileLines;
+    return MessageOf([&] { CheckFileCanBeReplaced(FileName); }) + "\n" +
+           MessageOf([&] { AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines); }) + "\n";
+  });
 }
 
 mode_t ModeOf(const fs::path& Path)
@@ -331,6 +338,49 @@ TEST_F(ReportFileTest, EveryKindOfPlaceGetsTheSectionOrAClearErrorWithItsOldByte
     EXPECT_EQ(CheckAndAppendInChild(FileName, Case.WithoutRootsRights),
               Case.CheckError + "\n" + Case.AppendError + "\n");
     Case.ExpectAfter();
+    ::chmod(Directory.c_str(), 0755);
+  }
+}
+
+// "C" deletes a report file or a link of its name, never what else has the name, and says
+// when something stays. Run without root's rights, so that a wrong deletion through the link
+// to a device could not touch it.
+TEST_F(ReportFileTest, DeletionTakesOnlyFilesAndLinksAndSaysWhatStays)
+{
+  const fs::path Target = Directory / "target.txt";
+  const auto Error = [&](const std::string& Reason) { return "Cannot delete file \"" + FileName + "\": " + Reason; };
+  struct TDeleteCase {
+    const char* Place;
+    std::function<void()> Prepare;
+    mode_t DirectoryMode;
+    std::string Message;
+    bool NameStays;
+    bool LinksToTarget = false;
+  };
+  const TDeleteCase Cases[] = {
+      {"no file", [] {}, 0777, "", false},
+      {"a report file", [&] { ReplaceFile(FileName, "H0\r\n"); }, 0777, "", false},
+      {"a link to a file, which stays",
+       [&] {
+         ReplaceFile(Target.string(), "H0\r\n");
+         fs::create_symlink(Target, FileName);
+       },
+       0777, "", false, true},
+      {"a link to a device", [&] { fs::create_symlink("/dev/zero", FileName); }, 0777, "", false},
+      {"an empty directory", [&] { fs::create_directory(FileName); }, 0777, Error("Is a directory"), true},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(FileName.c_str(), 0666), 0); }, 0777, Error("Not a regular file"), true},
+      {"a file in a directory nobody may write", [&] { ReplaceFile(FileName, "H0\r\n"); }, 0755,
+       Error("Permission denied"), true},
+  };
+  for (const TDeleteCase& Case : Cases) {
+    SCOPED_TRACE(Case.Place);
+    fs::remove_all(Directory);
+    fs::create_directories(Directory);
+    Case.Prepare();
+    ::chmod(Directory.c_str(), Case.DirectoryMode);
+    EXPECT_EQ(InChild(true, [&] { return DeleteFileIfExists(FileName).value_or(""); }), Case.Message);
+    EXPECT_EQ(fs::exists(fs::symlink_status(FileName)), Case.NameStays);
+    EXPECT_EQ(fs::is_regular_file(Target), Case.LinksToTarget);
     ::chmod(Directory.c_str(), 0755);
   }
 }
