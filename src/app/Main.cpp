@@ -14,6 +14,7 @@
 #include "app/ProgramLook.h"
 #include "app/ProgramOptions.h"
 #include "platform/BrokenPipe.h"
+#include "platform/FileSizeLimit.h"
 #include "session/BatchProgress.h"
 #include "session/BatchSummary.h"
 #include "sysinfo/ProgramStart.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
 {
   StartProgram();
   IgnoreBrokenPipe();
+  IgnoreFileSizeLimitSignal();
   const TParameters Parameters = CommandLineParameters(argc, argv);
   // Help and version before anything else, so that they work without a display and never
   // start a run that a switch beside them asks for.
