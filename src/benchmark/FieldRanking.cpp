@@ -54,10 +54,15 @@ std::vector<TEndedBy> MeasureUntilDecided(TInterleavedRounds& Rounds, const std:
   const int64_t Start = NowNanoseconds();
   const auto OutOfTime = [&] { return double(NowNanoseconds() - Start) / 1e9 >= Goal.TimeLimitSeconds; };
   const TEndedBy Otherwise = Goal.TimeLimitSeconds > 0 ? TEndedBy::TimeLimit : TEndedBy::Repetitions;
+  int NextLook = std::max(Goal.MinimumRounds, Goal.FirstLook);
   while (true) {
     Rounds.MeasureRound();
-    if (AfterRound) AfterRound(Rounds.Rounds().size());
-    if (int(Rounds.Rounds().size()) < Goal.MinimumRounds) continue;
+    const int Measured = int(Rounds.Rounds().size());
+    if (AfterRound) AfterRound(Measured);
+    if (Measured < Goal.MinimumRounds) continue;
+    const bool Bounded = Goal.TimeLimitSeconds <= 0 || OutOfTime() || Measured >= Goal.MaximumRounds;
+    if (!Bounded && Measured < NextLook) continue;
+    NextLook = std::max(NextLook + 1, NextLook * 3 / 2);
 
     std::vector<std::vector<double>> Values;
     for (size_t Candidate = 0; Candidate < Field.size(); ++Candidate) Values.push_back(Rounds.NsPerCall(Candidate));
@@ -69,6 +74,6 @@ std::vector<TEndedBy> MeasureUntilDecided(TInterleavedRounds& Rounds, const std:
       AllDecided = AllDecided && (Decision || Ranking.Members.size() == 1);
       EndedBy.push_back(Decision.value_or(Ranking.Members.size() == 1 ? TEndedBy::Repetitions : Otherwise));
     }
-    if (AllDecided || OutOfTime() || int(Rounds.Rounds().size()) >= Goal.MaximumRounds) return EndedBy;
+    if (AllDecided || Bounded) return EndedBy;
   }
 }

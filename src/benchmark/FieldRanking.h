@@ -38,7 +38,8 @@ struct TRoundsGoal {
   int MaximumRounds = 2000;  // a bound on the memory the rounds keep
 };
 
-// Measures rounds until every precision's ranking is decided or the goal's bounds are reached,
+// Measures rounds until every precision's ranking is decided (judged at the goal's looks, and
+// once the minimum is reached) or the goal's bounds are reached,
 // and says per precision (in the order of RankByPrecision) what ended them: its decision, else
 // TimeLimit, or Repetitions when only the minimum was asked for. A precision of one candidate
 // has nothing to rank and waits for no decision. NowNanoseconds is the clock the time limit

@@ -103,6 +103,7 @@ class TInterleavedRounds {
 struct TFieldCandidate {
   TPrecision Precision;
   int Index;  // in the precision's list
+  bool operator==(const TFieldCandidate&) const = default;
 };
 
 class TCandidateBatches final : public TRoundInstruments {

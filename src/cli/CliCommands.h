@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark/InterleavedRounds.h"
 #include "candidates/CandidateRegistry.h"
 
 class TSession;
@@ -74,11 +75,7 @@ struct TCandidateArguments {
 };
 
 // A candidate by its place: the precision's list and the index in it.
-struct TChosenCandidate {
-  TPrecision Precision;
-  int Index;
-  bool operator==(const TChosenCandidate&) const = default;
-};
+using TChosenCandidate = TFieldCandidate;
 
 // The candidates a command over many runs: no word, every candidate of every precision; a
 // precision word (in any case), its list; names, those candidates, in the named precision or

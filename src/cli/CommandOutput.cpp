@@ -97,7 +97,7 @@ std::string FormatTable(const TCommandResults& Results)
     for (size_t I = 0; I < Shown.size(); ++I) {
       const TRecord& Value = FieldOf(Record, Shown[I]->Key);
       if (Value.is_number()) Numeric[I] = true;
-      Rows.back().push_back(TableText(Value, *Shown[I]));
+      Rows.back().push_back(Shown[I]->TableText ? Shown[I]->TableText(Record) : TableText(Value, *Shown[I]));
     }
   }
 
@@ -154,6 +154,7 @@ std::string FormatJson(const TCommandResults& Results, const TMachineDescription
       {"warnings", Results.Warnings},
       {"results", Results.Records},
   };
+  for (const auto& [Key, Value] : Results.TopLevel.items()) Document[Key] = Value;
   // Names and texts from the machine are not ours to trust as UTF-8.
   return Document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -23,6 +23,8 @@ struct TColumn {
   int Decimals = -1;    // a number with a fraction, in the table: this many decimals
   // A field whose value is an object (or null): its keys, each its own CSV column Key.Field.
   std::vector<std::string> Fields = {};
+  // The table's text of the field, when it is more than the value: read from the whole record.
+  std::function<std::string(const TRecord& Record)> TableText = {};
 };
 
 // What a table shows around its rows.
@@ -36,8 +38,9 @@ struct TCommandResults {
   std::vector<TRecord> Records;
   std::vector<std::string> Warnings;
   TTableLayout Layout = TTableLayout::Columns;
-  std::vector<std::string> Preamble;  // table only: lines before the rows, what they mean
-  std::vector<std::string> Summary;   // table only: lines after the rows
+  std::vector<std::string> Preamble;     // table only: lines before the rows, what they mean
+  std::vector<std::string> Summary;      // table only: lines after the rows
+  TRecord TopLevel = TRecord::object();  // JSON only: keys after "results"
 };
 
 // The machine as the report headers describe it.
@@ -55,7 +58,7 @@ std::string FormatTable(const TCommandResults& Results);
 // empty, a list as its elements separated by blanks.
 std::string FormatCsv(const TCommandResults& Results);
 // One object: "program", "version", "machine" ("file_tag", "processor", "os"), "warnings"
-// and "results", the records.
+// and "results", the records, then the results' own top-level keys.
 std::string FormatJson(const TCommandResults& Results, const TMachineDescription& Machine);
 
 // The --format and --out options every command that reports results takes.

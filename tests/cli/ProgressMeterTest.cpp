@@ -13,7 +13,8 @@ using namespace std::chrono_literals;
 struct TMeterUnderTest {
   explicit TMeterUnderTest(bool InPlace)
       : Meter(
-            1000, InPlace, [this](const std::string& Text) { Written.push_back(Text); }, [this] { return Time; })
+            1000, CountedProgress("accuracy", "inputs"), InPlace,
+            [this](const std::string& Text) { Written.push_back(Text); }, [this] { return Time; })
   {
   }
   void At(std::chrono::milliseconds Elapsed, std::uint64_t Finished)
