@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the shape of src/ from its sources alone:
-#   - the graph of #include "folder/..." lines between folders has no cycle;
+#   - every folder stands on a floor of src/Floors.txt, and no #include "folder/..." points
+#     to a higher floor; the folders of one floor include each other without a cycle;
 #   - Qt is included only by the front end in src/app/ (and a chart folder, should one come);
 #   - inline assembly appears only in src/platform/ and in numeric/X87.h, the x87 arithmetic
 #     the portable candidates and the judges are written with;
@@ -16,14 +17,32 @@ fail() { echo "$1"; failed=1; }
 
 sources=$(find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##' | sort)
 
-edges=$(for file in $sources; do
+# A folder's floor is the number of its line among the lines of Floors.txt that are not comments.
+declare -A floor_of
+floor=0
+while read -r line; do
+  case "$line" in '' | '#'*) continue ;; esac
+  floor=$((floor + 1))
+  for folder in $line; do floor_of[$folder]=$floor; done
+done <Floors.txt
+for folder in $(find . -mindepth 1 -maxdepth 1 -type d | sed 's#^\./##' | sort); do
+  [ -n "${floor_of[$folder]:-}" ] || fail "src/$folder stands on no floor of src/Floors.txt"
+done
+
+sideways=
+while IFS=: read -r file line text; do
   from=${file%%/*}
-  sed -n 's#^[[:space:]]*\#[[:space:]]*include[[:space:]]*"\([A-Za-z0-9_]*\)/.*#\1#p' "$file" |
-    while read -r to; do if [ "$to" != "$from" ]; then echo "$from $to"; fi; done
-done | sort -u)
+  [[ $text =~ \"([A-Za-z0-9_]+)/ ]] && to=${BASH_REMATCH[1]}
+  [ "$to" != "$from" ] && [ -n "${floor_of[$to]:-}" ] && [ -n "${floor_of[$from]:-}" ] || continue
+  if [ "${floor_of[$to]}" -gt "${floor_of[$from]}" ]; then
+    fail "include up the floors ($to above $from): $file:$line:$text"
+  elif [ "${floor_of[$to]}" -eq "${floor_of[$from]}" ]; then
+    sideways+="$from $to"$'\n'
+  fi
+done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[A-Za-z0-9_]+/' $sources || true)
 # tsort names the folders of a cycle on its error output.
-if ! loop=$(echo "$edges" | tsort 2>&1 >/dev/null) || [ -n "$loop" ]; then
-  fail "include cycle between folders of src/: $(echo "$loop" | sed 's/^tsort: //' | tr '\n' ' ')"
+if ! loop=$(printf '%s' "$sideways" | tsort 2>&1 >/dev/null) || [ -n "$loop" ]; then
+  fail "include cycle between folders of one floor: $(echo "$loop" | sed 's/^tsort: //' | tr '\n' ' ')"
 fi
 
 while IFS= read -r hit; do

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -29,9 +28,7 @@
 #include "benchmark/BenchmarkRuns.h"
 #include "benchmark/ResultsTable.h"
 #include "numeric/SelectionModel.h"
-#include "numeric/X87.h"
 #include "platform/Files.h"
-#include "platform/X87State.h"
 #include "report/ReportFile.h"
 #include "sysinfo/QuorvaneCPUID.h"
 #include "sysinfo/SystemInfoUnit.h"
@@ -60,8 +57,9 @@ TMainForm::TMainForm(TMainFormSetup GivenSetup, QWidget* Parent)
   Controls = CreateMainFormControls(*ClientArea, Session.Report());
   StatusBar = new TRunStatusBar(this);
   setStatusBar(StatusBar);
-  Session.Context().StopRequested = [this] { return StopWanted.load(); };
   CreateMenus();
+  Runs.emplace(Controls, *StatusBar, *RunMenu, *StopAction, Session,
+               [this](const std::optional<std::string>& Error) { RunFinished(Error); });
   ConnectHandlers();
   adjustSize();
   if (const QScreen* Screen = QGuiApplication::primaryScreen())
@@ -73,8 +71,6 @@ TMainForm::TMainForm(TMainFormSetup GivenSetup, QWidget* Parent)
     RestoreSettings();
   }
 }
-
-TMainForm::~TMainForm() { StopWanted = true; }
 
 void TMainForm::CreateMenus()
 {
@@ -104,7 +100,7 @@ void TMainForm::CreateMenus()
   for (QPushButton* Button : {Controls.ValidateAllButton, Controls.BenchmarkAllButton, Controls.BenchTestButton})
     AddClick(Run, Button->text(), Button);
   Run->addSeparator();
-  StopAction = Run->addAction(QStringLiteral("S&top"), this, &TMainForm::StopRun);
+  StopAction = Run->addAction(QStringLiteral("S&top"), this, [this] { Runs->StopRun(); });
   StopAction->setShortcut(QKeySequence(Qt::Key_Escape));
   StopAction->setEnabled(false);
   RunMenu = Run;
@@ -147,7 +143,7 @@ void TMainForm::ConnectHandlers()
   connect(Controls.CleanResultsButton, &QPushButton::clicked, this, &TMainForm::CleanResultsButtonClick);
   connect(Controls.ClearButton, &QPushButton::clicked, this, &TMainForm::ClearButtonClick);
   connect(Controls.CloseButton, &QPushButton::clicked, this, &QWidget::close);
-  connect(StatusBar, &TRunStatusBar::StopClicked, this, &TMainForm::StopRun);
+  connect(StatusBar, &TRunStatusBar::StopClicked, this, [this] { Runs->StopRun(); });
   connect(Controls.ReportTabs, &QTabBar::currentChanged, this, &TMainForm::ShowReportTab);
   connect(Controls.SaveReportSpeedButton, &QToolButton::clicked, this, &TMainForm::SaveReportSpeedButtonClick);
   connect(Controls.PrintReportSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintReportSpeedButtonClick);
@@ -196,33 +192,8 @@ void TMainForm::Guarded(const std::function<void()>& Work)
   }
 }
 
-void TMainForm::StartRun(TRunButton Run, std::function<void()> Job)
-{
-  if (Running) return;
-  Running = true;
-  StopWanted = false;
-  SetRunControlsEnabled(false);
-  const bool Stoppable =
-      Run == TRunButton::ValidateAll || Run == TRunButton::BenchmarkAll || Run == TRunButton::BenchTest;
-  const int AllCandidates = FunctionSelection(TPrecision::Extended).Count() +
-                            FunctionSelection(TPrecision::Double).Count() +
-                            FunctionSelection(TPrecision::Single).Count();
-  const int Candidates = Run == TRunButton::BenchTest ? (BenchTestRepeats + 1) * AllCandidates
-                         : Stoppable                  ? AllCandidates
-                                                      : 1;
-  // Each candidate adds its line to the report, so the lines added count the candidates done.
-  const int LinesBefore = int(Session.Report().Snapshot().size());
-  StatusBar->ShowRun(QLatin1String(IdleCaption(Run)), Candidates, Stoppable,
-                     [this, LinesBefore] { return int(Session.Report().Snapshot().size()) - LinesBefore; });
-  // The user's MXCSR is this thread's; the worker takes it on before the run.
-  Worker.Start(std::move(Job), GetMxcsr(), [this](const std::optional<std::string>& Error) { RunFinished(Error); });
-}
-
 void TMainForm::RunFinished(const std::optional<std::string>& Error)
 {
-  Running = false;
-  StatusBar->ShowIdle();
-  SetRunControlsEnabled(true);
   Controls.ReportView->ShowReport();
   RefreshChart();
   if (Error) Setup.ShowError(QString::fromLocal8Bit(Error->c_str()));
@@ -240,66 +211,47 @@ void TMainForm::ShowReportTab(int Tab)
 
 void TMainForm::RefreshChart() { Controls.Chart->ShowData(ReportChartData(Session.Report().Snapshot())); }
 
-void TMainForm::SetRunControlsEnabled(bool Enabled)
-{
-  for (TRunButton Run : {TRunButton::ValidateExtended, TRunButton::ValidateDouble, TRunButton::ValidateSingle,
-                         TRunButton::ValidateAll, TRunButton::BenchmarkExtended, TRunButton::BenchmarkDouble,
-                         TRunButton::BenchmarkSingle, TRunButton::BenchmarkAll, TRunButton::BenchTest})
-    Controls.RunButton(Run)->setEnabled(Enabled);
-  // What changes the report or the selections waits for the run's end as well.
-  Controls.ClearButton->setEnabled(Enabled);
-  Controls.CleanResultsButton->setEnabled(Enabled);
-  for (TSelectionRadioGroup* Group : Controls.SelectionGroups()) Group->setEnabled(Enabled);
-  for (QAction* Entry : RunMenu->actions()) Entry->setEnabled(Entry == StopAction ? !Enabled : Enabled);
-}
-
-void TMainForm::StopRun()
-{
-  if (!Running || !StatusBar->StopButton()->isEnabled()) return;
-  StopWanted = true;
-  StatusBar->ShowStopping();
-}
-
 void TMainForm::ValidateExtendedButtonClick()
 {
-  StartRun(TRunButton::ValidateExtended, [this] { ValidateExtended(Session.Context()); });
+  Runs->StartRun(TRunButton::ValidateExtended, [this] { ValidateExtended(Session.Context()); });
 }
 void TMainForm::ValidateDoubleButtonClick()
 {
-  StartRun(TRunButton::ValidateDouble, [this] { ValidateDouble(Session.Context()); });
+  Runs->StartRun(TRunButton::ValidateDouble, [this] { ValidateDouble(Session.Context()); });
 }
 void TMainForm::ValidateSingleButtonClick()
 {
-  StartRun(TRunButton::ValidateSingle, [this] { ValidateSingle(Session.Context()); });
+  Runs->StartRun(TRunButton::ValidateSingle, [this] { ValidateSingle(Session.Context()); });
 }
 void TMainForm::ValidateAllButtonClick()
 {
-  StartRun(TRunButton::ValidateAll, [this] { Setup.ValidateAll(Session.Context()); });
+  Runs->StartRun(TRunButton::ValidateAll, [this] { Setup.ValidateAll(Session.Context()); });
 }
 
 void TMainForm::BenchmarkExtendedButtonClick()
 {
-  StartRun(TRunButton::BenchmarkExtended, [this] { BenchmarkButtonClick(TPrecision::Extended, Session.Context()); });
+  Runs->StartRun(TRunButton::BenchmarkExtended,
+                 [this] { BenchmarkButtonClick(TPrecision::Extended, Session.Context()); });
 }
 void TMainForm::BenchmarkDoubleButtonClick()
 {
-  StartRun(TRunButton::BenchmarkDouble, [this] { BenchmarkButtonClick(TPrecision::Double, Session.Context()); });
+  Runs->StartRun(TRunButton::BenchmarkDouble, [this] { BenchmarkButtonClick(TPrecision::Double, Session.Context()); });
 }
 void TMainForm::BenchmarkSingleButtonClick()
 {
-  StartRun(TRunButton::BenchmarkSingle, [this] { BenchmarkButtonClick(TPrecision::Single, Session.Context()); });
+  Runs->StartRun(TRunButton::BenchmarkSingle, [this] { BenchmarkButtonClick(TPrecision::Single, Session.Context()); });
 }
 
 void TMainForm::BenchmarkAllButtonClick()
 {
   // Started by its button (a user's click or batch mode's) the run writes its file section.
   const bool ByButton = sender() != nullptr;
-  StartRun(TRunButton::BenchmarkAll, [this, ByButton] { Setup.BenchmarkAll(Session.Context(), ByButton); });
+  Runs->StartRun(TRunButton::BenchmarkAll, [this, ByButton] { Setup.BenchmarkAll(Session.Context(), ByButton); });
 }
 
 void TMainForm::BenchTestButtonClick()
 {
-  StartRun(TRunButton::BenchTest, [this] { BenchTest(Session.Context()); });
+  Runs->StartRun(TRunButton::BenchTest, [this] { BenchTest(Session.Context()); });
 }
 void TMainForm::CleanResultsButtonClick()
 {
@@ -399,13 +351,12 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 
 void TMainForm::closeEvent(QCloseEvent* Event)
 {
-  if (Running) {
+  if (Runs->IsRunning()) {
     // The run ends at its next candidate, and the window closes then.
     Event->ignore();
     if (!Setup.ConfirmCloseDuringRun()) return;
     CloseAfterRun = true;
-    StopWanted = true;
-    if (StatusBar->StopButton()->isEnabled()) StatusBar->ShowStopping();
+    Runs->StopBeforeClose();
     return;
   }
   FormClose();

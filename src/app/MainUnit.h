@@ -6,7 +6,6 @@
 #include <QMainWindow>
 
 #include <array>
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,7 +15,7 @@
 #include "app/MainFormRunView.h"
 #include "app/MainFormSetup.h"
 #include "app/QueuedRunView.h"
-#include "app/RunWorker.h"
+#include "app/RunControl.h"
 #include "app/WindowSettings.h"
 #include "session/Session.h"
 
@@ -35,9 +34,7 @@ class TMainForm : public QMainWindow {
  public:
   // Runs the start-up steps; raises the error that stopped them.
   explicit TMainForm(TMainFormSetup Setup, QWidget* Parent = nullptr);
-  // A run still going on is asked to stop, and waited for.
-  ~TMainForm() override;
-  bool IsRunning() const { return Running; }
+  bool IsRunning() const { return Runs->IsRunning(); }
 
   TReportModel& Report() { return Session.Report(); }
   TRunView& RunView() { return View; }
@@ -63,16 +60,11 @@ class TMainForm : public QMainWindow {
 
   // Runs a handler's work; whatever it raises is shown, and the window stays usable.
   void Guarded(const std::function<void()>& Work);
-  // Starts a run on the worker thread with the run controls disabled until it ends; what it
-  // raises is shown then. Nothing happens while another run goes on.
-  void StartRun(TRunButton Run, std::function<void()> Job);
+  // What a run raised is shown once it has ended.
   void RunFinished(const std::optional<std::string>& Error);
-  void SetRunControlsEnabled(bool Enabled);
   // Tab 0 shows the report, tab 1 its chart.
   void ShowReportTab(int Tab);
   void RefreshChart();
-  // The all-candidates runs end at their next candidate and write no file section.
-  void StopRun();
 
   // Handlers
   void ValidateExtendedButtonClick();
@@ -108,11 +100,9 @@ class TMainForm : public QMainWindow {
   TRunStatusBar* StatusBar = nullptr;
   QMenu* RunMenu = nullptr;
   QAction* StopAction = nullptr;
-  bool Running = false;
-  // Read by the run on the worker thread between candidates.
-  std::atomic<bool> StopWanted = false;
   bool EndAfterRun = false;    // a batch run ends the program when it ends without error
   bool CloseAfterRun = false;  // Close during a run closes once the run has stopped
-  // Last, so that it is gone, its run waited for, before what the run works on.
-  TRunWorker Worker;
+  // Last, so that it is gone, its run waited for, before what the run works on; made once
+  // the controls, the status bar and the menus it enables exist.
+  std::optional<TRunControl> Runs;
 };

@@ -132,20 +132,6 @@ TArgumentsError ReadPrecision(const std::string& Word, TPrecision& Precision)
   return std::nullopt;
 }
 
-void TCandidateArguments::Define(CLI::App& Command)
-{
-  Command.add_option("PRECISION", PrecisionText, "Extended, Double or Single, in any case")->required();
-  Command.add_option("NAME", Name, "The candidate, as 'vemrix-cli list' names it")->required();
-}
-
-TArgumentsError TCandidateArguments::Check()
-{
-  if (TArgumentsError Error = ReadPrecision(PrecisionText, Precision)) return Error;
-  Index = FindCandidate(Precision, Name);
-  if (Index < 0) return "no candidate '" + Name + "' in " + PrecisionWord(Precision);
-  return std::nullopt;
-}
-
 void TCandidateChoice::Define(CLI::App& Command)
 {
   Command.add_option("CANDIDATES", Words,

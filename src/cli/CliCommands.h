@@ -61,19 +61,6 @@ TArgumentsError CheckCliArguments(const TCliArguments& CommandLine);
 // The same with the message every command gives for a word that names none.
 TArgumentsError ReadPrecision(const std::string& Word, TPrecision& Precision);
 
-// The arguments PRECISION NAME that name one candidate, and what they name once checked.
-struct TCandidateArguments {
-  std::string PrecisionText;
-  std::string Name;
-  TPrecision Precision = TPrecision::Extended;
-  int Index = -1;  // in the precision's list
-
-  // Adds both as required arguments of Command.
-  void Define(CLI::App& Command);
-  // Finds the candidate, or says that the precision or the name is unknown.
-  TArgumentsError Check();
-};
-
 // A candidate by its place: the precision's list and the index in it.
 using TChosenCandidate = TFieldCandidate;
 

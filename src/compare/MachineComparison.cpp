@@ -7,6 +7,8 @@
 #include <set>
 #include <tuple>
 
+#include "stats/SampleSummary.h"
+
 namespace {
 
 using TState = TMeasurement::TState;
@@ -207,14 +209,13 @@ class TComparisonBuilder {
 
   static std::optional<double> Spread(const std::vector<TMeasurement>& Sections)
   {
-    std::vector<int32_t> Totals;
+    std::vector<double> Totals;
     for (const TMeasurement& Measurement : Sections)
       if (Measurement.State == TState::Measured) Totals.push_back(Measurement.Total);
     if (Totals.size() < 2) return std::nullopt;
-    const auto [Least, Most] = std::minmax_element(Totals.begin(), Totals.end());
-    const double Mean = (double(*Least) + double(*Most)) / 2;
-    if (Mean <= 0) return std::nullopt;
-    return 100 * (double(*Most) - double(*Least)) / Mean;
+    const double Percent = RangePercent(Totals);
+    if (std::isnan(Percent)) return std::nullopt;
+    return Percent;
   }
 
   void RankRows()
