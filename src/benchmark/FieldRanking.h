@@ -32,16 +32,19 @@ std::vector<TPrecisionRanking> RankByPrecision(const std::vector<TFieldCandidate
 std::optional<TEndedBy> Decided(const TPrecisionRanking& Ranking, double TargetCiPercent);
 
 struct TRoundsGoal {
-  int MinimumRounds = 2;         // measured whatever the rankings say
+  int MinimumRounds = 2;  // measured whatever the rankings say
+  // The rankings are first judged after this many rounds, then each time the rounds have grown
+  // by half: a test repeated after every round would, by chance alone, call a difference
+  // sooner or later.
+  int FirstLook = 20;
   double TimeLimitSeconds = 30;  // no round is begun after this much time; 0: MinimumRounds only
   double TargetCiPercent = 1;
   int MaximumRounds = 2000;  // a bound on the memory the rounds keep
 };
 
-// Measures rounds until every precision's ranking is decided (judged at the goal's looks, and
-// once the minimum is reached) or the goal's bounds are reached,
-// and says per precision (in the order of RankByPrecision) what ended them: its decision, else
-// TimeLimit, or Repetitions when only the minimum was asked for. A precision of one candidate
+// Measures rounds until every precision's ranking is decided (judged at the goal's looks) or the
+// goal's bounds are reached, and says per precision (in the order of RankByPrecision) what ended
+// them: its decision, else TimeLimit, or Repetitions when only the minimum was asked for. A precision of one candidate
 // has nothing to rank and waits for no decision. NowNanoseconds is the clock the time limit
 // counts on; AfterRound, when given, learns the rounds measured so far.
 std::vector<TEndedBy> MeasureUntilDecided(TInterleavedRounds& Rounds, const std::vector<TFieldCandidate>& Field,

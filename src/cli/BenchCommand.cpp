@@ -178,8 +178,8 @@ std::string SingleRunSummary(TPrecision Precision, const std::vector<const TBenc
 std::string EndedByText(TEndedBy EndedBy, const TRoundsGoal& Goal)
 {
   switch (EndedBy) {
-    case TEndedBy::Separated: return "the fastest group stood apart";
-    case TEndedBy::TargetCi: return Format("every ratio's interval was within %g %%", Goal.TargetCiPercent);
+    case TEndedBy::Separated: return "the fastest group stood apart from the next";
+    case TEndedBy::TargetCi: return Format("every ratio's interval within %g %%", Goal.TargetCiPercent);
     case TEndedBy::TimeLimit: return Format("the time limit (%g s)", Goal.TimeLimitSeconds);
     case TEndedBy::Repetitions: break;
   }
@@ -212,7 +212,7 @@ std::string RankedSummary(const TPrecisionRanking& Ranking, const std::vector<TB
   int Failed = 0;
   for (const size_t Position : Ranking.Members)
     if (Measurements[Position].Line.Kind != TReportLine::TKind::Result) ++Failed;
-  return Text + Format("%zu benchmarked, %d failed; the rounds ended with %s", Ranking.Members.size(), Failed,
+  return Text + Format("%zu benchmarked, %d failed; rounds ended: %s", Ranking.Members.size(), Failed,
                        EndedByText(EndedBy, Rounds.Goal).c_str());
 }
 

@@ -1,5 +1,6 @@
 #include "cli/ProgressMeter.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/OperatingSystem.h"
@@ -33,15 +34,16 @@ TProgressText CountedProgress(std::string Label, std::string Unit)
   return [Label, Unit](std::uint64_t Done, std::uint64_t Total, double Seconds, bool Finished) {
     const auto Count = [](std::uint64_t N) { return static_cast<unsigned long long>(N); };
     char Text[256];
+    // A slow rate, a few candidates a second, keeps a decimal.
+    const double Rate = Seconds > 0 ? Done / Seconds : 0.0;  // Seconds ≥ 2 and Done > 0 while running
+    const int Decimals = Rate < 10 && Rate != std::floor(Rate) ? 1 : 0;
     if (Finished)
-      std::snprintf(Text, sizeof Text, "%s: %llu %s in %s, %.0f %s/s", Label.c_str(), Count(Done), Unit.c_str(),
-                    DurationText(Seconds).c_str(), Seconds > 0 ? Done / Seconds : 0.0, Unit.c_str());
-    else {
-      const double Rate = Done / Seconds;  // Seconds ≥ 2 and Done > 0 while running
+      std::snprintf(Text, sizeof Text, "%s: %llu %s in %s, %.*f %s/s", Label.c_str(), Count(Done), Unit.c_str(),
+                    DurationText(Seconds).c_str(), Decimals, Rate, Unit.c_str());
+    else
       std::snprintf(Text, sizeof Text, "%s: %.0f %% (%llu of %llu %s), %.*f %s/s, %s left", Label.c_str(),
-                    100.0 * Done / Total, Count(Done), Count(Total), Unit.c_str(), Rate < 10 ? 1 : 0, Rate,
-                    Unit.c_str(), DurationText((Total - Done) / Rate).c_str());
-    }
+                    100.0 * Done / Total, Count(Done), Count(Total), Unit.c_str(), Decimals, Rate, Unit.c_str(),
+                    DurationText((Total - Done) / Rate).c_str());
     return std::string(Text);
   };
 }
