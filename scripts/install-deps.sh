@@ -9,7 +9,7 @@
 set -euo pipefail
 
 declare -A sets=(
-  [run]="g++ cmake make pkgconf
+  [run]="g++ cmake make pkgconf libfmt-dev
          qt6-base-dev qt6-svg-dev libgl-dev libglx-dev libvulkan-dev
          libcli11-dev nlohmann-json3-dev libmpfr-dev libgmp-dev libsleef-dev libboost-math-dev
          fonts-dejavu-core fonts-dejavu-extra"

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "accuracy/AccuracyColumns.h"
+#include "output/OutputFormats.h"
 #include "report/TextForms.h"
 
 namespace {

@@ -198,6 +198,7 @@ TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report)
   C.ChartArea->setObjectName(QStringLiteral("ChartArea"));
   C.ChartArea->setGeometry(C.ReportView->geometry());
   C.Chart = new TReportChart(C.ChartArea);
+  C.ChartArea->setWidgetResizable(true);
   C.ChartArea->setWidget(C.Chart);
   C.ChartArea->setFocusPolicy(Qt::ClickFocus);
   C.ChartArea->hide();

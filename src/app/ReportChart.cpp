@@ -28,24 +28,53 @@ TChartData ReportChartData(const std::vector<std::string>& ReportLines)
   return Data;
 }
 
+namespace {
+
+// Without bars there is only the line that says so.
+constexpr QSize NoBarsSize{320, 40};
+
+}  // namespace
+
 TReportChart::TReportChart(QWidget* Parent) : QWidget(Parent)
 {
   setObjectName(QStringLiteral("ReportChart"));
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);
+  // As wide as its pane, as high as the bars need at that width.
+  QSizePolicy Policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  Policy.setHeightForWidth(true);
+  setSizePolicy(Policy);
 }
 
 void TReportChart::ShowData(TChartData Data)
 {
   Shown = std::move(Data);
-  // Without bars there is only the line that says so.
-  const QSizeF Size = Shown.Points.empty() ? QSizeF(320, 40) : BarChartSize(Shown);
-  setMinimumSize(int(std::ceil(Size.width())), int(std::ceil(Size.height())));
-  resize(minimumSize());
+  updateGeometry();
   update();
 }
 
-QSize TReportChart::sizeHint() const { return minimumSize(); }
+QSize TReportChart::minimumSizeHint() const
+{
+  if (Shown.Points.empty()) return {NoBarsSize.width() / 2, NoBarsSize.height()};
+  // The narrowest width at which names, bars and totals still fit beside each other.
+  const QSizeF Narrowest = BarChartSize(Shown, 0);
+  return {int(std::ceil(Narrowest.width())), int(std::ceil(Narrowest.height()))};
+}
+
+QSize TReportChart::sizeHint() const
+{
+  if (Shown.Points.empty()) return NoBarsSize;
+  const QSizeF Size = BarChartSize(Shown);
+  return {int(std::ceil(Size.width())), int(std::ceil(Size.height()))};
+}
+
+bool TReportChart::hasHeightForWidth() const { return true; }
+
+int TReportChart::heightForWidth(int Width) const
+{
+  if (Shown.Points.empty()) return NoBarsSize.height();
+  return int(std::ceil(BarChartSize(Shown, Width).height()));
+}
 
 void TReportChart::paintEvent(QPaintEvent*)
 {
@@ -56,5 +85,5 @@ void TReportChart::paintEvent(QPaintEvent*)
                      QStringLiteral("No benchmark results in the report yet."));
     return;
   }
-  PaintBarChart(Painter, Shown);
+  PaintBarChart(Painter, Shown, width());
 }

@@ -1,5 +1,5 @@
 // The Chart tab: the current report's benchmark totals per precision as bars, drawn by the
-// same chart code as vemrix-cli compare --plot.
+// same chart code as vemrix-cli compare --plot, laid out anew for the width of its pane.
 #pragma once
 
 #include <QWidget>
@@ -20,6 +20,9 @@ class TReportChart final : public QWidget {
   void ShowData(TChartData Data);
   const TChartData& Data() const { return Shown; }
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int Width) const override;
 
  protected:
   void paintEvent(QPaintEvent* Event) override;

@@ -37,7 +37,16 @@ void TRunWorker::Start(std::function<void()> Job, uint32_t Mxcsr, TDone Done)
           Error = "Unknown error";
         }
         QMetaObject::invokeMethod(
-            this, [Done, Error] { Done(Error); }, Qt::QueuedConnection);
+            this,
+            [Done, Error] {
+              // The run may have changed the standing word (the control-word sub-test chooses
+              // the selections, a trap keeps the combination it arose under): the window's
+              // thread takes it on, so that the next choice there applies to the word the
+              // selections show.
+              LoadStandingControlWord(StandingControlWord);
+              Done(Error);
+            },
+            Qt::QueuedConnection);
       },
       Qt::QueuedConnection);
 }

@@ -22,7 +22,7 @@ class TRunWorker final : public QObject {
   ~TRunWorker() override;
 
   // Runs Job on the worker thread under StandingControlWord and Mxcsr; Done follows on this
-  // object's thread.
+  // object's thread, which has taken on the standing word the job left.
   void Start(std::function<void()> Job, uint32_t Mxcsr, TDone Done);
 
  private:

@@ -10,10 +10,12 @@
 
 namespace {
 
-// Wide enough for long candidate names beside bars that still compare well; printed, it fits
-// a page at about 150 dpi.
-constexpr double ChartWidth = 960;
 constexpr double Margin = 16;
+// The bars keep at least this much room beside the names and totals; a narrower chart is
+// drawn this wide and left to the viewer to scroll.
+constexpr double SmallestPlotWidth = 120;
+// Between tick labels, so that neighbours never touch.
+constexpr double TickLabelGap = 12;
 constexpr double BarHeight = 14, BarGap = 2, GroupGap = 10;
 constexpr double SwatchSize = 10;
 
@@ -33,10 +35,10 @@ QString Utf8(const std::string& Text) { return QString::fromUtf8(Text.data(), st
 
 QString TotalText(double Total) { return QString::number(Total, 'g', 10); }
 
-// The step between axis ticks: 1, 2 or 5 times a power of ten, about five ticks over Largest.
-double TickStep(double Largest)
+// The step between axis ticks: 1, 2 or 5 times a power of ten, about Ticks ticks over Largest.
+double TickStep(double Largest, double Ticks)
 {
-  const double Rough = Largest / 5;
+  const double Rough = Largest / Ticks;
   const double Power = std::pow(10.0, std::floor(std::log10(Rough)));
   for (double Factor : {1.0, 2.0, 5.0})
     if (Rough <= Factor * Power) return Factor * Power;
@@ -48,14 +50,13 @@ struct TPanel {
   std::vector<QString> Candidates;
   // Per candidate, per machine: the point's index in the data, when there is one.
   std::vector<std::vector<std::optional<size_t>>> Points;
-  double AxisMax = 1, Step = 1;
   double Top = 0;  // of the panel's title
 };
 
 // Where everything goes; the painting and the size come from the same walk.
 class TBarChartLayout {
  public:
-  explicit TBarChartLayout(const TChartData& Data)
+  TBarChartLayout(const TChartData& Data, double RequestedWidth)
       : Data(Data),
         TitleFont(ChartFont(16, true)),
         PanelFont(ChartFont(14, true)),
@@ -84,10 +85,10 @@ class TBarChartLayout {
       if (Slots.size() <= Series->second) Slots.resize(Series->second + 1);
       Slots[Series->second] = Index;
     }
-    Measure();
+    Measure(RequestedWidth);
   }
 
-  QSizeF Size() const { return {ChartWidth, Height}; }
+  QSizeF Size() const { return {Width, Height}; }
 
   void Paint(QPainter& Painter) const
   {
@@ -96,7 +97,7 @@ class TBarChartLayout {
     Painter.setRenderHint(QPainter::TextAntialiasing);
     Painter.setPen(TextColour);
     Painter.setFont(TitleFont);
-    Painter.drawText(QRectF(Margin, Margin, ChartWidth - 2 * Margin, 22), Qt::AlignLeft | Qt::AlignVCenter,
+    Painter.drawText(QRectF(Margin, Margin, Width - 2 * Margin, TitleHeight), Qt::AlignLeft | Qt::TextWordWrap,
                      Utf8(Data.Title));
     PaintLegend(Painter);
     for (const TPanel& Panel : Panels) PaintPanel(Painter, Panel);
@@ -106,12 +107,28 @@ class TBarChartLayout {
  private:
   double GroupHeight() const { return double(Machines.size()) * (BarHeight + BarGap) - BarGap; }
 
-  void Measure()
+  // Lines of Text in Font, wrapped at words into Width, as high as they are drawn.
+  static double WrappedHeight(const QFont& Font, double Width, const QString& Text)
   {
-    const QFontMetricsF Labels(LabelFont), Values(ValueFont);
+    return QFontMetricsF(Font).boundingRect(QRectF(0, 0, Width, 1e6), Qt::TextWordWrap, Text).height();
+  }
+
+  // The axis label sits under the bars, or under the whole chart when it is wider than they.
+  QRectF AxisLabelRect(double Top) const
+  {
+    const QString Label = Utf8(Data.ValueAxisLabel);
+    if (QFontMetricsF(AxisFont).horizontalAdvance(Label) <= PlotRight - PlotLeft)
+      return {PlotLeft, Top, PlotRight - PlotLeft, AxisLabelHeight};
+    return {Margin, Top, Width - 2 * Margin, AxisLabelHeight};
+  }
+
+  void Measure(double RequestedWidth)
+  {
+    const QFontMetricsF Labels(LabelFont), Values(ValueFont), Axis(AxisFont);
     double LabelWidth = 0, ValueWidth = Values.horizontalAdvance(QStringLiteral("failed"));
-    for (TPanel& Panel : Panels) {
-      double Largest = 0;
+    // One axis over every panel, so that a bar of one precision compares with another's.
+    double Largest = 0;
+    for (TPanel& Panel : Panels)
       for (size_t C = 0; C < Panel.Candidates.size(); ++C) {
         LabelWidth = std::max(LabelWidth, Labels.horizontalAdvance(Panel.Candidates[C]));
         for (const std::optional<size_t>& Point : Panel.Points[C])
@@ -121,20 +138,29 @@ class TBarChartLayout {
             ValueWidth = std::max(ValueWidth, Values.horizontalAdvance(TotalText(Total)));
           }
       }
-      if (Largest > 0 && std::isfinite(Largest)) {
-        Panel.Step = TickStep(Largest);
-        Panel.AxisMax = std::ceil(Largest / Panel.Step) * Panel.Step;
-      }
-    }
+    // A total at the axis's end keeps its label inside the chart.
+    const double RightOfPlot = ValueWidth + 6 + Margin;
     PlotLeft = Margin + LabelWidth + 10;
-    PlotRight = ChartWidth - Margin - ValueWidth - 6;
+    Width = std::max(RequestedWidth, PlotLeft + SmallestPlotWidth + RightOfPlot);
+    PlotRight = Width - RightOfPlot;
+    if (Largest > 0 && std::isfinite(Largest)) {
+      // As many ticks as fit their labels, up to five.
+      const double TickLabelWidth = Axis.horizontalAdvance(TotalText(Largest * 2)) + TickLabelGap;
+      Step = TickStep(Largest, std::clamp(std::floor((PlotRight - PlotLeft) / TickLabelWidth), 1.0, 5.0));
+      AxisMax = std::ceil(Largest / Step) * Step;
+    }
 
-    double Y = Margin + 22 + 8;
+    TitleHeight = std::max(22.0, WrappedHeight(TitleFont, Width - 2 * Margin, Utf8(Data.Title)));
+    const QString AxisLabel = Utf8(Data.ValueAxisLabel);
+    AxisLabelHeight = Axis.horizontalAdvance(AxisLabel) <= PlotRight - PlotLeft
+                          ? 16
+                          : std::max(16.0, WrappedHeight(AxisFont, Width - 2 * Margin, AxisLabel));
+    double Y = Margin + TitleHeight + 8;
     LegendTop = Y;
     Y += LegendRows() * 18 + 10;
     for (TPanel& Panel : Panels) {
       Panel.Top = Y;
-      Y += 24 + double(Panel.Candidates.size()) * (GroupHeight() + GroupGap) + 44;
+      Y += 24 + double(Panel.Candidates.size()) * (GroupHeight() + GroupGap) + 28 + AxisLabelHeight;
     }
     Height = Y;
   }
@@ -146,10 +172,10 @@ class TBarChartLayout {
     const QFontMetricsF Metrics(LabelFont);
     double X = Margin, Row = 0;
     for (size_t Series = 0; Series < Machines.size(); ++Series) {
-      const double Width = SwatchSize + 6 + Metrics.horizontalAdvance(Machines[Series]);
-      if (X > Margin && X + Width > ChartWidth - Margin) X = Margin, ++Row;
+      const double ItemWidth = SwatchSize + 6 + Metrics.horizontalAdvance(Machines[Series]);
+      if (X > Margin && X + ItemWidth > Width - Margin) X = Margin, ++Row;
       Visit(Series, X, LegendTop + Row * 18);
-      X += Width + 18;
+      X += ItemWidth + 18;
     }
   }
 
@@ -169,8 +195,7 @@ class TBarChartLayout {
       Painter.setBrush(ChartSeriesColour(Series));
       Painter.drawEllipse(QRectF(X, Y + 4, SwatchSize, SwatchSize));
       Painter.setPen(TextColour);
-      Painter.drawText(QRectF(X + SwatchSize + 6, Y, ChartWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                       Machines[Series]);
+      Painter.drawText(QRectF(X + SwatchSize + 6, Y, Width, 18), Qt::AlignLeft | Qt::AlignVCenter, Machines[Series]);
     });
   }
 
@@ -178,22 +203,22 @@ class TBarChartLayout {
   {
     Painter.setFont(PanelFont);
     Painter.setPen(TextColour);
-    Painter.drawText(QRectF(Margin, Panel.Top, ChartWidth - 2 * Margin, 20), Qt::AlignLeft | Qt::AlignVCenter,
+    Painter.drawText(QRectF(Margin, Panel.Top, Width - 2 * Margin, 20), Qt::AlignLeft | Qt::AlignVCenter,
                      Panel.Precision);
     const double BarsTop = Panel.Top + 24;
     const double BarsBottom = BarsTop + double(Panel.Candidates.size()) * (GroupHeight() + GroupGap) - GroupGap;
-    const double Scale = (PlotRight - PlotLeft) / Panel.AxisMax;
+    const double Scale = (PlotRight - PlotLeft) / AxisMax;
 
     // Grid and tick labels first, so that the bars cover the grid.
     Painter.setFont(AxisFont);
-    for (double Tick = 0; Tick <= Panel.AxisMax * (1 + 1e-9); Tick += Panel.Step) {
+    for (double Tick = 0; Tick <= AxisMax * (1 + 1e-9); Tick += Step) {
       const double X = PlotLeft + Tick * Scale;
       Painter.setPen(QPen(Tick == 0 ? AxisColour : GridColour, 1));
       Painter.drawLine(QPointF(X, BarsTop - 4), QPointF(X, BarsBottom + 4));
       Painter.setPen(AxisColour);
       Painter.drawText(QRectF(X - 40, BarsBottom + 6, 80, 16), Qt::AlignHCenter | Qt::AlignTop, TotalText(Tick));
     }
-    Painter.drawText(QRectF(PlotLeft, BarsBottom + 22, PlotRight - PlotLeft, 16), Qt::AlignHCenter | Qt::AlignTop,
+    Painter.drawText(AxisLabelRect(BarsBottom + 22), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                      Utf8(Data.ValueAxisLabel));
 
     for (size_t C = 0; C < Panel.Candidates.size(); ++C) {
@@ -209,11 +234,11 @@ class TBarChartLayout {
         const double Top = GroupTop + double(Series) * (BarHeight + BarGap);
         double End = PlotLeft;
         if (Total && std::isfinite(*Total)) {
-          End = PlotLeft + std::clamp(*Total, 0.0, Panel.AxisMax) * Scale;
+          End = PlotLeft + std::clamp(*Total, 0.0, AxisMax) * Scale;
           Painter.fillRect(QRectF(PlotLeft, Top, End - PlotLeft, BarHeight), ChartSeriesColour(Series));
         }
         Painter.setPen(TextColour);
-        Painter.drawText(QRectF(End + 4, Top, ChartWidth, BarHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        Painter.drawText(QRectF(End + 4, Top, Width - End - 4, BarHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          Total ? TotalText(*Total) : QStringLiteral("failed"));
       }
     }
@@ -223,14 +248,19 @@ class TBarChartLayout {
   QFont TitleFont, PanelFont, LabelFont, ValueFont, AxisFont;
   std::vector<TPanel> Panels;
   std::vector<QString> Machines;
-  double PlotLeft = 0, PlotRight = 0, LegendTop = 0, Height = 0;
+  double Width = 0, PlotLeft = 0, PlotRight = 0, LegendTop = 0, Height = 0;
+  double TitleHeight = 22, AxisLabelHeight = 16;
+  double AxisMax = 1, Step = 1;
 };
 
 }  // namespace
 
-QSizeF BarChartSize(const TChartData& Data) { return TBarChartLayout(Data).Size(); }
+QSizeF BarChartSize(const TChartData& Data, double Width) { return TBarChartLayout(Data, Width).Size(); }
 
-void PaintBarChart(QPainter& Painter, const TChartData& Data) { TBarChartLayout(Data).Paint(Painter); }
+void PaintBarChart(QPainter& Painter, const TChartData& Data, double Width)
+{
+  TBarChartLayout(Data, Width).Paint(Painter);
+}
 
 QColor ChartSeriesColour(size_t Index)
 {

@@ -210,9 +210,9 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
     return 1;
   }
   if (Options.Output.Format == TOutputFormat::Json) {
-    TCommandResults Results;
-    for (const nlohmann::ordered_json& Row : AccuracyJsonResults(Result)) Results.Records.push_back(Row);
-    return WriteResults(AccuracyCommand, Options.Output, Results) ? 0 : 1;
+    TTable Rows;
+    for (const nlohmann::ordered_json& Row : AccuracyJsonResults(Result)) Rows.Records.push_back(Row);
+    return WriteResults(AccuracyCommand, Options.Output, {.Tables = {Rows}}) ? 0 : 1;
   }
   // A shard is only ever written to be merged, so never as the table.
   if (Options.Output.Format == TOutputFormat::Csv || Result.Shards > 0)

@@ -71,7 +71,7 @@ std::string IntervalText(const TRecord& Interval, int Decimals)
 
 // The columns of the records; the repetition columns only when there are repetitions, and the
 // paired rounds' columns after today's, so that readers of the old ones find them in place.
-std::vector<TColumn> BenchColumns(bool Repeated)
+std::vector<TField> BenchColumns(bool Repeated)
 {
   if (!Repeated)
     return {
@@ -115,14 +115,14 @@ std::vector<TColumn> BenchColumns(bool Repeated)
       {"median", ""},
       {"max", ""},
       {"spread_percent", ""},
-      {"ns_per_call_ci", "ns/call 95 %", -1, {}, Interval("ns_per_call_ci", 2)},
+      {"ns_per_call_ci", "ns/call 95 %", -1, {}, {}, Interval("ns_per_call_ci", 2)},
       {"core_cycles_per_call", "core cycles/call", 1},
       {"core_cycles_ci", "", -1},
       {"median_total", "Median total", 1},
       {"total_ci", ""},
       {"iqr_percent", "IQR %", 1},
-      {"samples", "", -1, {"totals", "ns_per_call"}},
-      {"ratio_ci", "x fastest 95 %", -1, {}, Interval("ratio_ci", 3)},
+      {"samples", "", -1, {}, {"totals", "ns_per_call"}},
+      {"ratio_ci", "x fastest 95 %", -1, {}, {}, Interval("ratio_ci", 3)},
       {"p_value_vs_fastest", "p", 3},
       {"fastest_group", ""},
   };
@@ -352,7 +352,7 @@ int RunBench(const TBenchOptions& Options)
   }
   ReleaseBenchData();
 
-  TCommandResults Results = BenchResults(Measurements, ClockHz, Options.Repetitions, Rounds ? &*Rounds : nullptr);
+  TOutputDocument Results = BenchResults(Measurements, ClockHz, Options.Repetitions, Rounds ? &*Rounds : nullptr);
   // The warnings of the run itself come after it, on standard error too; the JSON keeps all.
   PrintWarnings(BenchCommand, Results.Warnings);
   Results.Warnings.insert(Results.Warnings.begin(), Warnings.begin(), Warnings.end());
@@ -470,12 +470,13 @@ std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandid
   return Measurements;
 }
 
-TCommandResults BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions,
+TOutputDocument BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions,
                              const TRoundsRecord* Rounds)
 {
-  TCommandResults Results;
-  Results.Columns = BenchColumns(Rounds != nullptr);
-  Results.Preamble = BenchPreamble(ClockHz, Repetitions, Rounds);
+  TOutputDocument Results;
+  TTable& Table = Results.Tables.emplace_back();
+  Table.Fields = BenchColumns(Rounds != nullptr);
+  Results.Notes = BenchPreamble(ClockHz, Repetitions, Rounds);
 
   if (!Rounds) {
     std::optional<double> Fastest[3];
@@ -497,7 +498,7 @@ TCommandResults BenchResults(const std::vector<TBenchMeasurement>& Measurements,
       const bool Measured = M.Line.Kind == TReportLine::TKind::Result;
       const double Ns = Measured ? M.NsPerCall() : 0;
       const std::optional<double> FastestNs = Fastest[static_cast<int>(M.Line.Precision)];
-      Results.Records.push_back({
+      Table.Records.push_back({
           {"precision", PrecisionWord(M.Line.Precision)},
           {"name", M.Line.Name},
           {"alignment_digit", M.Line.AlignmentDigit},
@@ -565,7 +566,7 @@ TCommandResults BenchResults(const std::vector<TBenchMeasurement>& Measurements,
         {"p_value_vs_fastest", C.PValueVsFastest ? TRecord(*C.PValueVsFastest) : TRecord()},
         {"fastest_group", Measured && C.InFastestGroup},
     };
-    Results.Records.push_back(std::move(Record));
+    Table.Records.push_back(std::move(Record));
   }
 
   TRecord Summary = TRecord::array();
@@ -592,7 +593,7 @@ TCommandResults BenchResults(const std::vector<TBenchMeasurement>& Measurements,
         Format("The median total has no 95 %% interval from %d repetitions: --repetitions %d gives one.", Repetitions,
                Enough));
   Results.Warnings = AfterRunWarnings(Rankings, Measurements, *Rounds);
-  Results.TopLevel = {{"summary", Summary}, {"method", MethodRecord(*Rounds)}};
+  Results.JsonOnly = {{"summary", Summary}, {"method", MethodRecord(*Rounds)}};
   return Results;
 }
 

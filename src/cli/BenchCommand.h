@@ -54,5 +54,5 @@ struct TRoundsRecord {
 // The records, the table's explanation of its columns (time-stamp cycles at ClockHz), the
 // summary of each precision and what the run leaves to warn about. With repetitions, Rounds
 // holds what the paired rounds measured, and every figure that ranks comes from them.
-TCommandResults BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions,
+TOutputDocument BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions,
                              const TRoundsRecord* Rounds = nullptr);

@@ -10,7 +10,7 @@
 namespace {
 
 template <class TFunc>
-void AddCandidates(TPrecision Precision, std::span<const TCandidate<TFunc>> Candidates, TCommandResults& Results)
+void AddCandidates(TPrecision Precision, std::span<const TCandidate<TFunc>> Candidates, TTable& Results)
 {
   int Index = 0;
   for (const TCandidate<TFunc>& Candidate : Candidates)
@@ -32,12 +32,12 @@ TCommandActions DefineList(CLI::App& Command)
       "these fields precision, index, name, alignment_digit.",
       "--out could not be written");
   return {{}, [Output] {
-            TCommandResults Results;
-            Results.Columns = {
+            TTable Results;
+            Results.Fields = {
                 {"precision", "Precision"}, {"index", "Index"}, {"name", "Name"}, {"alignment_digit", "Digit"}};
             for (TPrecision Precision : AllPrecisions)
               VisitPrecision(Precision, [&](auto P) { AddCandidates(Precision, Candidates<P()>(), Results); });
-            return WriteResults(ListCommand, *Output, Results) ? 0 : 1;
+            return WriteResults(ListCommand, *Output, {.Tables = {Results}}) ? 0 : 1;
           }};
 }
 

@@ -89,11 +89,12 @@ int RunSysinfo(const TSysinfoOptions& Options)
     const TProcessorInfo Info = Dump ? IdentifyProcessor(*Dump) : ProcessorInfo;
     const TBenchTarget Target = Dump ? ChooseBenchTarget(Info) : BenchTarget;
     const TLabelledLines Lines = SystemLines(Processor, Info, Target);
-    TCommandResults Results;
-    Results.Columns = {{"label", "Label"}, {"value", "Value"}};
+    TTable Results;
+    Results.Fields = {{"label", "Label"}, {"value", "Value"}};
     Results.Layout = TTableLayout::Labelled;
     for (const auto& [Label, Text] : Lines) Results.Records.push_back({{"label", Label}, {"value", Text}});
-    return WriteResults(SysinfoCommand, Options.Output, Results, [&] { return MachineOf(Lines); }) ? 0 : 1;
+    return WriteResults(SysinfoCommand, Options.Output, {.Tables = {Results}}, [&] { return MachineOf(Lines); }) ? 0
+                                                                                                                 : 1;
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "vemrix-cli sysinfo: %s\n", Error.what());
     return 1;

@@ -64,23 +64,24 @@ TCommandActions DefineValidate(CLI::App& Command)
 
 }  // namespace
 
-TCommandResults ValidationResults(const std::vector<TReportLine>& Verdicts)
+TOutputDocument ValidationResults(const std::vector<TReportLine>& Verdicts)
 {
-  TCommandResults Results;
-  Results.Columns = {{"precision", "Precision"},
-                     {"name", "Name"},
-                     {"alignment_digit", "Digit"},
-                     {"verdict", "Verdict"},
-                     {"reason", "Reason", -1, {"subtest", "message"}}};
+  TOutputDocument Results;
+  TTable& Table = Results.Tables.emplace_back();
+  Table.Fields = {{"precision", "Precision"},
+                  {"name", "Name"},
+                  {"alignment_digit", "Digit"},
+                  {"verdict", "Verdict"},
+                  {.Key = "reason", .Caption = "Reason", .Parts = {"subtest", "message"}}};
   int Passed = 0;
   for (const TReportLine& Verdict : Verdicts) {
     TRecord Reason;  // null
     if (Verdict.Reason) Reason = {{"subtest", Verdict.Reason->SubTest}, {"message", Verdict.Reason->Message}};
-    Results.Records.push_back({{"precision", PrecisionWord(Verdict.Precision)},
-                               {"name", Verdict.Name},
-                               {"alignment_digit", Verdict.AlignmentDigit},
-                               {"verdict", Verdict.Passed ? "Passed" : "Failed"},
-                               {"reason", std::move(Reason)}});
+    Table.Records.push_back({{"precision", PrecisionWord(Verdict.Precision)},
+                             {"name", Verdict.Name},
+                             {"alignment_digit", Verdict.AlignmentDigit},
+                             {"verdict", Verdict.Passed ? "Passed" : "Failed"},
+                             {"reason", std::move(Reason)}});
     Passed += Verdict.Passed;
   }
   Results.Summary = {std::to_string(Passed) + " passed, " + std::to_string(Verdicts.size() - Passed) + " failed"};

@@ -8,4 +8,4 @@
 #include "report/ReportLine.h"
 
 // A record per verdict, with the reason of a failure, and the summary "N passed, M failed".
-TCommandResults ValidationResults(const std::vector<TReportLine>& Verdicts);
+TOutputDocument ValidationResults(const std::vector<TReportLine>& Verdicts);

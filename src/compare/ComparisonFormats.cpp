@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "output/OutputFormats.h"
 #include "report/TextForms.h"
 
 namespace {

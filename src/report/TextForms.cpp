@@ -13,25 +13,3 @@ std::string PrintableText(std::string_view Text)
   }
   return Printable;
 }
-
-namespace {
-
-std::string CsvField(const std::string& Text)
-{
-  if (Text.find_first_of(",\"\r\n") == std::string::npos) return Text;
-  std::string Quoted = "\"";
-  for (char C : Text) Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
-  return Quoted + '"';
-}
-
-}  // namespace
-
-std::string CsvLine(const std::vector<std::string>& Fields)
-{
-  std::string Line;
-  for (const std::string& Field : Fields) {
-    if (&Field != &Fields.front()) Line += ',';
-    Line += CsvField(Field);
-  }
-  return Line + '\n';
-}

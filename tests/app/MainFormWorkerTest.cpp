@@ -9,6 +9,8 @@
 #include "MainFormTestSupport.h"
 #include "benchmark/BenchmarkAll.h"
 #include "numeric/FloatingPointControl.h"
+#include "validation/ValidationRuns.h"
+#include "validation/ValidationSuite.h"
 
 namespace {
 
@@ -122,6 +124,83 @@ TEST_F(MainFormTest, CloseDuringARunAsksThenStopsItAndClosesWithoutASection)
     EXPECT_EQ(fs::exists(Window.BenchmarkFileName()), !Confirmed);
     fs::remove(Window.BenchmarkFileName());
     SelectFirstCandidates();
+  }
+}
+
+// Stand-in double candidates for the control-word sub-test: under ("Single", "rmDown") one
+// traps (a division by zero, unmasked), the other masks overflow and returns.
+bool UnderSingleRmDown() { return (X87GetControlWord() & 0x0F00) == 0x0400; }
+void TrapsUnderSingleRmDown(const TPolarComplexD&, const TPolarComplexD&, TPolarComplexD& Z)
+{
+  if (UnderSingleRmDown()) {
+    volatile long double Zero = 0;
+    volatile long double Quotient = 1 / Zero;
+    (void)Quotient;
+  }
+  Z = {0, 0};
+}
+void MasksOverflowUnderSingleRmDown(const TPolarComplexD&, const TPolarComplexD&, TPolarComplexD& Z)
+{
+  if (UnderSingleRmDown()) X87LoadControlWord(X87GetControlWord() | 0x0008);
+  Z = {0, 0};
+}
+
+bool Passes(TValidationDiagnosis*) { return true; }
+
+// The double list selects Candidate, and its validation runs the real control-word sub-test
+// alone.
+class TControlWordSubTestOnly {
+ public:
+  explicit TControlWordSubTestOnly(TVemrixFuncD Candidate) : Saved(ValidationSuite(TPrecision::Double))
+  {
+    ValidationSuite(TPrecision::Double) = {Passes, Passes, Passes, CheckControlWordD, Passes};
+    DoubleFunctionSelection().SetHandler([Candidate] { VemrixFuncD = Candidate; });
+    DoubleFunctionSelection().RunHandler();
+  }
+  ~TControlWordSubTestOnly()
+  {
+    ValidationSuite(TPrecision::Double) = Saved;
+    DoubleFunctionSelection().SetHandler(SelectDoubleFunction);
+    DoubleFunctionSelection().RunHandler();
+  }
+
+ private:
+  TValidationSuite Saved;
+};
+
+TEST_F(MainFormTest, AfterTheControlWordSubTestTheWindowsWordAgreesWithTheSelections)
+{
+  struct TCase {
+    const char* Name;
+    TVemrixFuncD Candidate;
+    int ShownPrecision, ShownRounding;  // what the selections show after the run
+    uint16_t AfterRmUp;                 // the word after a click on "rmUp", bit 6 masked out
+  };
+  const TCase Cases[] = {
+      // The trap leaves the combination it arose under chosen: "Single" and "rmDown".
+      {"trap", TrapsUnderSingleRmDown, 0, 1, 0x1832},
+      // The changed word is the one the user's items are chosen again on, mask and all.
+      {"changed mask", MasksOverflowUnderSingleRmDown, 2, 0, 0x1B3A},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TControlWordSubTestOnly StandIn(Case.Candidate);
+    MakeForm();
+    Child<QPushButton>("ValidateDoubleButton")->click();
+    WaitForRun();
+    ASSERT_EQ(Form->Report().Count(), 1);
+    EXPECT_TRUE(Form->Report().Line(0).ends_with("\tFailed")) << Form->Report().Line(0);
+    EXPECT_EQ(Checked("Set8087PrecisionRadioGroup"), Case.ShownPrecision);
+    EXPECT_EQ(Checked("SetRoundModeRadioGroup"), Case.ShownRounding);
+    EXPECT_EQ(X87GetControlWord(), StandingControlWord);
+
+    ClickItem("SetRoundModeRadioGroup", 2);
+    EXPECT_EQ(ControlWordWithoutReservedBit(), Case.AfterRmUp);
+    EXPECT_EQ(X87GetControlWord(), StandingControlWord);
+    Form.reset();
+    PrecisionSelection().Choose(2);
+    RoundingSelection().Choose(0);
+    LoadStartControlWord();
   }
 }
 

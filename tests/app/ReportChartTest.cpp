@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include "MainFormTestSupport.h"
@@ -64,6 +65,27 @@ TEST_F(MainFormTest, TheChartTabShowsTheReportsTotalsAfterEachRun)
   Tabs->setCurrentIndex(0);
   EXPECT_TRUE(Child<QWidget>("ReportRichEdit")->isVisible());
   EXPECT_FALSE(Child<QScrollArea>("ChartArea")->isVisible());
+}
+
+TEST_F(MainFormTest, TheChartTakesItsPanesWidthAtEveryWindowSize)
+{
+  TMainForm& Window = MakeForm();
+  for (const char* Line : {"Vemrix_TOV_IA32_1\tExtended\t4\t1200\t1230\t2430",
+                           "Vemrix_RUV_Pas_1\tDouble\t4\t100\t100\t200", "Vemrix_BEX_IA32_1\tSingle\t8\t90\t91\t181"})
+    Window.Report().Append(Line);
+  Window.show();
+  Child<QTabBar>("ReportTabs")->setCurrentIndex(1);
+  auto* Area = Child<QScrollArea>("ChartArea");
+  auto* Chart = Child<TReportChart>("ReportChart");
+  const QSize Smallest = Window.minimumSize();
+  for (const QSize Size : {Smallest, Smallest + QSize(800, 300), Smallest}) {
+    SCOPED_TRACE(Size.width());
+    Window.resize(Size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Chart->width(), Area->viewport()->width());
+    EXPECT_EQ(Area->horizontalScrollBar()->maximum(), 0);               // nothing to scroll to the side for
+    EXPECT_GE(Chart->height(), Chart->heightForWidth(Chart->width()));  // all its bars in reach
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// vemrix-screenshot FILE.png: the main window after a few real runs, as the README shows it.
-// Runs on Qt's offscreen platform, so it needs no display.
+// vemrix-screenshot FILE.png: the main window after a few real runs, as the README shows it,
+// with the report's lines on standard output. Runs on Qt's offscreen platform, so it needs no
+// display. Writes no picture when a run failed to leave its line.
 #include <QApplication>
 #include <QPixmap>
 #include <QPushButton>
@@ -31,15 +32,36 @@ int main(int argc, char** argv)
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Settings.path());
   TMainFormSetup Setup = ProgramSetup({});
   Setup.Sleep = [](std::chrono::milliseconds) {};  // the picture needs no waits
+  // No one is there to answer a message box: an error is told and makes no picture.
+  bool Failed = false;
+  Setup.ShowError = [&Failed](const QString& Message) {
+    std::fprintf(stderr, "vemrix-screenshot: %s\n", qPrintable(Message));
+    Failed = true;
+  };
   TMainForm Window(std::move(Setup));
   Window.show();
+  // The runs go on the worker thread: each is waited for, so that the picture shows what they
+  // wrote, and none is refused as starting while another goes on.
   for (const char* Button : {"ValidateExtendedButton", "ValidateDoubleButton", "BenchmarkExtendedButton",
-                             "BenchmarkDoubleButton", "BenchmarkDoubleButton", "BenchmarkSingleButton"})
+                             "BenchmarkDoubleButton", "BenchmarkDoubleButton", "BenchmarkSingleButton"}) {
     Window.findChild<QPushButton*>(QLatin1String(Button))->click();
+    while (Window.IsRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
   QApplication::processEvents();
-
-  const bool Saved = Window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
+  // A window without its lines is no picture of the program at work.
+  const std::vector<std::string> Lines = Window.Report().Snapshot();
+  for (const std::string& Line : Lines) std::printf("%s\n", Line.c_str());
+  int Status = 0;
+  if (Failed) {
+    Status = 1;
+  } else if (Lines.size() != 6) {
+    std::fprintf(stderr, "vemrix-screenshot: the runs left %zu report lines, not 6; no picture written\n",
+                 Lines.size());
+    Status = 1;
+  } else if (!Window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    std::fprintf(stderr, "vemrix-screenshot: cannot write %s\n", argv[1]);
+    Status = 1;
+  }
   ReleaseBenchData();
-  if (!Saved) std::fprintf(stderr, "vemrix-screenshot: cannot write %s\n", argv[1]);
-  return Saved ? 0 : 1;
+  return Status;
 }

@@ -1,8 +1,10 @@
 // Bar charts as files: the SVG is well-formed and holds one bar per candidate and machine, as
-// long as its total; the PNG decodes at twice the chart's size.
+// long as its total on one axis for all precisions; the PNG decodes at twice the chart's size;
+// laid out for any width, the chart draws nothing outside the size it gives.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -80,11 +82,13 @@ TEST(BarChartTest, TheSvgHoldsOneBarPerCandidateAndMachineAsLongAsItsTotal)
   ASSERT_EQ(Dothan.size(), 3u);  // A, B, C
   ASSERT_EQ(Yonah.size(), 2u);   // A, C: its failure of B has no bar
   ASSERT_EQ(Merom.size(), 2u);   // A, B
-  // Within a panel the bars share one scale: Dothan's B is twice its A, Merom's A a quarter.
+  // All bars share one scale, across the precisions too: Dothan's B is twice its A, Merom's A
+  // a quarter, Dothan's C of the other panel three times.
   EXPECT_NEAR(Dothan[1].Width / Dothan[0].Width, 2.0, 1e-3);
   EXPECT_NEAR(Yonah[0].Width / Dothan[0].Width, 0.5, 1e-3);
   EXPECT_NEAR(Merom[0].Width / Dothan[0].Width, 0.25, 1e-3);
   EXPECT_NEAR(Merom[1].Width / Dothan[0].Width, 4.0, 1e-3);
+  EXPECT_NEAR(Dothan[2].Width / Dothan[0].Width, 3.0, 1e-3);
   // Every bar is as thick as the others.
   for (const auto& Bars : {Dothan, Yonah, Merom})
     for (const TSvgRect& Bar : Bars) EXPECT_DOUBLE_EQ(Bar.Height, Dothan[0].Height);
@@ -105,6 +109,46 @@ TEST(BarChartTest, ThePngDecodesAtTwiceTheChartsSize)
   for (int Y = 0; Y < Image.height() && !Found; ++Y)
     for (int X = 0; X < Image.width() && !Found; ++X) Found = Image.pixelColor(X, Y) == ChartSeriesColour(0);
   EXPECT_TRUE(Found);
+}
+
+// The rectangle that holds every pixel Image has that is not white.
+QRect InkBounds(const QImage& Image)
+{
+  QRect Ink;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X)
+      if (Image.pixel(X, Y) != qRgb(255, 255, 255)) Ink |= QRect(X, Y, 1, 1);
+  return Ink;
+}
+
+TEST(BarChartTest, LaidOutForAWidthTheChartTakesItAndDrawsNothingOutsideItsSize)
+{
+  // Long titles, the longest candidate name, and a total with many digits at the axis's end.
+  TChartData Data = Sample();
+  Data.Title = "Benchmark totals of the report (lower is faster), three machines compared";
+  Data.ValueAxisLabel = "total: score 1 + score 2, the fastest of the report's results";
+  Data.Points.push_back({"Single", "Vemrix_TOV_IA32_1", "Dothan", 1234567});
+  // Drawing a file first makes the application object that painting text needs.
+  ASSERT_FALSE(RenderBarChart(Data, TChartFileFormat::Svg).empty());
+  const double Narrowest = BarChartSize(Data, 0).width();
+  EXPECT_GT(Narrowest, 200);
+  EXPECT_LT(Narrowest, 370);
+  for (const double Width : {0.0, 250.0, 370.0, 960.0, 1800.0}) {
+    SCOPED_TRACE(Width);
+    const QSizeF Size = BarChartSize(Data, Width);
+    EXPECT_DOUBLE_EQ(Size.width(), std::max(Width, Narrowest));
+    // Drawn on an image larger than the chart: any ink beyond its size would be cut in a pane
+    // of that size.
+    QImage Image((Size + QSizeF(200, 200)).toSize(), QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    QPainter Painter(&Image);
+    PaintBarChart(Painter, Data, Width);
+    Painter.end();
+    const QRect Ink = InkBounds(Image);
+    EXPECT_LE(Ink.right(), Size.width());
+    EXPECT_LE(Ink.bottom(), Size.height());
+    EXPECT_GT(Ink.right(), Size.width() * 0.8);  // and it uses the width it was given
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The commands' results as records and their three forms, without running real kernels or
-// sub-tests: the formats, the choice of candidates, the bench figures and the validation
-// summary, and the noise warnings from faked readings.
+// The commands' results as output documents, without running real kernels or sub-tests: the
+// choice of candidates, the bench figures and the validation summary, and the noise warnings
+// from faked readings.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -21,82 +21,6 @@
 namespace {
 
 bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
-
-TCommandResults TwoColumnResults(std::vector<TRecord> Records)
-{
-  TCommandResults Results;
-  Results.Columns = {{"name", "Name"}, {"value", "Value", 2}};
-  Results.Records = std::move(Records);
-  return Results;
-}
-
-TEST(CommandOutputTest, CsvQuotesWhatWouldSplitAFieldAndNothingElse)
-{
-  struct TCase {
-    TRecord Value;
-    std::string Field;
-  };
-  const TCase Cases[] = {
-      {"plain", "plain"},
-      {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"two\nlines", "\"two\nlines\""},
-      {" padded", "\" padded\""},
-      {42, "42"},
-      {0.5, "0.5"},
-      {nullptr, ""},
-      {TRecord::array({243, 245}), "243 245"},
-  };
-  for (const TCase& Case : Cases) {
-    const std::string Csv = FormatCsv(TwoColumnResults({{{"name", "x"}, {"value", Case.Value}}}));
-    EXPECT_EQ(Csv, "name,value\nx," + Case.Field + "\n") << Case.Value.dump();
-  }
-}
-
-TEST(CommandOutputTest, AnObjectFieldBecomesOneCsvColumnPerKeyAndOneTableCell)
-{
-  TCommandResults Results;
-  Results.Columns = {{"name", "Name"}, {"reason", "Reason", -1, {"subtest", "message"}}};
-  Results.Records = {{{"name", "A"}, {"reason", nullptr}},
-                     {{"name", "B"}, {"reason", {{"subtest", "overflow"}, {"message", "returned, normally"}}}}};
-  EXPECT_EQ(FormatCsv(Results), "name,reason.subtest,reason.message\nA,,\nB,overflow,\"returned, normally\"\n");
-  EXPECT_EQ(FormatTable(Results), "Name  Reason\nA     -\nB     overflow: returned, normally\n");
-}
-
-TEST(CommandOutputTest, TheTableAlignsNumbersRightAndTextLeftBetweenPreambleAndSummary)
-{
-  TCommandResults Results =
-      TwoColumnResults({{{"name", "long name"}, {"value", 1.5}}, {{"name", "b"}, {"value", 12.25}}});
-  Results.Preamble = {"what it means"};
-  Results.Summary = {"2 rows"};
-  EXPECT_EQ(FormatTable(Results),
-            "what it means\n"
-            "Name       Value\n"
-            "long name   1.50\n"
-            "b          12.25\n"
-            "\n"
-            "2 rows\n");
-  Results.Layout = TTableLayout::Labelled;
-  Results.Preamble = Results.Summary = {};
-  Results.Records = {{{"name", "Vendor"}, {"value", "Intel (4)"}}};
-  EXPECT_EQ(FormatTable(Results), "Vendor: Intel (4)\n");
-}
-
-TEST(CommandOutputTest, JsonIsOneObjectWithProgramVersionMachineWarningsAndResults)
-{
-  TCommandResults Results = TwoColumnResults({{{"name", "a"}, {"value", 1}}});
-  Results.Warnings = {"busy"};
-  // A byte that is no UTF-8, as a processor's brand string may hold, must not stop the output.
-  const nlohmann::json Document = nlohmann::json::parse(FormatJson(Results, {"Tag", "CPU \xff", "Linux"}));
-  EXPECT_EQ(Document["program"], "vemrix-cli");
-  EXPECT_EQ(Document["version"], std::to_string(VEMRIX_VERSION_MAJOR) + "." + std::to_string(VEMRIX_VERSION_MINOR) +
-                                     "." + std::to_string(VEMRIX_VERSION_PATCH));
-  EXPECT_EQ(Document["machine"]["file_tag"], "Tag");
-  EXPECT_TRUE(Document["machine"]["processor"].get<std::string>().starts_with("CPU "));
-  EXPECT_EQ(Document["machine"]["os"], "Linux");
-  EXPECT_EQ(Document["warnings"], nlohmann::json::array({"busy"}));
-  EXPECT_EQ(Document["results"], nlohmann::json::parse(R"([{"name": "a", "value": 1}])"));
-}
 
 TEST(CandidateChoiceTest, NoWordsAPrecisionNamesAndAFilterChooseFromTheLists)
 {
@@ -217,10 +141,11 @@ TEST_F(BenchCommandTest, WithRepetitionsTheRoundsRankAndTheRecordsKeepEveryValue
   Rounds.ClockHz = {2.7e9, 3.3e9, 3.0e9};
   Rounds.ProcessorShares = {1.0, 0.95};
   Rounds.EndedBy = {{TPrecision::Double, TEndedBy::Separated}, {TPrecision::Single, TEndedBy::Repetitions}};
-  const TCommandResults Results = BenchResults({Fast, Twin, Slow, Failed, Single}, 2.5e9, 3, &Rounds);
+  const TOutputDocument Results = BenchResults({Fast, Twin, Slow, Failed, Single}, 2.5e9, 3, &Rounds);
+  const std::vector<TRecord>& Records = Results.Tables.at(0).Records;
 
-  ASSERT_EQ(Results.Records.size(), 5u);
-  const TRecord& F = Results.Records[0];
+  ASSERT_EQ(Records.size(), 5u);
+  const TRecord& F = Records[0];
   EXPECT_EQ(F["score1"], 105);
   EXPECT_EQ(F["total"], 210) << "the first repetition's score, as the window measures it";
   EXPECT_EQ(F["totals"], TRecord::array({210, 220, 215}));
@@ -238,13 +163,13 @@ TEST_F(BenchCommandTest, WithRepetitionsTheRoundsRankAndTheRecordsKeepEveryValue
   EXPECT_DOUBLE_EQ(F["core_cycles_per_call"].get<double>(), 30);
   EXPECT_TRUE(F["p_value_vs_fastest"].is_null());
   EXPECT_EQ(F["ratio_to_fastest"], 1.0);
-  const TRecord& S = Results.Records[2];
+  const TRecord& S = Records[2];
   EXPECT_NEAR(S["ratio_to_fastest"].get<double>(), 1.5, 0.002);
   ASSERT_TRUE(S["ratio_ci"].is_array());
   EXPECT_LT(S["ratio_ci"][0].get<double>(), S["ratio_to_fastest"].get<double>());
   EXPECT_GT(S["ratio_ci"][1].get<double>(), S["ratio_to_fastest"].get<double>());
   EXPECT_LT(S["p_value_vs_fastest"].get<double>(), 0.05);
-  const TRecord& X = Results.Records[3];
+  const TRecord& X = Records[3];
   EXPECT_EQ(X["failed"], true);
   for (const char* Key : {"score1", "total", "ns_per_call", "cycles_per_call", "ns_per_call_ci", "core_cycles_per_call",
                           "median_total", "ratio_to_fastest", "ratio_ci", "p_value_vs_fastest"})
@@ -252,11 +177,11 @@ TEST_F(BenchCommandTest, WithRepetitionsTheRoundsRankAndTheRecordsKeepEveryValue
   EXPECT_EQ(X["fastest_group"], false);
 
   // The JSON's summary names exactly the candidates whose records say they are in the group.
-  const TRecord& Summary = Results.TopLevel["summary"];
+  const TRecord& Summary = Results.JsonOnly["summary"];
   ASSERT_EQ(Summary.size(), 2u);
   for (const TRecord& Precision : Summary) {
     std::vector<std::string> Flagged;
-    for (const TRecord& R : Results.Records)
+    for (const TRecord& R : Records)
       if (R["precision"] == Precision["precision"] && R["fastest_group"] == true) Flagged.push_back(R["name"]);
     std::vector<std::string> Named = Precision["fastest_group"];
     std::sort(Named.begin(), Named.end());
@@ -266,7 +191,7 @@ TEST_F(BenchCommandTest, WithRepetitionsTheRoundsRankAndTheRecordsKeepEveryValue
   EXPECT_EQ(Summary[0]["separated"], true);
   EXPECT_EQ(Summary[0]["ended_by"], "separated");
   EXPECT_EQ(Summary[1]["ended_by"], "repetitions");
-  const TRecord& Method = Results.TopLevel["method"];
+  const TRecord& Method = Results.JsonOnly["method"];
   EXPECT_EQ(Method["batch_size"], 4000);
   EXPECT_EQ(Method["rounds"], 12);
   EXPECT_EQ(Method["effective_clock_hz"], (TRecord{{"min", 2.7e9}, {"median", 3.0e9}, {"max", 3.3e9}}));
@@ -279,14 +204,14 @@ TEST_F(BenchCommandTest, WithRepetitionsTheRoundsRankAndTheRecordsKeepEveryValue
   EXPECT_TRUE(Contains(Results.Summary[0], "4 benchmarked, 1 failed")) << Results.Summary[0];
   EXPECT_TRUE(Contains(Results.Summary.back(), "--repetitions 6 gives one"));
   // The twin's ratio holds nothing that tells it from the fastest: the table says so.
-  const std::string Table = FormatTable(Results);
+  const std::string Table = RenderTable(Results);
   EXPECT_TRUE(Contains(Table, "~")) << Table;
   EXPECT_FALSE(Contains(Table, "nan")) << Table;
-  EXPECT_TRUE(Contains(FormatCsv(Results),
+  EXPECT_TRUE(Contains(RenderCsv(Results),
                        "precision,name,alignment_digit,score1,score2,total,ns_per_call,"
                        "cycles_per_call,ratio_to_fastest,failed,totals,min,median,max,spread_percent,"))
       << "the earlier columns first, in place";
-  const TRecord Json = TRecord::parse(FormatJson(Results, {"tag", "cpu", "os"}));
+  const TRecord Json = TRecord::parse(RenderJson(Results, {}));
   EXPECT_TRUE(Json.contains("summary") && Json.contains("method"));
   ASSERT_EQ(Results.Warnings.size(), 2u);
   EXPECT_TRUE(Contains(Results.Warnings[0],
@@ -305,18 +230,19 @@ TEST_F(BenchCommandTest, OneRunIsTheWindowsMeasurementAndSaysItRanksNothing)
   TBenchMeasurement Failed{TReportLine::Failure("Vemrix_MUN_IA32_2", TPrecision::Double, "C"), {}, {}};
   TBenchMeasurement Single{
       TReportLine::Result("Vemrix_RUV_IA32_1", TPrecision::Single, "0", 90, 90, 180), {8'002'000, 8'002'000}, {180}};
-  const TCommandResults Results = BenchResults({Fast, Slow, Failed, Single}, 2.5e9, 1);
+  const TOutputDocument Results = BenchResults({Fast, Slow, Failed, Single}, 2.5e9, 1);
 
-  ASSERT_EQ(Results.Records.size(), 4u);
-  const TRecord& F = Results.Records[0];
+  const std::vector<TRecord>& Records = Results.Tables.at(0).Records;
+  ASSERT_EQ(Records.size(), 4u);
+  const TRecord& F = Records[0];
   EXPECT_EQ(F["score1"], 100);
   EXPECT_EQ(F["total"], 210);
   EXPECT_DOUBLE_EQ(F["ns_per_call"].get<double>(), 1.0);
   EXPECT_DOUBLE_EQ(F["cycles_per_call"].get<double>(), 2.5);
   EXPECT_DOUBLE_EQ(F["ratio_to_fastest"].get<double>(), 1.0);
-  EXPECT_DOUBLE_EQ(Results.Records[1]["ratio_to_fastest"].get<double>(), 1.5);
-  EXPECT_DOUBLE_EQ(Results.Records[3]["ratio_to_fastest"].get<double>(), 1.0) << "against its own precision";
-  const TRecord& X = Results.Records[2];
+  EXPECT_DOUBLE_EQ(Records[1]["ratio_to_fastest"].get<double>(), 1.5);
+  EXPECT_DOUBLE_EQ(Records[3]["ratio_to_fastest"].get<double>(), 1.0) << "against its own precision";
+  const TRecord& X = Records[2];
   EXPECT_EQ(X["failed"], true);
   for (const char* Key : {"score1", "score2", "total", "ns_per_call", "cycles_per_call"})
     EXPECT_TRUE(X[Key].is_null()) << Key;
@@ -327,12 +253,12 @@ TEST_F(BenchCommandTest, OneRunIsTheWindowsMeasurementAndSaysItRanksNothing)
                 "Single: fastest Vemrix_RUV_IA32_1, total 180, 2.00 ns per call; 1 benchmarked, 0 failed",
                 "One run: no ranking can be trusted from one run; --repetitions 3 or more ranks by paired rounds."}));
   // The explanation is wrapped for a terminal; it is looked for across its line breaks.
-  std::string Table = FormatTable(Results);
+  std::string Table = RenderTable(Results);
   std::replace(Table.begin(), Table.end(), '\n', ' ');
   EXPECT_TRUE(Contains(Table, "Lower is faster"));
   EXPECT_TRUE(Contains(Table, "time-stamp counter")) << "the clock the cycles count";
   EXPECT_TRUE(Contains(Table, "2500.0 MHz"));
-  EXPECT_TRUE(Contains(FormatCsv(Results),
+  EXPECT_TRUE(Contains(RenderCsv(Results),
                        "precision,name,alignment_digit,score1,score2,total,ns_per_call,"
                        "cycles_per_call,ratio_to_fastest,failed\n"))
       << "today's columns and no others";
@@ -342,18 +268,18 @@ TEST(ValidateCommandTest, EachVerdictCarriesItsReasonAndTheSummaryCountsBoth)
 {
   TReportLine Failed = TReportLine::Validation("Vemrix_MUN_IA32_2", TPrecision::Single, "C", false);
   Failed.Reason = TFailureReason{"reference sweep", "X = (1, 2), Y = (3, 4): Phase q = 0.5 exceeds T = 0.0001"};
-  const TCommandResults Results =
+  const TOutputDocument Results =
       ValidationResults({TReportLine::Validation("Vemrix_RUV_Pas_1", TPrecision::Extended, "4", true), Failed});
 
   EXPECT_EQ(Results.Summary, std::vector<std::string>{"1 passed, 1 failed"});
-  const nlohmann::json Document = nlohmann::json::parse(FormatJson(Results, {}));
+  const nlohmann::json Document = nlohmann::json::parse(RenderJson(Results, {}));
   EXPECT_EQ(Document["results"], nlohmann::json::parse(R"([
       {"precision": "Extended", "name": "Vemrix_RUV_Pas_1", "alignment_digit": "4", "verdict": "Passed", "reason": null},
       {"precision": "Single", "name": "Vemrix_MUN_IA32_2", "alignment_digit": "C", "verdict": "Failed",
        "reason": {"subtest": "reference sweep", "message": "X = (1, 2), Y = (3, 4): Phase q = 0.5 exceeds T = 0.0001"}}
   ])"));
-  EXPECT_TRUE(FormatCsv(Results).starts_with("precision,name,alignment_digit,verdict,reason.subtest,reason.message\n"));
-  EXPECT_TRUE(Contains(FormatTable(Results), "Failed   reference sweep: X = (1, 2), Y = (3, 4)"));
+  EXPECT_TRUE(RenderCsv(Results).starts_with("precision,name,alignment_digit,verdict,reason.subtest,reason.message\n"));
+  EXPECT_TRUE(Contains(RenderTable(Results), "Failed   reference sweep: X = (1, 2), Y = (3, 4)"));
 }
 
 TEST(NoiseWarningsTest, EachReadingWarnsOnlyWhereItApplies)
