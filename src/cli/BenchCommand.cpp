@@ -103,6 +103,7 @@ std::vector<TField> BenchColumns(bool Repeated)
        "x fastest",
        3,
        {},
+       {},
        [](const TRecord& Record) {
          const TRecord& Ratio = Record["ratio_to_fastest"];
          if (Ratio.is_null()) return std::string("-");

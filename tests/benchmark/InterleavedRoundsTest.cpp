@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark/BenchData.h"
 #include "benchmark/FieldRanking.h"
 #include "benchmark/InterleavedRounds.h"
 
@@ -126,6 +127,26 @@ TEST(InterleavedRoundsTest, OutliersAreJudgedAgainstTheirOwnRoundsMedianAndMoveN
   Rounds.MeasureRound();
   EXPECT_DOUBLE_EQ(Rounds.OutlierShare(), 3.0 / 40);
   EXPECT_NEAR(Rounds.NsPerCall(0)[0], 100 / 3.0, 1e-3) << "three slow batches of ten leave the median";
+}
+
+TEST(InterleavedRoundsTest, TheCandidatesOwnBatchesRunOnTheBenchmarkDataAndGiveCyclesAndTheirShare)
+{
+  InitBenchData();
+  const std::vector<TFieldCandidate> Field = {
+      {TPrecision::Extended, 0}, {TPrecision::Double, 3}, {TPrecision::Single, 5}};
+  TCandidateBatches Instruments(Field);
+  TInterleavedRounds Rounds(Field.size(), {.BatchesPerCandidate = 2, .PassesPerBatch = 1}, Instruments, 1);
+  Rounds.MeasureRound();
+  for (size_t Candidate = 0; Candidate < Field.size(); ++Candidate) {
+    EXPECT_FALSE(Rounds.Failed(Candidate)) << Rounds.Failure(Candidate);
+    EXPECT_GT(Rounds.NsPerCall(Candidate).at(0), 0);
+    EXPECT_GT(Rounds.CoreCyclesPerCall(Candidate).at(0), 0);
+  }
+  for (const double Hz : Rounds.ClockReadings()) EXPECT_GT(Hz, 1e8);
+  const double Share = Rounds.Rounds().at(0).CpuShare;
+  EXPECT_GT(Share, 0);
+  EXPECT_LE(Share, 1.01) << "a thread's processor time cannot outrun the wall clock";
+  ReleaseBenchData();
 }
 
 // Per-round values of a made-up field: each candidate its own factor over a drift common to

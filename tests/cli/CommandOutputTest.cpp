@@ -315,7 +315,8 @@ TEST(NoiseWarningsTest, EachReadingWarnsOnlyWhereItApplies)
          R.Siblings = {{3, 0.8}};
        },
        "processor 3, which shares a core with the timing processor 2, was 80 % busy"},
-      {"no pinning", [](TNoiseReadings& R) { R.Pinned = false; }, "not pinned to one processor (4 allowed; --cpu N pins it)"},
+      {"no pinning", [](TNoiseReadings& R) { R.Pinned = false; },
+       "not pinned to one processor (4 allowed; --cpu N pins it)"},
   };
   for (const TCase& Case : Cases) {
     TNoiseReadings Readings = Quiet;
