@@ -371,14 +371,14 @@ TCommandActions DefineBench(CLI::App& Command)
   Command
       .add_option("--repetitions", Options->Repetitions,
                   "Run every chosen candidate's benchmark N times, in turn across the candidates, and then at least "
-                  "N paired rounds that rank them; 1: one run as the window makes it, from which no ranking can "
-                  "be trusted")
+                  "N paired rounds that rank them (default 3); 1: one run as the window makes it, from which no "
+                  "ranking can be trusted")
       ->check(CLI::Range(1, 1000))
-      ->option_text("N (3)");
+      ->option_text("N");
   Command
       .add_option("--time-limit", Options->TimeLimitSeconds,
                   "Add paired rounds until each precision's fastest group stands apart from the next candidate or "
-                  "--target-ci is met, for at most SECONDS after the first N (default 30; 0: N rounds only)")
+                  "--target-ci is met, rounds of at most SECONDS in all (default 30; 0: N rounds only)")
       ->check(CLI::Range(0.0, 86400.0))
       ->option_text("SECONDS");
   Command
