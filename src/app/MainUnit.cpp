@@ -16,10 +16,12 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
 #include "app/AboutUnit.h"
+#include "app/BatchMode.h"
 #include "app/ReportChart.h"
 #include "app/ReportView.h"
 #include "app/RunStatusBar.h"
@@ -311,10 +313,7 @@ void TMainForm::FormClose()
 void TMainForm::WMRunBatch()
 {
   const TBatchPlan Plan = PlanBatch(Setup.Parameters);
-  if (Plan.DeleteReportFiles) {
-    DeleteFileIfExists(ValidationFileName());
-    DeleteFileIfExists(BenchmarkFileName());
-  }
+  if (Plan.DeleteReportFiles) DeleteReportFiles(Session.FileNames(), stderr);
   QPushButton* Run = Plan.Run == TBatchRun::BenchmarkAll  ? Controls.BenchmarkAllButton
                      : Plan.Run == TBatchRun::ValidateAll ? Controls.ValidateAllButton
                                                           : nullptr;
