@@ -25,6 +25,8 @@ struct TProcessOptions {
   bool ErrorsToClosedPipe = false;               // standard error a pipe whose reader has gone: each write
                                                  // fails, or raises SIGPIPE
   std::optional<rlim_t> FileSizeLimit;           // in bytes, as ulimit -f sets it
+  std::string KillOnceErrorsHold;                // killed as soon as standard error holds this text
+                                                 // (with a Deadline only)
 };
 
 struct TProcessResult {
@@ -92,7 +94,9 @@ inline TProcessResult RunProgram(const std::string& Path, const std::vector<std:
   } else {
     const auto End = std::chrono::steady_clock::now() + *Options.Deadline;
     while (waitpid(Child, &Status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > End) {
+      const bool Seen =
+          !Options.KillOnceErrorsHold.empty() && ReadAll(Err).find(Options.KillOnceErrorsHold) != std::string::npos;
+      if (Seen || std::chrono::steady_clock::now() > End) {
         kill(Child, SIGKILL);
         waitpid(Child, &Status, 0);
         Result.Finished = false;

@@ -432,6 +432,8 @@ void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls)
   const TDescriptor Lock(Calls, OpenCompanion(Calls, Path, CompanionOf(Target), false));
 }
 
+void CheckRegularFileOrNothing(const std::string& Path) { RegularFileOrNothing("use", FollowLinks(Path, "use"), Path); }
+
 std::optional<std::string> DeleteFileIfExists(const std::string& Path)
 {
   try {

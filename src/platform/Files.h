@@ -73,6 +73,11 @@ void ReplaceFile(const std::string& Path, const std::string& Content, TFileSyste
 // out before it starts. The message names the file at fault. Nothing is changed.
 void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls());
 
+// Raises TFileError ("Cannot use file ...") when the name, its symbolic links followed,
+// stands for anything but a regular file or nothing: a directory, a FIFO, a device, a loop.
+// Nothing is opened.
+void CheckRegularFileOrNothing(const std::string& Path);
+
 // Deletes the regular file or the symbolic link (not its target) at Path, if there is one.
 // Anything else at the name (a directory, a FIFO, a device) stays. Nothing when the name is
 // free afterwards; otherwise the message that says what stays and why.

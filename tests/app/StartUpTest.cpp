@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <cstdlib>
+
 #include "EndToEndSupport.h"
 
 namespace {
@@ -55,6 +59,28 @@ TEST_F(StartUpTest, CKeepsADirectoryOfAReportFilesNameAndSaysSo)
       << Program.Errors;
   EXPECT_TRUE(fs::is_directory(InDirectory(Names.Validation)));
   EXPECT_FALSE(fs::exists(InDirectory(Names.Benchmark)));
+}
+
+// A window program whose settings file is a FIFO: it opens its window with the defaults
+// instead of waiting for a writer that never comes.
+TEST_F(StartUpTest, ASettingsFileThatIsAFifoIsPassedByWithOneLine)
+{
+  const fs::path Settings = Directory / "config" / "Vemrix" / "vemrix.conf";
+  fs::create_directories(Settings.parent_path());
+  ASSERT_EQ(::mkfifo(Settings.c_str(), 0666), 0);
+  const std::string Line = "vemrix: Cannot use file \"" + Settings.string() +
+                           "\": Not a regular file; the window keeps its default settings and saves none\n";
+  ::setenv("XDG_CONFIG_HOME", (Directory / "config").c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  TProcessOptions Options;
+  Options.Directory = Directory.string();
+  Options.Deadline = StartUpDeadline;
+  Options.KillOnceErrorsHold = Line;
+  const TProcessResult Program = RunProgram(VEMRIX_PROGRAM, {}, Options);
+  ::unsetenv("QT_QPA_PLATFORM");
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_NE(Program.Err.find(Line), std::string::npos) << Program.Err;
+  EXPECT_TRUE(fs::is_fifo(Settings));
 }
 
 }  // namespace
