@@ -1,11 +1,11 @@
 // vemrix-cli: the tool's logic without a window, for scripting and debugging.
 #include "cli/CliCommands.h"
-#include "numeric/FloatingPointControl.h"
-#include "sysinfo/QuorvaneCPUID.h"
+#include "platform/FileSizeLimit.h"
+#include "sysinfo/ProgramStart.h"
 
 int main(int argc, char** argv)
 {
-  LoadStartControlWord();
-  InitialiseProcessorInfo();
+  StartProgram();
+  IgnoreFileSizeLimitSignal();
   return RunCli(TCliArguments(argv + 1, argv + argc));
 }

@@ -73,7 +73,6 @@ class MainFormTest : public TStartStateTest {
   void TearDown() override
   {
     Form.reset();
-    for (TPrecision Precision : AllPrecisions) FunctionSelection(Precision).Choose(0);
     fs::current_path(PreviousDirectory);
     TStartStateTest::TearDown();
   }
