@@ -13,8 +13,8 @@ TReferenceSum<P>::TReferenceSum(const TPolarOf<P>& X, const TPolarOf<P>& Y, TRef
   if (Method == TReferenceMethod::Wide) {
     Wide = WidePolarSum(X.Amplitude, X.Phase, Y.Amplitude, Y.Phase);
     if (Wide) {
-      const std::optional<P> Amplitude = RoundedUniquely<P>(Wide->Amplitude.V, Wide->Amplitude.Error);
-      const std::optional<P> Phase = RoundedUniquely<P>(Wide->Phase.V, Wide->Phase.Error);
+      const std::optional<P> Amplitude = RoundedUniquely<P>(Wide->Amplitude);
+      const std::optional<P> Phase = RoundedUniquely<P>(Wide->Phase);
       if (Amplitude && Phase) {
         Rounded = {*Amplitude, *Phase};
         // The MPFR path starts at 256 bits, where its own bounds (that it accepts only when
@@ -45,10 +45,9 @@ double TReferenceSum<P>::ErrorInUlps(TSumField Field, P Value) const
 {
   const bool OfAmplitude = Field == TSumField::Amplitude;
   if (Wide) {
-    const Wide::TBounded& Exact = OfAmplitude ? Wide->Amplitude : Wide->Phase;
-    const std::optional<double> Ulps =
-        WideErrorInUlps<P>(Value, OfAmplitude ? Rounded.Amplitude : Rounded.Phase, Exact.V, Exact.Error,
-                           OfAmplitude ? AmplitudeDeviation : PhaseDeviation);
+    const std::optional<double> Ulps = WideErrorInUlps<P>(Value, OfAmplitude ? Rounded.Amplitude : Rounded.Phase,
+                                                          OfAmplitude ? Wide->Amplitude : Wide->Phase,
+                                                          OfAmplitude ? AmplitudeDeviation : PhaseDeviation);
     if (Ulps) return *Ulps;
   }
   return ::ErrorInUlps<P>(Value, OfAmplitude ? Mpfr().Amplitude.get() : Mpfr().Phase.get());

@@ -35,12 +35,12 @@ constexpr mpfr_prec_t ConstantBits = 256;
 
 // sin and cos of t are taken from a table at the nearest multiple of 1/TableSteps and a Taylor
 // series in the rest, |t| ≤ 1/512: its terms up to t^11 and t^10 leave a remainder (alternating
-// and decreasing, so below the first term left out) of |t|^13/13! < 2^-149 and |t|^12/12!
-// < 2^-136.
+// and decreasing, so below the first term left out) of |t|^13/13! < |t|·2^-140 and
+// |t|^12/12! < 2^-136; the sine's is kept relative, so that a tiny phase keeps its accuracy.
 constexpr int TableSteps = 256;
-constexpr int TableEntries = 208;  // 207/256 > π/4 with room for the reduction's error
-constexpr int TaylorTerms = 6;     // sine t·Σ (-t²)^k/(2k+1)!, cosine Σ (-t²)^k/(2k)!, k < 6
-constexpr long double SineRemainder = 0x1p-149L;
+constexpr int TableEntries = 208;                 // 207/256 > π/4 with room for the reduction's error
+constexpr int TaylorTerms = 6;                    // sine t·Σ (-t²)^k/(2k+1)!, cosine Σ (-t²)^k/(2k)!, k < 6
+constexpr long double SineRemainder = 0x1p-140L;  // times |t|
 constexpr long double CosineRemainder = 0x1p-136L;
 
 // The bits of 2/π from weight 2^-1 to 2^-(ReductionWords·64 - Padding): enough for the largest
@@ -177,7 +177,7 @@ TWideSines SinCosReduced(const TBounded& R)
     CosineSeries = CosineSeries * T2 + C.CosineTerms[K];
   }
   SineSeries = SineSeries * T;
-  SineSeries.Error += SineRemainder;
+  SineSeries.Error += SineRemainder * (Magnitude(T.V) * (1 + 2 * U) + T.Error);
   CosineSeries.Error += CosineRemainder;
   const TWideSines& A = C.Table[J];
   return {A.Sine * CosineSeries + A.Cosine * SineSeries, A.Cosine * CosineSeries - A.Sine * SineSeries};
@@ -185,11 +185,32 @@ TWideSines SinCosReduced(const TBounded& R)
 
 }  // namespace
 
-TWideSines WideSinCos(long double Phase)
+namespace {
+
+// Any finite V ≠ 0 of magnitude at least 2^-5000 (so that squares stay far from underflow).
+TReduced Reduce(long double V)
 {
-  const long double Size = std::fabs(Phase);
+  const long double Size = std::fabs(V);
   // Below 0.78 < π/4 the phase is its own remainder, exactly.
-  const TReduced Reduced = Size < 0.78L ? TReduced{Exact(Size), 0} : ReduceLarge(Size);
+  if (Size < 0.78L) return {Exact(V), 0};
+  const TReduced Reduced = ReduceLarge(Size);
+  if (V > 0) return Reduced;
+  return {-Reduced.Remainder, (4 - Reduced.Quadrant) % 4};
+}
+
+}  // namespace
+
+TWideSines WideSinCos(TPair Phase)
+{
+  // Hi and Lo reduced apart, their remainders added and brought back within π/4.
+  TReduced Reduced = Reduce(Phase.Hi);
+  if (Phase.Lo != 0) {
+    const TReduced Low = Reduce(Phase.Lo);
+    Reduced = {Reduced.Remainder + Low.Remainder, (Reduced.Quadrant + Low.Quadrant) % 4};
+    const TBounded& HalfPi = Constants().HalfPi;
+    if (Reduced.Remainder.V.Hi > 0.78L) Reduced = {Reduced.Remainder - HalfPi, (Reduced.Quadrant + 1) % 4};
+    if (Reduced.Remainder.V.Hi < -0.78L) Reduced = {Reduced.Remainder + HalfPi, (Reduced.Quadrant + 3) % 4};
+  }
   TBounded R = Reduced.Remainder;
   const bool RemainderNegative = R.V.Hi < 0;
   if (RemainderNegative) R = -R;
@@ -202,16 +223,15 @@ TWideSines WideSinCos(long double Phase)
     case 3: S = {-S.Cosine, S.Sine}; break;
     default: break;
   }
-  if (Phase < 0) S.Sine = -S.Sine;
   return S;
 }
 
 namespace {
 
 constexpr long double LargestAmplitude = 0x1p2000L, SmallestAmplitude = 0x1p-2000L;
-// Parts of the sum below this are left to MPFR: their squares would come near the underflow
-// where Dekker's product stops being exact.
-constexpr long double SmallestPart = 0x1p-5000L;
+// Phases and angles nearer zero are left to MPFR: the squares of the series would come near
+// the underflow, where Dekker's product stops being exact.
+constexpr long double SmallestAngle = 0x1p-4000L;
 
 bool InWideRange(long double Amplitude)
 {
@@ -219,75 +239,116 @@ bool InWideRange(long double Amplitude)
   return Size >= SmallestAmplitude && Size <= LargestAmplitude;
 }
 
+bool AngleInWideRange(long double Angle) { return Angle == 0 || std::fabs(Angle) >= SmallestAngle; }
+
+// n/d for d > 0 as a double-word quotient: q1 = n.Hi/d.Hi, then q2 = (n - q1·d).Hi/d.Hi. Its
+// own roundings leave at most 16u²·|q| (q1 is within 3.02u of n/d, so the remainder is
+// 3.02u·|n|, computed to 1.5u² + 3u²; q2 to 3.02u); n and d each within their Error of the
+// exact n and d move the quotient by at most (n.Error + |q|·d.Error)/(d - d.Error).
+std::optional<TBounded> Quotient(const TBounded& N, const TBounded& D)
+{
+  const long double LeastD = D.V.Hi * (1 - 2 * U) - D.Error;
+  if (!(LeastD > 0)) return std::nullopt;
+  const long double Q1 = N.V.Hi / D.V.Hi;
+  const TPair Remainder = Wide::Add(N.V, Wide::Negate(Wide::Multiply(D.V, Q1)));
+  const TPair Q = Wide::TwoSum(Q1, Remainder.Hi / D.V.Hi);
+  const long double SizeQ = Magnitude(Q) * (1 + 2 * U);
+  return TBounded{Q, (N.Error + SizeQ * D.Error) / LeastD + 16 * U2 * SizeQ};
+}
+
 // The computation proper, out of the guard's sight so that none of it moves across the switch
 // of the control word.
+//
+// With A the operand of the larger amplitude (phase θ, amplitude a, |a| ≥ |b|) and B the other
+// (phase θ + Δ, Δ exact as a double-word), X + Y = s·e^(iθ)·w, where s is the sign of a and
+// w = |a| + s·b·e^(iΔ) = u + iv, u ≥ 0. Then |X + Y| = |a| + (|w|² - a²)/(|w| + |a|) with
+// |w|² - a² = s·b·(2|a|·cos Δ + s·b), and arg(X + Y) = θ + atan2(v, u), plus π for s < 0:
+// every correction computed from b·cos Δ and b·sin Δ, to the accuracy of its own size.
 [[gnu::noipa]] std::optional<TWidePolarSum> ComputeWidePolarSum(long double XA, long double XP, long double YA,
                                                                 long double YP)
 {
   if (!std::isfinite(XP) || !std::isfinite(YP) || !InWideRange(XA) || !InWideRange(YA)) return std::nullopt;
-  const TWideSines SX = WideSinCos(XP), SY = WideSinCos(YP);
-  // The parts of the sum, each within its Error of the exact part.
-  const TBounded Re = SX.Cosine * XA + SY.Cosine * YA;
-  const TBounded Im = SX.Sine * XA + SY.Sine * YA;
-  if (std::fabs(Re.V.Hi) < SmallestPart || std::fabs(Im.V.Hi) < SmallestPart) return std::nullopt;
-  // The computed point (re, im) lies within RectError of the exact sum: |Δre| + |Δim| bounds
-  // the Euclidean distance.
+  if (!AngleInWideRange(XP) || !AngleInWideRange(YP)) return std::nullopt;
+  const bool XLarger = std::fabs(XA) >= std::fabs(YA);
+  const long double Theta = XLarger ? XP : YP, A = std::fabs(XLarger ? XA : YA);
+  const long double SignA = (XLarger ? XA : YA) < 0 ? -1 : 1;
+  const long double B = SignA * (XLarger ? YA : XA);  // exact: a change of sign
+  const TPair Delta = Wide::TwoSum(XLarger ? YP : XP, -Theta);
+  if (!AngleInWideRange(Delta.Hi) || !AngleInWideRange(Delta.Lo)) return std::nullopt;
+  const TWideSines SD = WideSinCos(Delta);
+  // w's parts, each within its Error of the exact part.
+  const TBounded BCos = SD.Cosine * B, BSin = SD.Sine * B;
+  const TBounded Re = BCos + Exact(A), Im = BSin;
+  if (!AngleInWideRange(Re.V.Hi) || Re.V.Hi < 0 || !AngleInWideRange(Im.V.Hi)) return std::nullopt;
+  // The computed point (re, im) lies within RectError of w: |Δre| + |Δim| bounds the
+  // Euclidean distance.
   const long double RectError = Re.Error + Im.Error;
-  // From here on re and im are taken as exact; their bounds enter through RectError.
   const TBounded ReExact{Re.V, 0}, ImExact{Im.V, 0};
 
-  // Amplitude: m0 = √s rounded, s = re² + im², then one Newton step m0 + (s - m0²)/(2·m0).
-  // |m0 - √s| ≤ 1.5u·m0 (s.Hi and the square root each rounded), so |s - m0²| ≤ 3.02u·m0²;
-  // the step leaves (s - m0²)²/(8·m0³) ≤ 1.2u²·m0, and its own roundings (the difference to
-  // 3u², its Hi, the division) 3.1u²·m0. An error e of s moves √s by at most e/(2·√s).
-  // With the triangle inequality, ||(re, im)| - |X + Y|| ≤ RectError.
+  // |w| first to some 120 bits of itself: m0 = √s rounded, s = re² + im², then one Newton step
+  // m0 + (s - m0²)/(2·m0). |m0 - √s| ≤ 1.5u·m0 (s.Hi and the square root each rounded), so
+  // |s - m0²| ≤ 3.02u·m0²; the step leaves (s - m0²)²/(8·m0³) ≤ 1.2u²·m0, and its own roundings
+  // (the difference to 3u², its Hi, the division) 3.1u²·m0. An error e of s moves √s by at
+  // most e/(2·√s). With the triangle inequality, ||(re, im)| - |w|| ≤ RectError.
   const TBounded S = ReExact * ReExact + ImExact * ImExact;
   const long double M0 = X87Sqrt(S.V.Hi);
+  if (!(M0 > 0)) return std::nullopt;
   const TPair Residue = Wide::Add(S.V, Wide::Negate(Wide::TwoProduct(M0, M0)));
-  const TPair Amplitude = Wide::FastTwoSum(M0, Residue.Hi / (2 * M0));
-  const long double AmplitudeError = RectError + 5 * U2 * M0 + S.Error / (1.99L * M0);
-
-  // The exact sum lies within RectError of (re, im); its size is at least LeastSize.
-  const long double LeastSize = M0 * (1 - 4 * U) - AmplitudeError;
+  const TBounded Size{Wide::FastTwoSum(M0, Residue.Hi / (2 * M0)), RectError + 5 * U2 * M0 + S.Error / (1.99L * M0)};
+  const long double LeastSize = M0 * (1 - 4 * U) - Size.Error;
   if (LeastSize <= RectError) return std::nullopt;
-  if (Re.V.Hi < 0 && std::fabs(Im.V.Hi) <= 2 * RectError) return std::nullopt;  // across the cut?
 
-  // Phase: θ0 = atan2(im, re) by FPATAN, any approximation, then
-  // atan2(im, re) = θ0 + atan(n/d), n = im·cos θ0 - re·sin θ0 = |z|·sin(φ - θ0),
-  // d = re·cos θ0 + im·sin θ0 = |z|·cos(φ - θ0), exact while |φ - θ0| < π/2, that is d > 0.
-  // q ≈ n/d is a double-word quotient: q1 = n.Hi/d.Hi, then q2 = (n - q1·d).Hi/d.Hi; its
-  // roundings leave at most 16u²·|q|. atan(δ) = δ within |δ|³/3.
+  // The amplitude as |a| + δ, δ = s·b·(2|a|·cos Δ + s·b)/(|w| + |a|).
+  std::optional<TBounded> AmplitudeOffset = Quotient((SD.Cosine * (2 * A) + Exact(B)) * B, Size + Exact(A));
+  if (!AmplitudeOffset) return std::nullopt;
+
+  // ψ = atan2(v, u) with θ0 = atan2(v, u) by FPATAN, any approximation:
+  // atan2(v, u) = θ0 + atan(n/d), n = v·cos θ0 - u·sin θ0 = |w|·sin(ψ - θ0),
+  // d = u·cos θ0 + v·sin θ0 = |w|·cos(ψ - θ0), exact while |ψ - θ0| < π/2, that is d > 0;
+  // atan(q) = q within |q|³/3.
   const long double Theta0 = X87Atan2(Im.V.Hi, Re.V.Hi);
-  const TWideSines S0 = WideSinCos(Theta0);
+  if (!AngleInWideRange(Theta0)) return std::nullopt;
+  const TWideSines S0 = WideSinCos({Theta0, 0});
   const TBounded N = ImExact * S0.Cosine - ReExact * S0.Sine;
   const TBounded D = ReExact * S0.Cosine + ImExact * S0.Sine;
-  const long double LeastD = D.V.Hi * (1 - 2 * U) - D.Error;
-  if (!(LeastD > 0) || !(std::fabs(N.V.Hi) < 0x1p-40L * D.V.Hi)) return std::nullopt;
-  const long double Q1 = N.V.Hi / D.V.Hi;
-  const TPair Remainder = Wide::Add(N.V, Wide::Negate(Wide::Multiply(D.V, Q1)));
-  const TPair Q = Wide::TwoSum(Q1, Remainder.Hi / D.V.Hi);
-  const long double SizeQ = std::fabs(Q.Hi) * (1 + 2 * U);
-  // |n/d - n̂/d̂| for n and d each within their Error of n̂ and d̂.
-  const long double QuotientError = (N.Error + SizeQ * D.Error) / LeastD + 16 * U2 * SizeQ;
-  const long double Delta = SizeQ + QuotientError;
-  const TPair Phase = Wide::Add(Q, Theta0);
-  long double PhaseError = QuotientError + Delta * Delta * Delta / 3 + 3 * U2 * Magnitude(Phase);
-  // The exact sum's direction is within asin(RectError / |X + Y|) ≤ 2·RectError/LeastSize of
-  // that of (re, im), on the same side of the cut.
-  PhaseError += 2 * RectError / LeastSize;
-  return TWidePolarSum{{Amplitude, Inflated(AmplitudeError)}, {Phase, Inflated(PhaseError)}};
+  if (!(std::fabs(N.V.Hi) < 0x1p-40L * D.V.Hi)) return std::nullopt;
+  std::optional<TBounded> Turn = Quotient(N, D);
+  if (!Turn) return std::nullopt;
+  const long double Most = Magnitude(Turn->V) * (1 + 2 * U) + Turn->Error;
+  Turn->Error += Most * Most * Most / 3;
+  // From (re, im) to w the angle changes by at most (|v|·Δu + |u|·Δv)/|w|², the gradient of
+  // atan2 (v, u)/|w|² bounded on the segment between them, which stays in the right half-plane
+  // (re > Δu) away from atan2's cut: a tiny v keeps its own accuracy, however large u.
+  if (!(Re.V.Hi > Re.Error)) return std::nullopt;
+  const long double MostRe = std::fabs(Re.V.Hi) * (1 + 2 * U) + Re.Error;
+  const long double MostIm = std::fabs(Im.V.Hi) * (1 + 2 * U) + Im.Error;
+  Turn->Error += (MostIm * Re.Error + MostRe * Im.Error) / (LeastSize * LeastSize);
+  TBounded PhaseOffset = *Turn + Exact(Theta0);
+  // θ + π for a negative amplitude, then within [-π, π]: θ itself when it is, else reduced.
+  const TBounded& HalfPi = Constants().HalfPi;
+  long double PhaseBase = Theta;
+  if (std::fabs(Theta) > 3.14L) {
+    const TReduced R = Reduce(Theta);
+    const int Quadrants = R.Quadrant == 3 ? -1 : static_cast<int>(R.Quadrant);
+    PhaseOffset = PhaseOffset + R.Remainder + HalfPi * static_cast<long double>(Quadrants);
+    PhaseBase = 0;
+  }
+  if (SignA < 0) PhaseOffset = PhaseOffset + HalfPi * 2;
+  // Brought into [-π, π] by whole turns where it is plainly beyond; near ±π the side of the
+  // exact phase is in doubt.
+  const long double Approximate = PhaseBase + PhaseOffset.V.Hi;
+  if (Approximate > 3.1416L) PhaseOffset = PhaseOffset - HalfPi * 4;
+  if (Approximate < -3.1416L) PhaseOffset = PhaseOffset + HalfPi * 4;
+  if (std::fabs(PhaseBase + PhaseOffset.V.Hi) > 3.1415L) return std::nullopt;
+
+  AmplitudeOffset->Error = Inflated(AmplitudeOffset->Error);
+  PhaseOffset.Error = Inflated(PhaseOffset.Error);
+  return TWidePolarSum{{A, *AmplitudeOffset}, {PhaseBase, PhaseOffset}};
 }
 
-}  // namespace
-
-std::optional<TWidePolarSum> WidePolarSum(long double XA, long double XP, long double YA, long double YP)
-{
-  const TWideArithmetic Mode;
-  return ComputeWidePolarSum(XA, XP, YA, YP);
-}
-
+// The value of P nearest to every number within Bound of V, as RoundedUniquely says.
 template <class P>
-std::optional<P> RoundedUniquely(TPair V, long double Bound)
+std::optional<P> RoundedWithin(TPair V, long double Bound)
 {
   const P R = static_cast<P>(V.Hi);
   if (!std::isnormal(R)) return std::nullopt;
@@ -302,10 +363,15 @@ std::optional<P> RoundedUniquely(TPair V, long double Bound)
   return R;
 }
 
-namespace {
+// Base + Offset as one double-word, and how far that may lie from the field (2u² of the sum).
+TBounded Joined(const TWideField& Field)
+{
+  const TPair V = Wide::Add(Field.Offset.V, Field.Base);
+  return {V, Field.Offset.Error + 3 * U2 * Magnitude(V)};
+}
 
 template <class P>
-[[gnu::noipa]] std::optional<double> ComputeWideErrorInUlps(P Value, P Rounded, TPair Exact, long double Bound,
+[[gnu::noipa]] std::optional<double> ComputeWideErrorInUlps(P Value, P Rounded, const TWideField& Exact,
                                                             long double Deviation)
 {
   if (!std::isfinite(Value)) return std::numeric_limits<double>::infinity();
@@ -313,29 +379,42 @@ template <class P>
   // Exact when applied: the scaled values stay far inside the exponent range.
   const long double Scale =
       Wide::PowerOfTwo(std::numeric_limits<P>::digits - std::max(Exponent, std::numeric_limits<P>::min_exponent));
-  // Value - Exact: the first difference exact (TwoSum), the second rounded (2u²).
-  const TPair Difference = Wide::Add(Wide::TwoSum(Value, -Exact.Hi), -Exact.Lo);
+  // Value - Base exactly (TwoSum), then - Offset (3u² of the difference): the difference keeps
+  // its accuracy however close Value comes.
+  const TPair Difference = Wide::Add(Wide::TwoSum(Value, -Exact.Base), Wide::Negate(Exact.Offset.V));
   const long double Size = Magnitude(Difference) * Scale;
   if (!(Size < 0x1p1000L && Size > 0x1p-1000L)) return std::nullopt;  // left to MPFR
   const TPair Scaled = {std::fabs(Difference.Hi) * Scale, (Difference.Hi < 0 ? -Difference.Lo : Difference.Lo) * Scale};
-  const long double Reach = (Bound + Deviation + 3 * U2 * Magnitude(Difference)) * Scale;
+  const long double Reach = (Exact.Offset.Error + Deviation + 4 * U2 * Magnitude(Difference)) * Scale;
   // The reference's difference is rounded to 128 bits before it is rounded to double.
   const long double Width = Reach + (Size + Reach) * 0x1p-127L;
-  return RoundedUniquely<double>(Scaled, Width);
+  return RoundedWithin<double>(Scaled, Width);
 }
 
 }  // namespace
 
-template <class P>
-std::optional<double> WideErrorInUlps(P Value, P Rounded, TPair Exact, long double Bound, long double Deviation)
+std::optional<TWidePolarSum> WidePolarSum(long double XA, long double XP, long double YA, long double YP)
 {
-  return ComputeWideErrorInUlps<P>(Value, Rounded, Exact, Bound, Deviation);
+  const TWideArithmetic Mode;
+  return ComputeWidePolarSum(XA, XP, YA, YP);
 }
 
-template std::optional<long double> RoundedUniquely<long double>(TPair, long double);
-template std::optional<double> RoundedUniquely<double>(TPair, long double);
-template std::optional<float> RoundedUniquely<float>(TPair, long double);
+template <class P>
+std::optional<P> RoundedUniquely(const TWideField& Field)
+{
+  const TBounded V = Joined(Field);
+  return RoundedWithin<P>(V.V, V.Error);
+}
 
-template std::optional<double> WideErrorInUlps<long double>(long double, long double, TPair, long double, long double);
-template std::optional<double> WideErrorInUlps<double>(double, double, TPair, long double, long double);
-template std::optional<double> WideErrorInUlps<float>(float, float, TPair, long double, long double);
+template <class P>
+std::optional<double> WideErrorInUlps(P Value, P Rounded, const TWideField& Exact, long double Deviation)
+{
+  return ComputeWideErrorInUlps<P>(Value, Rounded, Exact, Deviation);
+}
+
+template std::optional<long double> RoundedUniquely<long double>(const TWideField&);
+template std::optional<double> RoundedUniquely<double>(const TWideField&);
+template std::optional<float> RoundedUniquely<float>(const TWideField&);
+template std::optional<double> WideErrorInUlps<long double>(long double, long double, const TWideField&, long double);
+template std::optional<double> WideErrorInUlps<double>(double, double, const TWideField&, long double);
+template std::optional<double> WideErrorInUlps<float>(float, float, const TWideField&, long double);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -147,6 +148,12 @@ void TMainForm::ConnectHandlers()
   connect(Controls.CloseButton, &QPushButton::clicked, this, &QWidget::close);
   connect(StatusBar, &TRunStatusBar::StopClicked, this, [this] { Runs->StopRun(); });
   connect(Controls.ReportTabs, &QTabBar::currentChanged, this, &TMainForm::ShowReportTab);
+  // The tabs from the keyboard, as in a browser or an editor with tabs.
+  for (const auto& [Keys, Step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                   {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                   {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}})
+    connect(new QShortcut(Keys, this), &QShortcut::activated, this, [this, Step] { StepReportTab(Step); });
   connect(Controls.SaveReportSpeedButton, &QToolButton::clicked, this, &TMainForm::SaveReportSpeedButtonClick);
   connect(Controls.PrintReportSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintReportSpeedButtonClick);
   connect(Controls.AboutSpeedButton, &QToolButton::clicked, this, &TMainForm::AboutSpeedButtonClick);
@@ -209,6 +216,16 @@ void TMainForm::ShowReportTab(int Tab)
   if (Chart) RefreshChart();
   Controls.ChartArea->setVisible(Chart);
   Controls.ReportView->setVisible(!Chart);
+}
+
+void TMainForm::StepReportTab(int Step)
+{
+  const int Count = Controls.ReportTabs->count();
+  Controls.ReportTabs->setCurrentIndex((Controls.ReportTabs->currentIndex() + Step + Count) % Count);
+  // The pane shown takes the keys, so that it scrolls with them.
+  QWidget* Pane =
+      Controls.ReportTabs->currentIndex() == 1 ? static_cast<QWidget*>(Controls.ChartArea) : Controls.ReportView;
+  Pane->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TMainForm::RefreshChart() { Controls.Chart->ShowData(ReportChartData(Session.Report().Snapshot())); }
@@ -299,6 +316,10 @@ void TMainForm::PrintReportSpeedButtonClick()
     Printer->setDocName(QLatin1String(PrintedReportTitle));
     Controls.ReportView->PrintReport(*Printer);
     if (Printer->printerState() == QPrinter::Error) throw std::runtime_error("The report could not be printed.");
+    // Printing shows nothing of its own; the user learns where the pages went.
+    const QString Destination =
+        Printer->outputFileName().isEmpty() ? Printer->printerName() : Printer->outputFileName();
+    StatusBar->showMessage(QStringLiteral("The report was printed to %1.").arg(Destination), 10000);
   });
 }
 
@@ -351,12 +372,15 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 void TMainForm::closeEvent(QCloseEvent* Event)
 {
   if (Runs->IsRunning()) {
-    // The run ends at its next candidate, and the window closes then.
     Event->ignore();
     if (!Setup.ConfirmCloseDuringRun()) return;
-    CloseAfterRun = true;
-    Runs->StopBeforeClose();
-    return;
+    // The run may have ended while the question was open; then the window closes now.
+    if (Runs->IsRunning()) {
+      // The run ends at its next candidate, and the window closes then.
+      CloseAfterRun = true;
+      Runs->StopBeforeClose();
+      return;
+    }
   }
   FormClose();
   Event->accept();

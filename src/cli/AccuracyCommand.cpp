@@ -29,7 +29,7 @@ struct TAccuracyOptions {
   // As given.
   std::optional<std::string> PrecisionText, InputsText, SeedText, JobsText, ShardText;
   std::vector<std::string> SetTexts;
-  bool Csv = false, Json = false;
+  bool Csv = false, Json = false, Stats = false;
   TOutputOptions Output;
   // As read.
   std::optional<TPrecision> Precision;  // every precision when absent
@@ -149,13 +149,17 @@ std::size_t DefaultJobs()
 
 template <class P>
 void AppendRows(const TAccuracyOptions& Options, const TAccuracyRange& Range, TProgressMeter& Progress,
-                std::vector<TAccuracyRow>& Rows)
+                TAccuracyResult& Result)
 {
   const auto Subjects = SubjectsOf<P>(Options.Name);
   const unsigned Jobs = static_cast<unsigned>(Options.Jobs ? Options.Jobs : DefaultJobs());
-  for (TAccuracyRow& Row :
-       RunAccuracy<P>(Subjects, Options.Sets, Range, Jobs, [&](std::size_t Finished) { Progress.Advance(Finished); }))
-    Rows.push_back(std::move(Row));
+  std::vector<TReferenceStats> Stats;
+  for (TAccuracyRow& Row : RunAccuracy<P>(
+           Subjects, Options.Sets, Range, Jobs, [&](std::size_t Finished) { Progress.Advance(Finished); },
+           TReferenceMethod::Wide, &Stats))
+    Result.Rows.push_back(std::move(Row));
+  for (std::size_t I = 0; I < Options.Sets.size(); ++I)
+    Result.References.push_back({PrecisionOf<P>, Options.Sets[I], Stats[I]});
 }
 
 TAccuracyResult Measure(const TAccuracyOptions& Options)
@@ -168,12 +172,12 @@ TAccuracyResult Measure(const TAccuracyOptions& Options)
   const TAccuracyRange Range = Options.Shards ? ShardRange(Options.Seed, Options.Inputs, Options.Shard, Options.Shards)
                                               : TAccuracyRange{Options.Seed, 0, Options.Inputs};
   const std::size_t Precisions = Options.Precision ? 1 : 3;
-  TProgressMeter Progress = ProgressOnStandardError(Range.Count * Options.Sets.size() * Precisions);
+  TProgressMeter Progress =
+      ProgressOnStandardError(Range.Count * Options.Sets.size() * Precisions, CountedProgress("accuracy", "inputs"));
   auto Selected = [&](TPrecision Precision) { return !Options.Precision || *Options.Precision == Precision; };
   for (TPrecision Precision : AllPrecisions)
     if (Selected(Precision))
-      VisitPrecision(Precision,
-                     [&](auto P) { AppendRows<TFieldOf<decltype(P)>>(Options, Range, Progress, Result.Rows); });
+      VisitPrecision(Precision, [&](auto P) { AppendRows<TFieldOf<decltype(P)>>(Options, Range, Progress, Result); });
   Progress.Finish();
   return Result;
 }
@@ -190,7 +194,11 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
   if (Options.Output.Format == TOutputFormat::Json) {
     TTable Rows;
     for (const nlohmann::ordered_json& Row : AccuracyJsonResults(Result)) Rows.Records.push_back(Row);
-    return WriteResults(AccuracyCommand, Options.Output, {.Tables = {Rows}}) ? 0 : 1;
+    TTable References{.Key = "reference"};
+    for (const nlohmann::ordered_json& Use : ReferenceUseJson(Result.References)) References.Records.push_back(Use);
+    TOutputDocument Document{.Tables = {Rows}};
+    if (!Result.References.empty()) Document.Tables.push_back(References);
+    return WriteResults(AccuracyCommand, Options.Output, Document) ? 0 : 1;
   }
   // A shard is only ever written to be merged, so never as the table.
   if (Options.Output.Format == TOutputFormat::Csv || Result.Shards > 0)
@@ -202,7 +210,9 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
                 "Max and mean leave out cancellations (|X+Y| below 1e-3 of the larger amplitude), "
                 "counted apart, and faults (calls that trapped).\n\n",
                 Result.RunInputs, static_cast<unsigned long long>(Result.Seed));
-  return WriteOutput(AccuracyCommand, Options.Output, Preamble + FormatAccuracyTable(Result.Rows)) ? 0 : 1;
+  std::string Text = Preamble + FormatAccuracyTable(Result.Rows);
+  if (Options.Stats) Text += "\n" + FormatReferenceUse(Result.References);
+  return WriteOutput(AccuracyCommand, Options.Output, Text) ? 0 : 1;
 }
 
 TCommandActions DefineAccuracy(CLI::App& Command)
@@ -232,6 +242,8 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Options->Output.Define(Command);
   Command.add_flag("--csv", Options->Csv, "Short for --format csv");
   Command.add_flag("--json", Options->Json, "Short for --format json");
+  Command.add_flag("--stats", Options->Stats,
+                   "After the table, the share of inputs per precision and set whose reference needed MPFR");
   SetCommandFooter(Command,
                    "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
                    "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "
@@ -253,7 +265,12 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                    "phase_mean_ulp, cancellations, cancellation_max_ulp, faults, worst_field, worst_xa, "
                    "worst_xp, worst_ya, worst_yp, seed and run_inputs (a shard adds amplitude_sum_ulp, "
                    "phase_sum_ulp, worst_index, shard and shards); JSON puts them as \"results\" beside "
-                   "\"program\", \"version\", \"machine\" and \"warnings\".",
+                   "\"program\", \"version\", \"machine\" and \"warnings\", and, for a run that measured, "
+                   "\"reference\": per precision and set the inputs, rounded_by_mpfr and used_mpfr (how many "
+                   "references needed MPFR for the rounding, and at all) and mpfr_share.\n"
+                   "Reference: the sum is computed in double-word arithmetic with a proven error bound and "
+                   "taken from MPFR only when the bound does not decide a rounding or an error; both give the "
+                   "same figures to the last bit. --stats shows how often MPFR was needed.",
                    "the reference computation failed, a shard could not be read or merged, or --out could not "
                    "be written");
   return {[Options] { return CheckAccuracyOptions(*Options); }, [Options] { return RunAccuracyCommand(*Options); }};

@@ -86,7 +86,7 @@ TEST(WideSinCosTest, StaysWithinItsBoundForPhasesOfEverySize)
   const TWideArithmetic Mode;
   for (long double P : Phases) {
     SCOPED_TRACE(P);
-    const TWideSines Wide = WideSinCos(P);
+    const TWideSines Wide = WideSinCos({P, 0});
     MpfrSet(Phase.get(), P);
     mpfr_sin_cos(Sine.get(), Cosine.get(), Phase.get(), MPFR_RNDN);
     for (const auto& [Computed, Exact] : {std::pair{Wide.Sine, Sine.get()}, std::pair{Wide.Cosine, Cosine.get()}}) {
@@ -116,10 +116,13 @@ TEST(WidePolarSumTest, GivesTheSameSumUnderAnyControlWordAndRestoresIt)
     X87LoadControlWord(StartControlWord);
     EXPECT_EQ(After, Word | ReservedControlWordBit);
     ASSERT_TRUE(Other);
-    EXPECT_EQ(Other->Amplitude.V.Hi, Standard->Amplitude.V.Hi);
-    EXPECT_EQ(Other->Amplitude.V.Lo, Standard->Amplitude.V.Lo);
-    EXPECT_EQ(Other->Phase.V.Hi, Standard->Phase.V.Hi);
-    EXPECT_EQ(Other->Phase.V.Lo, Standard->Phase.V.Lo);
+    for (const auto& [Field, Expected] :
+         {std::pair{Other->Amplitude, Standard->Amplitude}, std::pair{Other->Phase, Standard->Phase}}) {
+      EXPECT_EQ(Field.Base, Expected.Base);
+      EXPECT_EQ(Field.Offset.V.Hi, Expected.Offset.V.Hi);
+      EXPECT_EQ(Field.Offset.V.Lo, Expected.Offset.V.Lo);
+      EXPECT_EQ(Field.Offset.Error, Expected.Offset.Error);
+    }
   }
 }
 
