@@ -15,6 +15,7 @@
 #include "app/ProgramOptions.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/BrokenPipe.h"
+#include "platform/StandardOutput.h"
 #include "session/BatchProgress.h"
 #include "session/BatchSummary.h"
 #include "sysinfo/QuorvaneCPUID.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
 {
   LoadStartControlWord();
   IgnoreBrokenPipe();
+  CloseStandardOutputAtExit("vemrix");
   const TParameters Parameters = CommandLineParameters(argc, argv);
   // Help and version before anything else, so that they work without a display and never
   // start a run that a switch beside them asks for.

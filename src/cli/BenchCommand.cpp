@@ -111,6 +111,7 @@ std::vector<std::string> BenchSummary(const std::vector<TBenchMeasurement>& Meas
 
 int RunBench(const TBenchOptions& Options)
 {
+  if (!CheckOutputPlaces(BenchCommand, Options.Output)) return 1;
   TSilentRunView View;
   TSession Session(View);
   if (!StartSession(BenchCommand, Session)) return 1;

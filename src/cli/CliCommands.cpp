@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "cli/CommandOutput.h"
 #include "session/Session.h"
 
 namespace {
@@ -111,6 +112,7 @@ std::span<const TCliCommand* const> CliCommandTable() { return Commands; }
 
 int RunCli(const TCliArguments& CommandLine)
 {
+  RememberCommandLineForOutput(CommandLine);
   const TCommandLineReading Reading = ReadCommandLine(CommandLine);
   if (Reading.Run) return Reading.Run();
   std::fputs(Reading.Text.c_str(), Reading.ExitCode == 0 ? stdout : stderr);

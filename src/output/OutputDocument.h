@@ -20,6 +20,7 @@ struct TField {
   std::string Unit = {};  // beside the caption, e.g. "ns"; empty: a plain count or a text
   // A field whose value is an object (or null): its keys, each its own CSV column Key.Field.
   std::vector<std::string> Parts = {};
+  int SignificantDigits = -1;  // the number form: a number with this many significant digits
 };
 
 // How the forms for people lay out a table's rows.

@@ -69,6 +69,13 @@ void ReplaceFile(const std::string& Path, const std::string& Content, TFileSyste
 // regular file), so that a long run can find out before it starts. Nothing is changed.
 void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls());
 
+// Output to a place a user names: a character device or a FIFO there (/dev/null, a terminal, a
+// named pipe) is written in place, as a shell redirection would write it; any other name is
+// replaced whole by ReplaceFile. Raises TFileError when the output is not all written.
+void WriteOutputFile(const std::string& Path, const std::string& Content, TFileSystemCalls& Calls = SystemFileCalls());
+// Raises the TFileError that WriteOutputFile would raise now for a place it cannot write.
+void CheckOutputFileCanBeWritten(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls());
+
 // Deletes the file if it exists; a failure is ignored.
 void DeleteFileIfExists(const std::string& Path);
 

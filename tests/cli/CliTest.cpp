@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -94,16 +95,48 @@ TEST(CliOutputTest, JsonParsesWithTheFrameAndTheRecordsKeys)
   EXPECT_EQ(Dumped["machine"]["file_tag"], "Blended_SSE2_Intel_F6_M78");
 }
 
-TEST(CliOutputTest, OutWritesTheFileInsteadOfStandardOutput)
+std::string FileContent(const std::string& Path)
 {
-  const std::string Path = ::testing::TempDir() + "vemrix-cli-out-" + std::to_string(::getpid()) + ".csv";
-  const TProcessResult Written = Cli({"list", "--format", "csv", "--out", Path});
-  EXPECT_EQ(Written.ExitCode, 0) << Written.Err;
-  EXPECT_EQ(Written.Out, "");
   std::ifstream File(Path);
-  const std::string Content((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(Content, Cli({"list", "--format", "csv"}).Out);
-  std::remove(Path.c_str());
+  return std::string((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+}
+
+TEST(CliOutputTest, EachOutGetsTheFormatOfItsExtensionAndTheTableStaysOnStandardOutput)
+{
+  const std::string Stem = ::testing::TempDir() + "vemrix-cli-out-" + std::to_string(::getpid());
+  struct TCase {
+    std::vector<std::string> Arguments;
+    std::string Out;                                         // the format standard output shows
+    std::vector<std::pair<std::string, std::string>> Files;  // each file and the format it holds
+  };
+  const TCase Cases[] = {
+      {{"--out", Stem + ".csv", "--out", Stem + ".JSON"}, "table", {{Stem + ".csv", "csv"}, {Stem + ".JSON", "json"}}},
+      // --format is the form of a name without a known extension, and of '-'.
+      {{"--format", "markdown", "--out", Stem + ".txt"}, "table", {{Stem + ".txt", "markdown"}}},
+      {{"--format", "csv", "--out", "-", "--out", Stem + ".html"}, "csv", {{Stem + ".html", "html"}}},
+  };
+  std::map<std::string, std::string> Forms;
+  for (const char* Format : {"table", "markdown", "csv", "json", "html"})
+    Forms[Format] = Cli({"list", "--format", Format}).Out;
+  for (const TCase& Case : Cases) {
+    std::vector<std::string> Arguments = {"list"};
+    Arguments.insert(Arguments.end(), Case.Arguments.begin(), Case.Arguments.end());
+    SCOPED_TRACE(::testing::PrintToString(Arguments));
+    const TProcessResult Written = Cli(Arguments);
+    EXPECT_EQ(Written.ExitCode, 0) << Written.Err;
+    EXPECT_EQ(Written.Out, Forms[Case.Out]);
+    for (const auto& [Path, Format] : Case.Files) {
+      const std::string Content = FileContent(Path);
+      // The JSON and HTML forms carry the date of the run, which may have moved on.
+      if (Format == "json")
+        EXPECT_EQ(nlohmann::json::parse(Content).at("results"), nlohmann::json::parse(Forms["json"]).at("results"));
+      else if (Format == "html")
+        EXPECT_TRUE(Content.starts_with("<!DOCTYPE html>") &&
+                    Content.find("<td>Vemrix_RUV_IA32_1</td>") != std::string::npos);
+      else EXPECT_EQ(Content, Forms[Format]) << Path;
+      std::remove(Path.c_str());
+    }
+  }
 
   const TProcessResult Refused = Cli({"list", "--out", "/proc/vemrix-no-such-dir/list.txt"});
   EXPECT_EQ(Refused.ExitCode, 1);
