@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -80,7 +81,20 @@ TEST(CliOutputTest, JsonParsesWithTheFrameAndTheRecordsKeys)
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
     Document = nlohmann::json::parse(Result.Out);
     EXPECT_EQ(Document["program"], "vemrix-cli");
-    EXPECT_TRUE(Document["version"].is_string());
+    EXPECT_EQ(Document["version"], std::to_string(VEMRIX_VERSION_MAJOR) + "." + std::to_string(VEMRIX_VERSION_MINOR) +
+                                       "." + std::to_string(VEMRIX_VERSION_PATCH));
+    const nlohmann::json& Context = Document["context"];
+    EXPECT_TRUE(std::regex_match(Context["date"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+        << Context["date"];
+    EXPECT_FALSE(Context["host_name"].get<std::string>().empty());
+    nlohmann::json CommandLine = nlohmann::json::array({"vemrix-cli"});
+    for (const std::string& Argument : Case.Arguments) CommandLine.push_back(Argument);
+    EXPECT_EQ(Context["command_line"], CommandLine);
+    for (const char* Key : {"build_type", "compiler"}) EXPECT_TRUE(Context[Key].is_string()) << Key;
+    EXPECT_GT(Context["mhz_per_cpu"].get<double>(), 0);
+    EXPECT_TRUE(Context["load_average"].is_number() || Context["load_average"].is_null());
+    EXPECT_FALSE(Context["allowed_processors"].empty());
     for (const char* Key : {"file_tag", "processor", "os"}) EXPECT_TRUE(Document["machine"][Key].is_string()) << Key;
     EXPECT_TRUE(Document["warnings"].is_array());
     ASSERT_FALSE(Document["results"].empty());
