@@ -53,15 +53,6 @@ TRecord RunContext()
   };
 }
 
-// The same file under two names, or the same name: a file that does not exist yet is only the
-// same as its own name.
-bool SameFile(const std::string& A, const std::string& B)
-{
-  std::error_code Error;
-  if (std::filesystem::equivalent(A, B, Error)) return true;
-  return std::filesystem::weakly_canonical(A, Error) == std::filesystem::weakly_canonical(B, Error) && !Error;
-}
-
 // Standard output's text is written at once and flushed, so that a failure is known here.
 bool WriteStandardOutput(const TCliCommand& Command, const std::string& Text)
 {
@@ -72,6 +63,16 @@ bool WriteStandardOutput(const TCliCommand& Command, const std::string& Text)
 }
 
 }  // namespace
+
+bool SameFile(const std::string& A, const std::string& B)
+{
+  // A file that does not exist yet is the same only as its own name.
+  std::error_code Error, OtherError;
+  if (std::filesystem::equivalent(A, B, Error)) return true;
+  const std::filesystem::path First = std::filesystem::weakly_canonical(A, Error);
+  const std::filesystem::path Second = std::filesystem::weakly_canonical(B, OtherError);
+  return !Error && !OtherError && First == Second;
+}
 
 TMachineDescription DescribeThisMachine() { return {GetCpuFileTag(), GetCpuDescription(), GetOsDescription()}; }
 

@@ -35,6 +35,9 @@ struct TOutputOptions {
   TArgumentsError CheckNoInputReplaced(const std::vector<std::string>& InputFiles) const;
 };
 
+// The same file under two names (links, relative paths), or the same name.
+bool SameFile(const std::string& A, const std::string& B);
+
 // Whether every --out place can be written, asked before the work starts; false, after saying
 // why on standard error, when one cannot.
 bool CheckOutputPlaces(const TCliCommand& Command, const TOutputOptions& Options);

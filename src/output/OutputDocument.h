@@ -11,6 +11,13 @@
 // One result, keyed by field; its values are what the JSON form writes.
 using TRecord = nlohmann::ordered_json;
 
+// How the forms for people align a column: numbers on their last digit, texts on their first.
+enum class TAlignment {
+  ByValue,  // right when the column holds a number (or a list of them)
+  Left,
+  Right,
+};
+
 // One field of the records: its key (the JSON key and the CSV header), and how the forms meant
 // for people show it.
 struct TField {
@@ -21,6 +28,7 @@ struct TField {
   // A field whose value is an object (or null): its keys, each its own CSV column Key.Field.
   std::vector<std::string> Parts = {};
   int SignificantDigits = -1;  // the number form: a number with this many significant digits
+  TAlignment Alignment = TAlignment::ByValue;
 };
 
 // How the forms for people lay out a table's rows.
@@ -29,12 +37,23 @@ enum class TTableLayout {
   Labelled,  // "first field: second field", one line per record, no header
 };
 
+// The forms a table is part of: a table of texts made for reading need not be a program's, and
+// a program's records need not be shown.
+enum class TAudience {
+  All,     // every form
+  People,  // the table, Markdown and HTML
+  Json,    // JSON alone
+  Csv,     // CSV alone
+};
+
 struct TTable {
   std::string Key = {};    // the JSON key of a table after the first; the first is "results"
   std::string Title = {};  // a heading above the table in the forms for people; may be empty
   std::vector<TField> Fields = {};
   std::vector<TRecord> Records = {};
   TTableLayout Layout = TTableLayout::Columns;
+  std::string Note = {};  // for people: a line after the rows
+  TAudience Audience = TAudience::All;
 };
 
 struct TOutputDocument {
@@ -43,6 +62,8 @@ struct TOutputDocument {
   std::vector<TTable> Tables = {};      // the first is the main one, and the only one in CSV
   std::vector<std::string> Warnings = {};
   std::vector<std::string> Summary = {};  // for people: lines after the tables
+  TRecord Facts = TRecord::object();      // JSON only: members of the object beside "results"
+  std::vector<std::string> Figures = {};  // HTML only: SVG pictures, each shown inline above the tables
 };
 
 // The machine a document's results come from.
