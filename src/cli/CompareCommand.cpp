@@ -126,9 +126,8 @@ int RunCompare(const TCompareCommandOptions& Options)
   const TChartData Chart = ChartOf(Comparison);
   const std::vector<TOutputOptions::TDestination> Places = Options.Output.Destinations();
   try {
-    if (!Chart.Points.empty() && std::any_of(Places.begin(), Places.end(), [](const auto& Place) {
-          return Place.Format == TOutputFormat::Html;
-        }))
+    if (!Chart.Points.empty() && std::any_of(Places.begin(), Places.end(),
+                                             [](const auto& Place) { return Place.Format == TOutputFormat::Html; }))
       Document.Figures.push_back(InlineSvg(Chart));
     if (!WriteResults(CompareCommand, Options.Output, Document)) return 1;
     if (Options.Plot) {

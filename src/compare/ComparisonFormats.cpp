@@ -342,10 +342,10 @@ std::vector<std::string> Headline(const TComparison& Comparison)
     std::vector<std::string> Fastest;
     for (const TComparedMachine* Machine : Timed)
       if (*Machine->Geomean.All == *Timed.front()->Geomean.All) Fastest.push_back(Place(*Machine));
-    Lines.push_back(fmt::format("Fastest overall{}: {}; slowest: {}; geometric means of the ratios to {} over the "
-                                "candidates each shares with it.",
-                                Fastest.size() > 1 ? " (tied)" : "", fmt::join(Fastest, " and "),
-                                Place(*Timed.back()), Baseline));
+    Lines.push_back(
+        fmt::format("Fastest overall{}: {}; slowest: {}; geometric means of the ratios to {} over the "
+                    "candidates each shares with it.",
+                    Fastest.size() > 1 ? " (tied)" : "", fmt::join(Fastest, " and "), Place(*Timed.back()), Baseline));
   }
   const auto WithVerdicts = std::count_if(Comparison.Machines.begin(), Comparison.Machines.end(),
                                           [](const TComparedMachine& M) { return M.HasVerdicts; });
@@ -353,8 +353,8 @@ std::vector<std::string> Headline(const TComparison& Comparison)
     std::string Changed;
     for (const TComparedRow& Row : Comparison.Rows)
       if (Row.VerdictDiffers())
-        Changed += (Changed.empty() ? "" : ", ") + std::string(PrecisionWord(Row.Precision)) + " " +
-                   PrintableText(Row.Name);
+        Changed +=
+            (Changed.empty() ? "" : ", ") + std::string(PrecisionWord(Row.Precision)) + " " + PrintableText(Row.Name);
     Lines.push_back(Changed.empty() ? "No candidate changes verdict between machines."
                                     : "Verdict changes between machines: " + Changed + ".");
   }
