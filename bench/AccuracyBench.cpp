@@ -1,9 +1,11 @@
-// How vemrix-cli accuracy's work scales with its jobs. For each precision, its candidates and
-// peers on all three input sets at 1, 2, 4 and 8 jobs, each measured three times: input pairs
-// per second in all and per thread. The summary gives, per precision and job count, the rate
-// per thread (min/median/max) and the speed-up of the medians over one job, against the goal
-// of at least 0.8 × N; on a machine that others share, the figures are only as good as the
-// processors left idle.
+// How fast vemrix-cli accuracy measures, and how its work scales with its jobs. For each
+// precision, its candidates and peers on all three input sets at 1, 2, 4 and 8 jobs, each
+// measured three times: input pairs per second in all and per thread. The summary gives, per
+// precision and job count, the rate per thread (min/median/max) and the speed-up of the medians
+// over one job, against the goal of at least 0.8 × N. The same runs with the references taken
+// from MPFR alone, at one job, measured in turn with the others, give the fast reference's gain
+// per thread; on a machine that others share, the figures are only as good as the processors
+// left idle, and the ratios of runs side by side the steadiest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +18,7 @@
 #include "accuracy/AccuracyRun.h"
 #include "accuracy/SleefPeers.h"
 #include "accuracy/StdComplexPeers.h"
-#include "numeric/FloatingPointControl.h"
+#include "sysinfo/ProgramStart.h"
 
 namespace {
 
@@ -25,10 +27,11 @@ namespace {
 constexpr std::size_t InputsPerSet = 16384;
 constexpr int JobCounts[] = {1, 2, 4, 8};
 
-// Inputs per second of every repetition, by precision and job count.
+// Inputs per second of every repetition, by precision and job count, and with MPFR alone.
 std::map<std::pair<TPrecision, int>, std::vector<double>> Rates;
+std::map<TPrecision, std::vector<double>> MpfrOnlyRates;
 
-template <class P>
+template <class P, TReferenceMethod Method>
 void MeasureRun(benchmark::State& State)
 {
   std::vector<TAccuracySubject<P>> Subjects;
@@ -41,22 +44,30 @@ void MeasureRun(benchmark::State& State)
   double Seconds = 0;
   for (auto _ : State) {
     const auto Start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(RunAccuracy<P>(Subjects, AllInputSets, Range, Jobs));
+    benchmark::DoNotOptimize(RunAccuracy<P>(Subjects, AllInputSets, Range, Jobs, {}, Method));
     Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   }
   const double Rate = static_cast<double>(State.iterations()) * InputsPerSet * std::size(AllInputSets) / Seconds;
   State.counters["inputs/s"] = Rate;
   State.counters["per_thread"] = Rate / Jobs;
-  Rates[{PrecisionOf<P>, static_cast<int>(Jobs)}].push_back(Rate);
+  if (Method == TReferenceMethod::MpfrOnly) MpfrOnlyRates[PrecisionOf<P>].push_back(Rate);
+  else Rates[{PrecisionOf<P>, static_cast<int>(Jobs)}].push_back(Rate);
 }
 
 template <class P>
 void RegisterPrecision()
 {
   const std::string Name = std::string("accuracy/") + PrecisionWord(PrecisionOf<P>);
-  auto* Benchmark = benchmark::RegisterBenchmark(Name.c_str(), MeasureRun<P>);
+  auto* Benchmark = benchmark::RegisterBenchmark(Name.c_str(), MeasureRun<P, TReferenceMethod::Wide>);
   for (int Jobs : JobCounts) Benchmark->Arg(Jobs);
   Benchmark->ArgName("jobs")->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark((Name + "/mpfr-only").c_str(), MeasureRun<P, TReferenceMethod::MpfrOnly>)
+      ->Arg(1)
+      ->ArgName("jobs")
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
 }
 
 double Median(std::vector<double> Values)
@@ -82,6 +93,11 @@ void PrintSummary()
       std::printf("  %d job%s %8.0f / %8.0f / %8.0f  speed-up %5.2f (%3.0f %% of %d)\n", Jobs, Jobs == 1 ? " " : "s",
                   *Least / Jobs, Median(Found->second) / Jobs, *Most / Jobs, SpeedUp, 100 * SpeedUp / Jobs, Jobs);
     }
+    const auto Mpfr = MpfrOnlyRates.find(Precision);
+    if (Mpfr == MpfrOnlyRates.end()) continue;
+    const auto [Least, Most] = std::minmax_element(Mpfr->second.begin(), Mpfr->second.end());
+    std::printf("  MPFR alone, 1 job %8.0f / %8.0f / %8.0f  fast reference %5.2fx its rate\n", *Least,
+                Median(Mpfr->second), *Most, Median(One->second) / Median(Mpfr->second));
   }
   std::printf("\nspeed-up at least 0.8 x N up to 8 jobs -> %s\n", Met ? "met" : "NOT met");
 }
@@ -90,7 +106,7 @@ void PrintSummary()
 
 int main(int argc, char** argv)
 {
-  LoadStartControlWord();
+  StartProgram();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RegisterPrecision<long double>();

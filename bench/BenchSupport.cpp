@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "benchmark/BenchData.h"
-#include "numeric/FloatingPointControl.h"
+#include "sysinfo/ProgramStart.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ VEMRIX_BENCH_SUPPORT_FOR(float)
 
 int RunBenchProgram(int argc, char** argv, bool (*RegisterBenchmarks)())
 {
-  LoadStartControlWord();
+  StartProgram();
   InitBenchData();
   // The defaults go first, so that the same flags given on the command line override them.
   std::vector<char*> Arguments = {argv[0]};

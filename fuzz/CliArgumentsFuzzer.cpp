@@ -8,7 +8,8 @@
 
 #include "FuzzSupport.h"
 #include "cli/CliCommands.h"
-#include "numeric/FloatingPointControl.h"
+#include "platform/X87State.h"
+#include "sysinfo/ProgramStart.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ int RunQuietly(const TCliArguments& CommandLine)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  LoadStartControlWord();
+  StartProgram();
   return 0;
 }
 

@@ -11,7 +11,7 @@ set -euo pipefail
 declare -A sets=(
   [run]="g++ cmake make pkgconf libfmt-dev
          qt6-base-dev qt6-svg-dev libgl-dev libglx-dev libvulkan-dev
-         libcli11-dev nlohmann-json3-dev libmpfr-dev libgmp-dev libsleef-dev libboost-math-dev
+         libcli11-dev nlohmann-json3-dev libre2-dev libmpfr-dev libgmp-dev libsleef-dev libboost-math-dev
          fonts-dejavu-core fonts-dejavu-extra"
   # pdftotext and pdfinfo read the printed report; the validators check the desktop entry and
   # the metainfo; help2man makes the manual pages that the install test looks for; an X

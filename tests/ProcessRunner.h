@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ struct TProcessOptions {
   std::vector<std::string> UnsetVariables;       // left out of its environment
   bool ErrorsToClosedPipe = false;               // standard error a pipe whose reader has gone: each write
                                                  // fails, or raises SIGPIPE
+  std::optional<rlim_t> FileSizeLimit;           // in bytes, as ulimit -f sets it
 };
 
 struct TProcessResult {
@@ -68,8 +70,14 @@ inline TProcessResult RunProgram(const std::string& Path, const std::vector<std:
     if (!Options.Directory.empty() && chdir(Options.Directory.c_str()) != 0) _exit(126);
     dup2(fileno(Out), STDOUT_FILENO);
     dup2(Options.ErrorsToClosedPipe ? ClosedPipe[1] : fileno(Err), STDERR_FILENO);
-    // An ignored SIGPIPE would be inherited through exec and hide what the program does.
+    // An ignored SIGPIPE or SIGXFSZ would be inherited through exec and hide what the
+    // program does.
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
+    if (Options.FileSizeLimit) {
+      const rlimit Limit = {*Options.FileSizeLimit, *Options.FileSizeLimit};
+      if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(126);
+    }
     execve(Path.c_str(), Argv.data(), Environment.data());
     _exit(127);
   }

@@ -6,19 +6,34 @@
 #include <cstdint>
 #include <cstring>
 
+#include "candidates/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
 
-// Puts the two selections and the x87 unit back to the start state after each test, so a test
-// that steps them cannot leak into the next one run in the same process.
+// What the program holds for the whole process as it starts: the precision and rounding
+// selections, each precision's first candidate, no SSE detected yet, the x87 unit under the
+// start control word.
+inline void RestoreStartState()
+{
+  PrecisionSelection().Choose(2);
+  RoundingSelection().Choose(0);
+  SelectFirstCandidates();
+  SseSupported = false;
+  X87Initialise();
+  LoadStartControlWord();
+}
+
+// Puts the process back after each test, MXCSR as the test found it, so that a test that
+// steps any of it cannot leak into the next one run in the same process.
 class TStartStateTest : public testing::Test {
  protected:
   void TearDown() override
   {
-    PrecisionSelection().Choose(2);
-    RoundingSelection().Choose(0);
-    X87Initialise();
-    LoadStartControlWord();
+    RestoreStartState();
+    SetMxcsr(MxcsrBefore);
   }
+
+ private:
+  const uint32_t MxcsrBefore = GetMxcsr();
 };
 
 // The bits of a value: the 10 bytes of an extended one, the encoding of a double or single.

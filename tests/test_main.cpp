@@ -1,4 +1,6 @@
-// Every test program starts as the tool does: under the program's own x87 control word.
+// Every test program starts under the program's own x87 control word. Not the whole of
+// StartProgram: identifying the processor installs the fault guard, and the guard's tests place
+// a handler of their own before it; the tests that read the processor identify it themselves.
 #include <gtest/gtest.h>
 
 #include "platform/X87State.h"

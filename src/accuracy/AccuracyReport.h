@@ -14,6 +14,14 @@
 #include "accuracy/AccuracyRun.h"
 #include "output/OutputDocument.h"
 
+// Inputs per set beyond this would take hours; a typing error more likely than a wish, and in
+// a shard a sign that it was edited.
+inline constexpr std::size_t MostAccuracyInputs = 10'000'000;
+
+// A shard of every routine and set takes some hundred kilobytes: a larger file is none, and
+// reading it whole must not exhaust the memory.
+inline constexpr std::size_t MaxShardFileBytes = std::size_t{16} << 20;
+
 // What a run measured, or one part of what it measures.
 struct TAccuracyResult {
   std::uint64_t Seed = DefaultAccuracySeed;
@@ -73,10 +81,18 @@ TOutputDocument AccuracyDocument(const TAccuracyResult& Result);
 std::string FormatAccuracyJson(const TAccuracyResult& Result);
 
 // A shard written by FormatAccuracyCsv or FormatAccuracyJson, read back exactly. Raises
-// std::runtime_error, saying what is wrong, for any other text.
+// std::runtime_error, saying what is wrong and naming the line or result and the field, for
+// any other text: one whose figures do not agree with each other (a mean that is not its sum's,
+// a maximum below the mean or beyond the sum, a worst input outside the shard or of the other
+// field), a run of more than MostAccuracyInputs, a routine and set given twice.
 TAccuracyResult ParseAccuracyShard(std::string_view Text);
 
 // The whole run that the shards are the parts of, each given with the name it is known by
 // for the messages. Raises std::runtime_error, naming the shards concerned, when they are of
 // different runs (seed, inputs, part count, routines or sets) or not each part exactly once.
 TAccuracyResult MergeAccuracyShards(std::span<const TAccuracyResult> Shards, std::span<const std::string> Names);
+
+// MergeAccuracyShards of the shard files at Paths, each read with a bound of
+// MaxShardFileBytes; a file that is missing, no regular file, too large or no shard raises
+// std::runtime_error naming it.
+TAccuracyResult MergeAccuracyShardFiles(std::span<const std::string> Paths);

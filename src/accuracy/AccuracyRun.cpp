@@ -7,9 +7,9 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-#include "accuracy/UlpError.h"
 #include "numeric/X87.h"
 #include "platform/FaultGuard.h"
 
@@ -22,9 +22,9 @@ std::string DecimalText(P V)
 }
 
 template <class P>
-TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input, std::uint64_t Index)
+TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input, std::uint64_t Index, TReferenceMethod Method)
 {
-  TPolarSumReference<P> Reference = PolarSumReference<P>(Input.X, Input.Y);
+  TReferenceSum<P> Reference(Input.X, Input.Y, Method);
   const long double Larger = std::max(std::fabs(static_cast<long double>(Input.X.Amplitude)),
                                       std::fabs(static_cast<long double>(Input.Y.Amplitude)));
   const bool Cancellation = Reference.Rounded.Amplitude < CancellationRatio * Larger;
@@ -33,14 +33,31 @@ TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input, std::uint64_t Inde
 
 template <class P>
 std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t First, std::size_t Count,
-                                                   std::uint64_t Seed)
+                                                   std::uint64_t Seed, TReferenceMethod Method)
 {
   std::vector<TAccuracyCase<P>> Cases;
   Cases.reserve(Count);
   std::uint64_t Index = First;
   for (const TInputPair<P>& Input : GenerateInputs<P>(Set, First, Count, Seed))
-    Cases.push_back(MakeAccuracyCase(Input, Index++));
+    Cases.push_back(MakeAccuracyCase(Input, Index++, Method));
   return Cases;
+}
+
+void TReferenceStats::Add(const TReferenceStats& Other)
+{
+  Inputs += Other.Inputs;
+  RoundedByMpfr += Other.RoundedByMpfr;
+  UsedMpfr += Other.UsedMpfr;
+}
+
+template <class P>
+void TReferenceStats::Count(std::span<const TAccuracyCase<P>> Cases)
+{
+  for (const TAccuracyCase<P>& Case : Cases) {
+    ++Inputs;
+    RoundedByMpfr += Case.Reference.RoundedByMpfr();
+    UsedMpfr += Case.Reference.UsedMpfr();
+  }
 }
 
 namespace {
@@ -97,20 +114,28 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set, 
   // The guard's recovery loads the standing control word, which a caller may have changed
   // without the selections.
   const std::uint16_t ControlWord = X87GetControlWord();
-  double WorstSoFar = -1;
-  const TAccuracyCase<P>* Worst = nullptr;
-  bool WorstInPhase = false;
-  for (const TAccuracyCase<P>& Case : Cases) {
+  // Every call first, under the caller's floating-point state; then the errors, under the
+  // state the references' arithmetic needs, switched to once.
+  std::vector<std::optional<TPolarOf<P>>> Results(Cases.size());
+  for (std::size_t I = 0; I < Cases.size(); ++I) {
     TPolarOf<P> Z{};
     try {
-      RunGuarded([&] { Subject.Func(Case.Input.X, Case.Input.Y, Z); });
+      RunGuarded([&] { Subject.Func(Cases[I].Input.X, Cases[I].Input.Y, Z); });
+      Results[I] = Z;
     } catch (const TProcessorFault&) {
       X87LoadControlWord(ControlWord);
       ++Row.Faults;
-      continue;
     }
-    const double AmplitudeError = ErrorInUlps<P>(Z.Amplitude, Case.Reference.Amplitude.get());
-    const double PhaseError = ErrorInUlps<P>(Z.Phase, Case.Reference.Phase.get());
+  }
+  double WorstSoFar = -1;
+  const TAccuracyCase<P>* Worst = nullptr;
+  bool WorstInPhase = false;
+  const TWideArithmetic Mode;
+  for (std::size_t I = 0; I < Cases.size(); ++I) {
+    if (!Results[I]) continue;
+    const TAccuracyCase<P>& Case = Cases[I];
+    const double AmplitudeError = Case.Reference.ErrorInUlps(TSumField::Amplitude, Results[I]->Amplitude);
+    const double PhaseError = Case.Reference.ErrorInUlps(TSumField::Phase, Results[I]->Phase);
     const double Larger = std::max(AmplitudeError, PhaseError);
     if (Case.Cancellation) {
       ++Row.Cancellations;
@@ -166,7 +191,8 @@ void LoadFloatingPointState(const TFloatingPointState& State)
 
 template <class P>
 std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subjects, std::span<const TInputSet> Sets,
-                                      const TAccuracyRange& Range, unsigned Jobs, const TAccuracyProgress& Progress)
+                                      const TAccuracyRange& Range, unsigned Jobs, const TAccuracyProgress& Progress,
+                                      TReferenceMethod Method, std::vector<TReferenceStats>* StatsOfSets)
 {
   // Row of subject S on set I at S·Sets.size() + I, as the caller receives them.
   std::vector<TAccuracyRow> Empty;
@@ -181,15 +207,17 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
   std::mutex FirstErrorLock;
   std::exception_ptr FirstError;
   std::vector<std::vector<TAccuracyRow>> RowsOfThread(Threads, Empty);
-  auto Work = [&](std::vector<TAccuracyRow>& Rows) {
+  std::vector<std::vector<TReferenceStats>> StatsOfThread(Threads, std::vector<TReferenceStats>(Sets.size()));
+  auto Work = [&](std::vector<TAccuracyRow>& Rows, std::vector<TReferenceStats>& Stats) {
     try {
       for (std::size_t Block; !Stop && (Block = NextBlock++) < Blocks;) {
         const std::size_t SetIndex = Block / BlocksPerSet;
         const std::size_t Offset = Block % BlocksPerSet * BlockInputs;
         const std::size_t Count = std::min(BlockInputs, Range.Count - Offset);
-        const auto Cases = PrepareAccuracyCases<P>(Sets[SetIndex], Range.First + Offset, Count, Range.Seed);
+        const auto Cases = PrepareAccuracyCases<P>(Sets[SetIndex], Range.First + Offset, Count, Range.Seed, Method);
         for (std::size_t S = 0; S < Subjects.size(); ++S)
           MergeAccuracyRow(Rows[S * Sets.size() + SetIndex], MeasureAccuracy<P>(Subjects[S], Sets[SetIndex], Cases));
+        Stats[SetIndex].Count<P>(Cases);
         if (Progress) Progress(Count);
       }
     } catch (...) {
@@ -205,27 +233,35 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
     for (std::size_t T = 1; T < Threads; ++T)
       Helpers.emplace_back([&, T] {
         LoadFloatingPointState(State);
-        Work(RowsOfThread[T]);
+        Work(RowsOfThread[T], StatsOfThread[T]);
         // MPFR's caches of this thread (π and the like) would outlive it otherwise.
         mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
       });
-    Work(RowsOfThread[0]);
+    Work(RowsOfThread[0], StatsOfThread[0]);
   }
   if (FirstError) std::rethrow_exception(FirstError);
 
   std::vector<TAccuracyRow> Rows = std::move(RowsOfThread[0]);
   for (std::size_t T = 1; T < Threads; ++T)
     for (std::size_t R = 0; R < Rows.size(); ++R) MergeAccuracyRow(Rows[R], RowsOfThread[T][R]);
+  if (StatsOfSets) {
+    StatsOfSets->assign(Sets.size(), {});
+    for (const auto& Stats : StatsOfThread)
+      for (std::size_t I = 0; I < Sets.size(); ++I) (*StatsOfSets)[I].Add(Stats[I]);
+  }
   return Rows;
 }
 
 #define VEMRIX_ACCURACY_INSTANTIATE(P)                                                                                \
   template std::string DecimalText<P>(P);                                                                             \
-  template TAccuracyCase<P> MakeAccuracyCase<P>(const TInputPair<P>&, std::uint64_t);                                 \
-  template std::vector<TAccuracyCase<P>> PrepareAccuracyCases<P>(TInputSet, std::size_t, std::size_t, std::uint64_t); \
+  template TAccuracyCase<P> MakeAccuracyCase<P>(const TInputPair<P>&, std::uint64_t, TReferenceMethod);               \
+  template std::vector<TAccuracyCase<P>> PrepareAccuracyCases<P>(TInputSet, std::size_t, std::size_t, std::uint64_t,  \
+                                                                 TReferenceMethod);                                   \
+  template void TReferenceStats::Count<P>(std::span<const TAccuracyCase<P>>);                                         \
   template TAccuracyRow MeasureAccuracy<P>(const TAccuracySubject<P>&, TInputSet, std::span<const TAccuracyCase<P>>); \
   template std::vector<TAccuracyRow> RunAccuracy<P>(std::span<const TAccuracySubject<P>>, std::span<const TInputSet>, \
-                                                    const TAccuracyRange&, unsigned, const TAccuracyProgress&);
+                                                    const TAccuracyRange&, unsigned, const TAccuracyProgress&,        \
+                                                    TReferenceMethod, std::vector<TReferenceStats>*);
 VEMRIX_ACCURACY_INSTANTIATE(long double)
 VEMRIX_ACCURACY_INSTANTIATE(double)
 VEMRIX_ACCURACY_INSTANTIATE(float)

@@ -11,7 +11,7 @@
 
 #include "accuracy/AccuracyInputs.h"
 #include "accuracy/ExactSum.h"
-#include "accuracy/PolarSumReference.h"
+#include "accuracy/ReferenceSum.h"
 
 // A routine under measurement: a candidate of the registry, or a peer (the standard library's
 // way of computing the same sum), which is measured alike but shown apart.
@@ -34,25 +34,39 @@ inline constexpr long double CancellationRatio = 1e-3L;
 template <class P>
 struct TAccuracyCase {
   TInputPair<P> Input;
-  TPolarSumReference<P> Reference;
+  TReferenceSum<P> Reference;
   bool Cancellation;
   std::uint64_t Index;  // the input's place in its set's list
 };
 
 // One input pair with its reference, marked when its sum has cancelled.
 template <class P>
-TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input, std::uint64_t Index = 0);
+TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input, std::uint64_t Index = 0,
+                                  TReferenceMethod Method = TReferenceMethod::Wide);
 
 // Inputs First to First + Count - 1 of the set with their references, computed once and
 // measured against by every routine.
 template <class P>
 std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t First, std::size_t Count,
-                                                   std::uint64_t Seed);
+                                                   std::uint64_t Seed,
+                                                   TReferenceMethod Method = TReferenceMethod::Wide);
 template <class P>
 std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t Count, std::uint64_t Seed)
 {
   return PrepareAccuracyCases<P>(Set, 0, Count, Seed);
 }
+
+// How often the references of a run's inputs needed MPFR: for the rounding itself, or at all
+// (the rounding, or the error of some routine's field that the double-word sum left undecided).
+struct TReferenceStats {
+  std::size_t Inputs = 0;
+  std::size_t RoundedByMpfr = 0;
+  std::size_t UsedMpfr = 0;
+
+  void Add(const TReferenceStats& Other);
+  template <class P>
+  void Count(std::span<const TAccuracyCase<P>> Cases);
+};
 
 // Errors are in ULPs of the precision. The headline figures cover the inputs that are neither
 // cancellations nor faults; a cancellation's error counts only in CancellationMax.
@@ -109,11 +123,14 @@ using TAccuracyProgress = std::function<void(std::size_t Finished)>;
 // Every subject on every set, the range's pairs of each; the rows subject by subject, each with
 // its sets in the order given. Jobs threads share the inputs, the calling thread one of them,
 // each under the calling thread's x87 control word and MXCSR; the rows are the same for any
-// number of jobs. Rethrows the first error of any thread once all have stopped.
+// number of jobs and either method. Rethrows the first error of any thread once all have
+// stopped. StatsOfSets, when given, receives the references' use of MPFR, set by set.
 template <class P>
 std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subjects, std::span<const TInputSet> Sets,
                                       const TAccuracyRange& Range, unsigned Jobs,
-                                      const TAccuracyProgress& Progress = {});
+                                      const TAccuracyProgress& Progress = {},
+                                      TReferenceMethod Method = TReferenceMethod::Wide,
+                                      std::vector<TReferenceStats>* StatsOfSets = nullptr);
 
 // The first Inputs pairs of each set, on the calling thread.
 template <class P>

@@ -8,10 +8,13 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "accuracy/AccuracyColumns.h"
 #include "accuracy/AccuracyReport.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -61,6 +64,12 @@ TAccuracyResult ResultOf(const TFieldOf& Field)
   Result.Shards = CountField(Field, "shards");
   if (Result.Shards == 0 || Result.Shard == 0 || Result.Shard > Result.Shards)
     Refuse("shard " + std::to_string(Result.Shard) + "/" + std::to_string(Result.Shards) + " is no part of a run");
+  // No run of vemrix-cli accuracy is larger, so the counts merged from such shards stay far
+  // from overflowing and every input of a shard has an index.
+  for (const auto& [Column, Count] : {std::pair{"run_inputs", Result.RunInputs}, std::pair{"shards", Result.Shards}})
+    if (Count > MostAccuracyInputs)
+      Refuse(std::string(Column) + " " + std::to_string(Count) + " is more than the " +
+             std::to_string(MostAccuracyInputs) + " of the largest run");
   return Result;
 }
 
@@ -72,7 +81,51 @@ bool IsDecimal(const std::string& Text)
   return !Text.empty() && !std::isspace(static_cast<unsigned char>(Text[0])) && End == Text.c_str() + Text.size();
 }
 
-TAccuracyRow RowOf(const TFieldOf& Field, std::size_t ShardInputs)
+// The figures of a measured row agree with each other as a run writes them: each mean is its
+// exact sum's, no maximum is below its mean or beyond its sum (of non-negative errors), the
+// worst input is one of the shard's and its field holds the larger maximum. An edited figure
+// would otherwise pass into the merged result as if measured.
+void CheckFiguresAgree(const TAccuracyRow& Row, const TAccuracyRange& Range)
+{
+  const std::string Of = " of " + Row.Name + " on " + InputSetName(Row.Set);
+  auto Text = [](double Value) {
+    char Printed[32];
+    return std::string(Printed, std::to_chars(Printed, Printed + sizeof Printed, Value).ptr);
+  };
+  struct TField {
+    const char* Max;
+    const char* Mean;
+    const char* Sum;
+    double MaxValue, MeanValue;
+    const TExactSum& SumValue;
+  };
+  const TField Fields[] = {
+      {"amplitude_max_ulp", "amplitude_mean_ulp", "amplitude_sum_ulp", Row.AmplitudeMax, Row.AmplitudeMean,
+       Row.AmplitudeSum},
+      {"phase_max_ulp", "phase_mean_ulp", "phase_sum_ulp", Row.PhaseMax, Row.PhaseMean, Row.PhaseSum},
+  };
+  for (const TField& Field : Fields) {
+    const double SumMean = Field.SumValue.Mean(Row.Measured);
+    if (SumMean != Field.MeanValue)
+      Refuse(std::string(Field.Sum) + Of + " gives the mean " + Text(SumMean) + ", " + Field.Mean + " says " +
+             Text(Field.MeanValue));
+    if (Field.MaxValue < Field.MeanValue)
+      Refuse(std::string(Field.Max) + Of + " " + Text(Field.MaxValue) + " is below " + Field.Mean + " " +
+             Text(Field.MeanValue));
+    // The sum rounded to a double: never below the maximum that it holds.
+    if (Field.MaxValue > Field.SumValue.Mean(1))
+      Refuse(std::string(Field.Max) + Of + " " + Text(Field.MaxValue) + " is more than " + Field.Sum + ", " +
+             Text(Field.SumValue.Mean(1)));
+  }
+  if (Row.WorstIndex < Range.First || Row.WorstIndex - Range.First >= Range.Count)
+    Refuse("worst_index" + Of + " " + std::to_string(Row.WorstIndex) + " is no input of the shard (" +
+           std::to_string(Range.First) + " to " + std::to_string(Range.First + Range.Count - 1) + ")");
+  const bool PhaseWorst = Row.WorstField == "phase";
+  if (PhaseWorst ? Row.PhaseMax < Row.AmplitudeMax : Row.AmplitudeMax < Row.PhaseMax)
+    Refuse("worst_field" + Of + " '" + Row.WorstField + "' is the field of the smaller maximum");
+}
+
+TAccuracyRow RowOf(const TFieldOf& Field, const TAccuracyRange& Range)
 {
   TAccuracyRow Row;
   const std::optional<TPrecision> Precision = ParsePrecision(Field("precision"), TWordCase::Exact);
@@ -92,7 +145,7 @@ TAccuracyRow RowOf(const TFieldOf& Field, std::size_t ShardInputs)
   Row.Measured = CountField(Field, "measured");
   Row.Cancellations = CountField(Field, "cancellations");
   Row.Faults = CountField(Field, "faults");
-  if (Row.Inputs != ShardInputs || Row.Measured > Row.Inputs || Row.Cancellations > Row.Inputs - Row.Measured ||
+  if (Row.Inputs != Range.Count || Row.Measured > Row.Inputs || Row.Cancellations > Row.Inputs - Row.Measured ||
       Row.Faults != Row.Inputs - Row.Measured - Row.Cancellations)
     Refuse("the counts of " + Row.Name + " on " + InputSetName(Row.Set) + " do not add up to the shard's inputs");
   const bool Measured = Row.Measured > 0;
@@ -112,7 +165,13 @@ TAccuracyRow RowOf(const TFieldOf& Field, std::size_t ShardInputs)
   Row.WorstIndex = CountField(Field, "worst_index");
   Row.AmplitudeSum = SumField(Field, "amplitude_sum_ulp");
   Row.PhaseSum = SumField(Field, "phase_sum_ulp");
+  if (Measured) CheckFiguresAgree(Row, Range);
   return Row;
+}
+
+std::string RowTitle(const TAccuracyRow& Row)
+{
+  return std::string(PrecisionWord(Row.Precision)) + " " + Row.Name + " on " + InputSetName(Row.Set);
 }
 
 // The fields of one CSV line, quotes as FormatAccuracyCsv writes them.
@@ -141,8 +200,37 @@ bool SameRun(const TAccuracyResult& A, const TAccuracyResult& B)
   return A.Seed == B.Seed && A.RunInputs == B.RunInputs && A.Shard == B.Shard && A.Shards == B.Shards;
 }
 
+// The rows of one shard, numbered First to Last as the Place (line or result) that holds each,
+// whose fields FieldsOf gives: all of one run and part, no routine and set given twice. A
+// refusal names the place.
+TAccuracyResult ReadRows(const char* Place, std::size_t First, std::size_t Last,
+                         const std::function<TFieldOf(std::size_t)>& FieldsOf)
+{
+  std::optional<TAccuracyResult> Result;
+  std::set<std::tuple<TPrecision, bool, std::string, TInputSet>> Seen;
+  for (std::size_t Number = First; Number <= Last; ++Number) {
+    try {
+      const TFieldOf Field = FieldsOf(Number);
+      const TAccuracyResult Part = ResultOf(Field);
+      if (!Result) Result = Part;
+      if (!SameRun(*Result, Part)) Refuse("a row of another run or shard than the first");
+      TAccuracyRow Row = RowOf(Field, ShardRange(Part.Seed, Part.RunInputs, Part.Shard, Part.Shards));
+      if (!Seen.emplace(Row.Precision, Row.Peer, Row.Name, Row.Set).second)
+        Refuse("gives the row of " + RowTitle(Row) + " a second time");
+      Result->Rows.push_back(std::move(Row));
+    } catch (const std::runtime_error& Error) {
+      Refuse(std::string(Place) + " " + std::to_string(Number) + ": " + Error.what());
+    }
+  }
+  if (!Result) Refuse("no rows");
+  return *Result;
+}
+
 TAccuracyResult ParseCsvShard(std::string_view Text)
 {
+  // A shard carried through an editor or a Windows share; its last field would read as "3\r".
+  if (Text.find("\r\n") != std::string_view::npos)
+    Refuse("its lines end in CR LF; a shard's lines end in LF alone (as vemrix-cli wrote it)");
   std::vector<std::string_view> Lines;
   for (std::size_t Start = 0; Start < Text.size();) {
     const std::size_t End = std::min(Text.find('\n', Start), Text.size());
@@ -155,24 +243,17 @@ TAccuracyResult ParseCsvShard(std::string_view Text)
   for (std::size_t I = 0; I < Header.size(); ++I) ColumnIndex[Header[I]] = I;
   if (!ColumnIndex.contains("amplitude_sum_ulp") || !ColumnIndex.contains("shards")) Refuse(NotAShard);
 
-  std::optional<TAccuracyResult> Result;
-  for (std::size_t L = 1; L < Lines.size(); ++L) {
-    const std::vector<std::string> Fields = CsvFields(Lines[L]);
+  std::vector<std::string> Fields;
+  return ReadRows("line", 2, Lines.size(), [&](std::size_t Line) -> TFieldOf {
+    Fields = CsvFields(Lines[Line - 1]);
     if (Fields.size() != Header.size())
-      Refuse("line " + std::to_string(L + 1) + " has " + std::to_string(Fields.size()) + " fields, not " +
-             std::to_string(Header.size()));
-    const TFieldOf Field = [&](const char* Column) {
+      Refuse("has " + std::to_string(Fields.size()) + " fields, not " + std::to_string(Header.size()));
+    return [&](const char* Column) {
       const auto Found = ColumnIndex.find(Column);
       if (Found == ColumnIndex.end()) Refuse(std::string("no column ") + Column);
       return Fields[Found->second];
     };
-    const TAccuracyResult Line = ResultOf(Field);
-    if (!Result) Result = Line;
-    if (!SameRun(*Result, Line)) Refuse("line " + std::to_string(L + 1) + " is of another run or shard");
-    Result->Rows.push_back(RowOf(Field, ShardRange(Line.Seed, Line.RunInputs, Line.Shard, Line.Shards).Count));
-  }
-  if (!Result) Refuse("no rows");
-  return *Result;
+  });
 }
 
 // A member as the CSV would have it: strings as they are, numbers exactly, null empty.
@@ -198,27 +279,15 @@ TAccuracyResult ParseJsonShard(std::string_view Text)
   if (Document.is_discarded() || !Document.is_object() || !Document.contains("results") ||
       !Document["results"].is_array())
     Refuse(NotAShard);
-  std::optional<TAccuracyResult> Result;
-  std::size_t Number = 0;
-  for (const nlohmann::json& Row : Document["results"]) {
-    ++Number;
-    if (!Row.is_object()) Refuse("result " + std::to_string(Number) + " is not an object");
-    const TFieldOf Field = [&Row](const char* Column) {
+  const nlohmann::json& Results = Document["results"];
+  return ReadRows("result", 1, Results.size(), [&](std::size_t Number) -> TFieldOf {
+    const nlohmann::json& Row = Results[Number - 1];
+    if (!Row.is_object()) Refuse("not an object");
+    return [&Row](const char* Column) {
       if (!Row.contains(Column)) Refuse(std::string("no member ") + Column);
       return FieldText(Row[Column]);
     };
-    const TAccuracyResult Part = ResultOf(Field);
-    if (!Result) Result = Part;
-    if (!SameRun(*Result, Part)) Refuse("result " + std::to_string(Number) + " is of another run or shard");
-    Result->Rows.push_back(RowOf(Field, ShardRange(Part.Seed, Part.RunInputs, Part.Shard, Part.Shards).Count));
-  }
-  if (!Result) Refuse("no rows");
-  return *Result;
-}
-
-std::string RowTitle(const TAccuracyRow& Row)
-{
-  return std::string(PrecisionWord(Row.Precision)) + " " + Row.Name + " on " + InputSetName(Row.Set);
+  });
 }
 
 std::string PartText(std::size_t Shard, std::size_t Shards)
@@ -284,4 +353,24 @@ TAccuracyResult MergeAccuracyShards(std::span<const TAccuracyResult> Shards, std
   for (const TAccuracyResult& Shard : Shards)
     for (std::size_t R = 0; R < Whole.Rows.size(); ++R) MergeAccuracyRow(Whole.Rows[R], Shard.Rows[R]);
   return Whole;
+}
+
+TAccuracyResult MergeAccuracyShardFiles(std::span<const std::string> Paths)
+{
+  std::vector<TAccuracyResult> Shards;
+  for (const std::string& Path : Paths) {
+    std::optional<std::string> Text;
+    try {
+      Text = ReadWholeFile(Path, SystemFileCalls(), MaxShardFileBytes);
+    } catch (const TFileError& Error) {
+      Refuse(Error.what());
+    }
+    if (!Text) Refuse("cannot open '" + Path + "': no such file");
+    try {
+      Shards.push_back(ParseAccuracyShard(*Text));
+    } catch (const std::runtime_error& Error) {
+      Refuse("'" + Path + "': " + Error.what());
+    }
+  }
+  return MergeAccuracyShards(Shards, Paths);
 }

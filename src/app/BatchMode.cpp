@@ -18,12 +18,16 @@ void SelectPlatformForBatch(const TBatchPlan& Plan)
   if (Plan.Run != TBatchRun::None && NoDisplayGiven()) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
 }
 
+void DeleteReportFiles(const TReportFileNames& Names, std::FILE* Errors)
+{
+  for (const std::string* Name : {&Names.Validation, &Names.Benchmark})
+    if (const std::optional<std::string> Failure = DeleteFileIfExists(*Name))
+      std::fprintf(Errors, "vemrix: %s\n", Failure->c_str());
+}
+
 int RefuseWindowWithoutDisplay(const TBatchPlan& Plan, const TReportFileNames& Names, std::FILE* Errors)
 {
-  if (Plan.DeleteReportFiles) {
-    DeleteFileIfExists(Names.Validation);
-    DeleteFileIfExists(Names.Benchmark);
-  }
+  if (Plan.DeleteReportFiles) DeleteReportFiles(Names, Errors);
   std::fputs(
       "vemrix: the window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
       "-B (Benchmark All) and -V (Validate All) run without one\n",

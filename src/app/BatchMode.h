@@ -17,6 +17,10 @@ bool NoDisplayGiven();
 // window code.
 void SelectPlatformForBatch(const TBatchPlan& Plan);
 
+// Carries out "C": the validation and the benchmark file of Names go, each saying on Errors
+// when it stays.
+void DeleteReportFiles(const TReportFileNames& Names, std::FILE* Errors);
+
 // Without a display and without a run switch there is no window to open and nothing to run:
 // carries out "C" (the validation and the benchmark file of Names go), says on Errors that
 // the window needs a display and that -B and -V run without one, and returns the exit code

@@ -1,5 +1,5 @@
-// vemrix: the program's entry. It only sets up: the x87 control word, the processor's
-// identification, the platform a batch run needs, the application and its main window.
+// vemrix: the program's entry. It only sets up: the program's start state, the platform a
+// batch run needs, the application and its main window.
 #include <QApplication>
 
 #include <cstdio>
@@ -13,12 +13,12 @@
 #include "app/MainUnit.h"
 #include "app/ProgramLook.h"
 #include "app/ProgramOptions.h"
-#include "numeric/FloatingPointControl.h"
 #include "platform/BrokenPipe.h"
 #include "platform/StandardOutput.h"
+#include "platform/FileSizeLimit.h"
 #include "session/BatchProgress.h"
 #include "session/BatchSummary.h"
-#include "sysinfo/QuorvaneCPUID.h"
+#include "sysinfo/ProgramStart.h"
 #include "sysinfo/ReportFileNames.h"
 
 // A batch run ends the process from inside a handler (std::exit) without tearing Qt down, so
@@ -28,9 +28,10 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 int main(int argc, char** argv)
 {
-  LoadStartControlWord();
+  StartProgram();
   IgnoreBrokenPipe();
   CloseStandardOutputAtExit("vemrix");
+  IgnoreFileSizeLimitSignal();
   const TParameters Parameters = CommandLineParameters(argc, argv);
   // Help and version before anything else, so that they work without a display and never
   // start a run that a switch beside them asks for.
@@ -38,7 +39,6 @@ int main(int argc, char** argv)
     std::fputs(qUtf8Printable(InformationText(Request)), stdout);
     return EXIT_SUCCESS;
   }
-  InitialiseProcessorInfo();
 
   const TBatchPlan Plan = PlanBatch(Parameters);
   // Qt would abort for want of a display; a user on a server is told what works instead.

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,9 +33,27 @@ void CreateLabel(QWidget& Form, const char* Name, int Left, int Top, const char*
   Label->adjustSize();
 }
 
+// Enter and Return click the button with the focus, as Space does; in a window that is no
+// dialog no button is default, so without this they would do nothing.
+class TKeyboardButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* Event) override
+  {
+    const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (Enter && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(Event);
+  }
+};
+
 QPushButton* CreateButton(QWidget& Form, const char* Name, QRect Geometry, const QString& Caption)
 {
-  auto* Button = new QPushButton(Caption, &Form);
+  auto* Button = new TKeyboardButton(Caption, &Form);
   Button->setObjectName(QLatin1String(Name));
   Button->setGeometry(Geometry);
   Button->setAutoDefault(false);

@@ -37,7 +37,13 @@ void TMainFormRunView::SetBackground(QLineEdit* Field, const QColor& Colour)
   Field->setPalette(Colours);
 }
 
-void TMainFormRunView::SetLampColour(TColour Colour) { SetBackground(Controls.ValidationEdit, QtColour(Colour)); }
+void TMainFormRunView::SetLampColour(TColour Colour)
+{
+  SetBackground(Controls.ValidationEdit, QtColour(Colour));
+  // A new colour is a new verdict or a new run: the reason of an earlier failure goes; a
+  // failure's own follows its red.
+  Controls.ValidationEdit->setToolTip({});
+}
 
 void TMainFormRunView::SetRuntimeText(const std::string& Text) { ShowText(Controls.RuntimeEdit, Text); }
 

@@ -12,14 +12,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
 #include "app/AboutUnit.h"
+#include "app/BatchMode.h"
 #include "app/ReportChart.h"
 #include "app/ReportView.h"
 #include "app/RunStatusBar.h"
@@ -145,6 +148,12 @@ void TMainForm::ConnectHandlers()
   connect(Controls.CloseButton, &QPushButton::clicked, this, &QWidget::close);
   connect(StatusBar, &TRunStatusBar::StopClicked, this, [this] { Runs->StopRun(); });
   connect(Controls.ReportTabs, &QTabBar::currentChanged, this, &TMainForm::ShowReportTab);
+  // The tabs from the keyboard, as in a browser or an editor with tabs.
+  for (const auto& [Keys, Step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                   {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                   {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}})
+    connect(new QShortcut(Keys, this), &QShortcut::activated, this, [this, Step] { StepReportTab(Step); });
   connect(Controls.SaveReportSpeedButton, &QToolButton::clicked, this, &TMainForm::SaveReportSpeedButtonClick);
   connect(Controls.PrintReportSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintReportSpeedButtonClick);
   connect(Controls.AboutSpeedButton, &QToolButton::clicked, this, &TMainForm::AboutSpeedButtonClick);
@@ -207,6 +216,16 @@ void TMainForm::ShowReportTab(int Tab)
   if (Chart) RefreshChart();
   Controls.ChartArea->setVisible(Chart);
   Controls.ReportView->setVisible(!Chart);
+}
+
+void TMainForm::StepReportTab(int Step)
+{
+  const int Count = Controls.ReportTabs->count();
+  Controls.ReportTabs->setCurrentIndex((Controls.ReportTabs->currentIndex() + Step + Count) % Count);
+  // The pane shown takes the keys, so that it scrolls with them.
+  QWidget* Pane =
+      Controls.ReportTabs->currentIndex() == 1 ? static_cast<QWidget*>(Controls.ChartArea) : Controls.ReportView;
+  Pane->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TMainForm::RefreshChart() { Controls.Chart->ShowData(ReportChartData(Session.Report().Snapshot())); }
@@ -297,6 +316,10 @@ void TMainForm::PrintReportSpeedButtonClick()
     Printer->setDocName(QLatin1String(PrintedReportTitle));
     Controls.ReportView->PrintReport(*Printer);
     if (Printer->printerState() == QPrinter::Error) throw std::runtime_error("The report could not be printed.");
+    // Printing shows nothing of its own; the user learns where the pages went.
+    const QString Destination =
+        Printer->outputFileName().isEmpty() ? Printer->printerName() : Printer->outputFileName();
+    StatusBar->showMessage(QStringLiteral("The report was printed to %1.").arg(Destination), 10000);
   });
 }
 
@@ -311,10 +334,7 @@ void TMainForm::FormClose()
 void TMainForm::WMRunBatch()
 {
   const TBatchPlan Plan = PlanBatch(Setup.Parameters);
-  if (Plan.DeleteReportFiles) {
-    DeleteFileIfExists(ValidationFileName());
-    DeleteFileIfExists(BenchmarkFileName());
-  }
+  if (Plan.DeleteReportFiles) DeleteReportFiles(Session.FileNames(), stderr);
   QPushButton* Run = Plan.Run == TBatchRun::BenchmarkAll  ? Controls.BenchmarkAllButton
                      : Plan.Run == TBatchRun::ValidateAll ? Controls.ValidateAllButton
                                                           : nullptr;
@@ -352,12 +372,15 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 void TMainForm::closeEvent(QCloseEvent* Event)
 {
   if (Runs->IsRunning()) {
-    // The run ends at its next candidate, and the window closes then.
     Event->ignore();
     if (!Setup.ConfirmCloseDuringRun()) return;
-    CloseAfterRun = true;
-    Runs->StopBeforeClose();
-    return;
+    // The run may have ended while the question was open; then the window closes now.
+    if (Runs->IsRunning()) {
+      // The run ends at its next candidate, and the window closes then.
+      CloseAfterRun = true;
+      Runs->StopBeforeClose();
+      return;
+    }
   }
   FormClose();
   Event->accept();

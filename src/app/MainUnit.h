@@ -64,6 +64,8 @@ class TMainForm : public QMainWindow {
   void RunFinished(const std::optional<std::string>& Error);
   // Tab 0 shows the report, tab 1 its chart.
   void ShowReportTab(int Tab);
+  // The next tab (Step 1) or the one before (-1), round, with the focus in its pane.
+  void StepReportTab(int Step);
   void RefreshChart();
 
   // Handlers

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -64,14 +65,26 @@ void TReportView::ReportChanged()
 void TReportView::ShowReport()
 {
   if (!Stale.exchange(false)) return;
+  // The view follows the newest lines only while it shows the end, as a terminal does: a user
+  // who has scrolled up to read keeps the place.
+  QScrollBar* Vertical = verticalScrollBar();
+  QScrollBar* Horizontal = horizontalScrollBar();
+  const bool AtEnd = Vertical->value() >= Vertical->maximum();
+  const int Top = Vertical->value(), Left = Horizontal->value();
   QStringList Lines;
   for (const std::string& Line : Report.Snapshot()) Lines << QString::fromStdString(Line);
   setPlainText(Lines.join(u'\n'));
   ApplyParagraphs();
-  // The newest lines in sight, from their first column.
-  moveCursor(QTextCursor::End);
-  moveCursor(QTextCursor::StartOfLine);
-  ensureCursorVisible();
+  if (AtEnd) {
+    // The newest lines in sight, from their first column.
+    moveCursor(QTextCursor::End);
+    moveCursor(QTextCursor::StartOfLine);
+    ensureCursorVisible();
+    Vertical->setValue(Vertical->maximum());
+  } else {
+    Vertical->setValue(Top);
+    Horizontal->setValue(Left);
+  }
 }
 
 void TReportView::PrintReport(QPrinter& Printer)

@@ -19,7 +19,8 @@ class TReportView : public QTextEdit {
 
   // The stops at 100, 150, 175, 210 and 245 points, for every paragraph shown.
   void SetTabStops();
-  // Puts the report's lines into the control when they have changed, the newest in sight.
+  // Puts the report's lines into the control when they have changed, the newest in sight
+  // while the control showed the end before.
   void ShowReport();
   // The whole report, paginated over the printer's page, in PrintedPointSize.
   void PrintReport(QPrinter& Printer);

@@ -1,17 +1,58 @@
 #include "app/RunControl.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
 #include <utility>
 
+#include "app/ReportView.h"
 #include "app/RunStatusBar.h"
 #include "app/SelectionRadioGroup.h"
 #include "benchmark/BenchmarkAll.h"
 #include "candidates/CandidateRegistry.h"
 #include "numeric/SelectionModel.h"
 #include "platform/X87State.h"
+
+namespace {
+
+QString CandidateText(TPrecision Precision, int Index)
+{
+  return QStringLiteral("%1 %2").arg(QString::fromStdString(FunctionSelection(Precision).Items()[Index]),
+                                     QLatin1String(PrecisionWord(Precision)));
+}
+
+// The candidates Run goes through, in the order it takes them.
+std::vector<QString> CandidatesOf(TRunButton Run)
+{
+  std::vector<QString> Candidates;
+  const auto Selected = [&](TPrecision Precision) {
+    Candidates.push_back(CandidateText(Precision, FunctionSelection(Precision).Index()));
+  };
+  const auto Every = [&] {
+    for (TPrecision Precision : AllPrecisions)
+      for (int Index = 0; Index < FunctionSelection(Precision).Count(); ++Index)
+        Candidates.push_back(CandidateText(Precision, Index));
+  };
+  switch (Run) {
+    case TRunButton::ValidateExtended:
+    case TRunButton::BenchmarkExtended: Selected(TPrecision::Extended); break;
+    case TRunButton::ValidateDouble:
+    case TRunButton::BenchmarkDouble: Selected(TPrecision::Double); break;
+    case TRunButton::ValidateSingle:
+    case TRunButton::BenchmarkSingle: Selected(TPrecision::Single); break;
+    case TRunButton::ValidateAll:
+    case TRunButton::BenchmarkAll: Every(); break;
+    case TRunButton::BenchTest:
+      for (int Repeat = 0; Repeat <= BenchTestRepeats; ++Repeat) Every();
+      break;
+  }
+  return Candidates;
+}
+
+}  // namespace
 
 TRunControl::TRunControl(TMainFormControls& Controls, TRunStatusBar& StatusBar, QMenu& RunMenu, QAction& StopAction,
                          TSession& Session, TFinished Finished)
@@ -23,6 +64,7 @@ TRunControl::TRunControl(TMainFormControls& Controls, TRunStatusBar& StatusBar, 
       Finished(std::move(Finished))
 {
   Session.Context().StopRequested = [this] { return StopWanted.load(); };
+  Session.Context().ValidationFailed = [this](const std::string& Reason) { ValidationFailed(Reason); };
 }
 
 TRunControl::~TRunControl() { StopWanted = true; }
@@ -32,21 +74,35 @@ void TRunControl::StartRun(TRunButton Run, std::function<void()> Job)
   if (Running) return;
   Running = true;
   StopWanted = false;
+  // Only the all-candidates runs look for a stop request, between their candidates.
+  Stoppable = Run == TRunButton::ValidateAll || Run == TRunButton::BenchmarkAll || Run == TRunButton::BenchTest;
+  Candidates = CandidatesOf(Run);
+  LinesBefore = Session.Report().Count();
+  FocusBeforeRun = QApplication::focusWidget();
   SetRunControlsEnabled(false);
-  const bool Stoppable =
-      Run == TRunButton::ValidateAll || Run == TRunButton::BenchmarkAll || Run == TRunButton::BenchTest;
-  const int AllCandidates = FunctionSelection(TPrecision::Extended).Count() +
-                            FunctionSelection(TPrecision::Double).Count() +
-                            FunctionSelection(TPrecision::Single).Count();
-  const int Candidates = Run == TRunButton::BenchTest ? (BenchTestRepeats + 1) * AllCandidates
-                         : Stoppable                  ? AllCandidates
-                                                      : 1;
-  // Each candidate adds its line to the report, so the lines added count the candidates done.
-  const int LinesBefore = int(Session.Report().Snapshot().size());
+  // A disabled control passes the focus on down the Tab order, which would land in a display
+  // field: the report, which the run fills, takes it instead.
+  if (FocusBeforeRun && !FocusBeforeRun->isEnabled()) Controls.ReportView->setFocus(Qt::OtherFocusReason);
   StatusBar.ShowRun(QLatin1String(IdleCaption(Run)), Candidates, Stoppable,
-                    [this, LinesBefore] { return int(Session.Report().Snapshot().size()) - LinesBefore; });
+                    [this] { return Session.Report().Count() - LinesBefore; });
   // The user's MXCSR is this thread's; the worker takes it on before the run.
   Worker.Start(std::move(Job), GetMxcsr(), [this](const std::optional<std::string>& Error) { RunFinished(Error); });
+}
+
+void TRunControl::ValidationFailed(const std::string& Reason)
+{
+  // The run appends from this thread alone, so the lines it added name the candidate.
+  const int Index = Session.Report().Count() - LinesBefore;
+  const QString Candidate =
+      Index >= 0 && Index < int(Candidates.size()) ? Candidates[Index] + QStringLiteral(": ") : QString();
+  const QString Text = Candidate + QString::fromStdString(Reason);
+  QMetaObject::invokeMethod(
+      &StatusBar,
+      [this, Text] {
+        Controls.ValidationEdit->setToolTip(Text);
+        StatusBar.ShowValidationFailure(Text);
+      },
+      Qt::QueuedConnection);
 }
 
 void TRunControl::RunFinished(const std::optional<std::string>& Error)
@@ -54,6 +110,8 @@ void TRunControl::RunFinished(const std::optional<std::string>& Error)
   Running = false;
   StatusBar.ShowIdle();
   SetRunControlsEnabled(true);
+  if (FocusBeforeRun && FocusBeforeRun->isEnabled() && QApplication::focusWidget() == Controls.ReportView)
+    FocusBeforeRun->setFocus(Qt::OtherFocusReason);
   Finished(Error);
 }
 
@@ -67,7 +125,7 @@ void TRunControl::SetRunControlsEnabled(bool Enabled)
   Controls.ClearButton->setEnabled(Enabled);
   Controls.CleanResultsButton->setEnabled(Enabled);
   for (TSelectionRadioGroup* Group : Controls.SelectionGroups()) Group->setEnabled(Enabled);
-  for (QAction* Entry : RunMenu.actions()) Entry->setEnabled(Entry == &StopAction ? !Enabled : Enabled);
+  for (QAction* Entry : RunMenu.actions()) Entry->setEnabled(Entry == &StopAction ? !Enabled && Stoppable : Enabled);
 }
 
 void TRunControl::StopRun()
@@ -80,5 +138,6 @@ void TRunControl::StopRun()
 void TRunControl::StopBeforeClose()
 {
   StopWanted = true;
-  if (StatusBar.StopButton()->isEnabled()) StatusBar.ShowStopping();
+  // A single run ends with its candidate anyway; the user learns that the window waits for it.
+  StatusBar.ShowStopping();
 }

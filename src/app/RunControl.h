@@ -1,12 +1,17 @@
 // The window's runs: one at a time on the worker thread, the run controls disabled while it
-// goes on, its progress over its candidates in the status bar, and the stop request the
-// all-candidates runs read between candidates.
+// goes on, its progress over its candidates in the status bar with the candidate in progress
+// and why a validation failed, and the stop request the all-candidates runs read between
+// candidates.
 #pragma once
+
+#include <QPointer>
+#include <QString>
 
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/MainFormControls.h"
 #include "app/RunWorker.h"
@@ -14,6 +19,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 class TRunStatusBar;
 
 class TRunControl {
@@ -39,6 +45,8 @@ class TRunControl {
  private:
   void RunFinished(const std::optional<std::string>& Error);
   void SetRunControlsEnabled(bool Enabled);
+  // Called on the worker thread just before the failed validation's line is appended.
+  void ValidationFailed(const std::string& Reason);
 
   TMainFormControls& Controls;
   TRunStatusBar& StatusBar;
@@ -47,6 +55,13 @@ class TRunControl {
   TSession& Session;
   TFinished Finished;
   bool Running = false;
+  bool Stoppable = false;
+  // The run's candidates in their order, "<name> <precision>", and the report's length when
+  // it started: each candidate adds one line. Set before the run starts, read by it.
+  std::vector<QString> Candidates;
+  int LinesBefore = 0;
+  // Where the focus was when the run disabled it, to have it back at the end.
+  QPointer<QWidget> FocusBeforeRun;
   // Read by the run on the worker thread between candidates.
   std::atomic<bool> StopWanted = false;
   // Last, so that it is gone, its run waited for, before what the run works on.

@@ -5,12 +5,21 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 
 TRunStatusBar::TRunStatusBar(QWidget* Parent)
-    : QStatusBar(Parent), RunName(new QLabel(this)), Progress(new QProgressBar(this)), Stop(new QPushButton(this))
+    : QStatusBar(Parent),
+      RunName(new QLabel(this)),
+      Failure(new QLabel(this)),
+      Progress(new QProgressBar(this)),
+      Stop(new QPushButton(this))
 {
   setObjectName(QStringLiteral("RunStatusBar"));
   RunName->setObjectName(QStringLiteral("RunNameLabel"));
+  Failure->setObjectName(QStringLiteral("ValidationFailureLabel"));
+  // Long texts are cut at the bar's end, never widen the window; the tooltip has them whole.
+  for (QLabel* Label : {RunName, Failure}) Label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  Failure->hide();
   Progress->setObjectName(QStringLiteral("RunProgressBar"));
   Progress->setMinimumWidth(320);
   Stop->setObjectName(QStringLiteral("StopButton"));
@@ -18,6 +27,7 @@ TRunStatusBar::TRunStatusBar(QWidget* Parent)
   Stop->setToolTip(QStringLiteral("Stops the run after the candidate in progress; no report file section is written"));
   Stop->setAutoDefault(false);
   addWidget(RunName, 1);
+  addWidget(Failure, 1);
   addPermanentWidget(Progress);
   addPermanentWidget(Stop);
   connect(Stop, &QPushButton::clicked, this, &TRunStatusBar::StopClicked);
@@ -25,12 +35,16 @@ TRunStatusBar::TRunStatusBar(QWidget* Parent)
   ShowIdle();
 }
 
-void TRunStatusBar::ShowRun(const QString& GivenRun, int Candidates, bool Stoppable, TDoneCount DoneCount)
+void TRunStatusBar::ShowRun(const QString& GivenRun, std::vector<QString> RunCandidates, bool Stoppable,
+                            TDoneCount DoneCount)
 {
   Run = GivenRun;
+  Candidates = std::move(RunCandidates);
   Done = std::move(DoneCount);
+  Stopping = false;
   Elapsed.start();
-  Progress->setRange(0, std::max(Candidates, 1));
+  ShowValidationFailure({});
+  Progress->setRange(0, std::max(int(Candidates.size()), 1));
   Progress->setValue(0);
   Progress->show();
   Stop->setVisible(Stoppable);
@@ -41,22 +55,25 @@ void TRunStatusBar::ShowRun(const QString& GivenRun, int Candidates, bool Stoppa
 
 void TRunStatusBar::ShowProgress()
 {
-  const int Candidates = Progress->maximum();
-  const int Finished = std::clamp(Done ? Done() : 0, 0, Candidates);
+  const int Count = Progress->maximum();
+  const int Finished = std::clamp(Done ? Done() : 0, 0, Count);
   Progress->setValue(Finished);
-  const int Current = std::min(Finished + 1, Candidates);
-  Progress->setFormat(QStringLiteral("candidate %1 of %2").arg(Current).arg(Candidates));
-  QString Text = QStringLiteral("%1: candidate %2 of %3").arg(Run).arg(Current).arg(Candidates);
+  const int Current = std::min(Finished + 1, Count);
+  Progress->setFormat(QStringLiteral("candidate %1 of %2").arg(Current).arg(Count));
+  QString Text = QStringLiteral("%1: candidate %2 of %3").arg(Run).arg(Current).arg(Count);
+  if (Current <= int(Candidates.size())) Text += QStringLiteral(", ") + Candidates[Current - 1];
   // The time left from the pace so far, once there is a pace to go by.
-  if (Finished > 0 && Finished < Candidates) {
-    const qint64 SecondsLeft = Elapsed.elapsed() * (Candidates - Finished) / Finished / 1000;
+  if (Finished > 0 && Finished < Count) {
+    const qint64 SecondsLeft = Elapsed.elapsed() * (Count - Finished) / Finished / 1000;
     Text += QStringLiteral(", about %1:%2 left").arg(SecondsLeft / 60).arg(SecondsLeft % 60, 2, 10, QLatin1Char('0'));
   }
   RunName->setText(Text);
+  RunName->setToolTip(Text);
 }
 
 void TRunStatusBar::ShowStopping()
 {
+  if (std::exchange(Stopping, true)) return;
   Stop->setEnabled(false);
   Run += QStringLiteral(" (stopping after this candidate)");
   ShowProgress();
@@ -69,4 +86,11 @@ void TRunStatusBar::ShowIdle()
   RunName->setText(QStringLiteral("Ready"));
   Progress->hide();
   Stop->hide();
+}
+
+void TRunStatusBar::ShowValidationFailure(const QString& Reason)
+{
+  Failure->setText(Reason);
+  Failure->setToolTip(Reason);
+  Failure->setVisible(!Reason.isEmpty());
 }

@@ -1,5 +1,6 @@
-// The status bar of the main window: the name of the run in progress, a progress bar over
-// its candidates with the time left, and the Stop button of the all-candidates runs.
+// The status bar of the main window: the name of the run in progress with its candidate, a
+// progress bar over its candidates with the time left, the Stop button of the all-candidates
+// runs, and why the last validation that failed did so.
 #pragma once
 
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -21,11 +23,14 @@ class TRunStatusBar final : public QStatusBar {
   // Candidates of the run done so far; read a few times a second while a run goes on.
   using TDoneCount = std::function<int()>;
 
-  // Shows Run as going on over Candidates candidates; a run that can be stopped gets Stop.
-  void ShowRun(const QString& Run, int Candidates, bool Stoppable, TDoneCount Done);
+  // Shows Run as going on over Candidates, named in their order; a run that can be stopped
+  // gets Stop. The failure of an earlier run is no longer shown.
+  void ShowRun(const QString& Run, std::vector<QString> Candidates, bool Stoppable, TDoneCount Done);
   // After a stop request: the run ends at its next candidate.
   void ShowStopping();
   void ShowIdle();
+  // Why a validation failed; it stays until the next run starts.
+  void ShowValidationFailure(const QString& Reason);
 
   QPushButton* StopButton() const { return Stop; }
 
@@ -36,9 +41,12 @@ class TRunStatusBar final : public QStatusBar {
   void ShowProgress();
 
   QLabel* RunName;
+  QLabel* Failure;
   QProgressBar* Progress;
   QPushButton* Stop;
   QString Run;
+  std::vector<QString> Candidates;
+  bool Stopping = false;
   TDoneCount Done;
   QElapsedTimer Elapsed;
   QTimer Refresh;

@@ -5,10 +5,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,8 +22,6 @@
 
 namespace {
 
-// Inputs per set beyond this would take hours; a typing error more likely than a wish.
-constexpr std::size_t MostInputs = 10'000'000;
 // Threads beyond this are a typing error on any machine the tool runs on.
 constexpr std::size_t MostJobs = 1024;
 
@@ -68,8 +64,8 @@ bool ParseShard(const std::string& Text, TAccuracyOptions& Options)
 {
   const std::size_t Slash = Text.find('/');
   if (Slash == std::string::npos) return false;
-  const auto Shard = ParseCount(std::string_view(Text).substr(0, Slash), MostInputs);
-  const auto Shards = ParseCount(std::string_view(Text).substr(Slash + 1), MostInputs);
+  const auto Shard = ParseCount(std::string_view(Text).substr(0, Slash), MostAccuracyInputs);
+  const auto Shards = ParseCount(std::string_view(Text).substr(Slash + 1), MostAccuracyInputs);
   if (!Shard || !Shards || *Shard == 0 || *Shard > *Shards) return false;
   Options.Shard = *Shard;
   Options.Shards = *Shards;
@@ -103,9 +99,9 @@ TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
   if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Options.MergeFiles)) return Replaced;
   if (!Options.MergeFiles.empty()) return CheckMergeOptions(Options);
   if (Options.InputsText) {
-    const auto Count = ParseCount(*Options.InputsText, MostInputs);
+    const auto Count = ParseCount(*Options.InputsText, MostAccuracyInputs);
     if (!Count || *Count == 0)
-      return "--inputs '" + *Options.InputsText + "' is not a count from 1 to " + std::to_string(MostInputs);
+      return "--inputs '" + *Options.InputsText + "' is not a count from 1 to " + std::to_string(MostAccuracyInputs);
     Options.Inputs = *Count;
   }
   if (Options.SeedText) {
@@ -120,7 +116,7 @@ TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
     Options.Jobs = *Jobs;
   }
   if (Options.ShardText && !ParseShard(*Options.ShardText, Options))
-    return "--shard '" + *Options.ShardText + "' is not K/N with 1 <= K <= N <= " + std::to_string(MostInputs);
+    return "--shard '" + *Options.ShardText + "' is not K/N with 1 <= K <= N <= " + std::to_string(MostAccuracyInputs);
   if (!Options.SetTexts.empty()) {
     // Each --set adds its sets; they are measured in their usual order, each once.
     std::vector<bool> Given(std::size(AllInputSets), false);
@@ -183,29 +179,12 @@ TAccuracyResult Measure(const TAccuracyOptions& Options)
   return Result;
 }
 
-TAccuracyResult Merge(const std::vector<std::string>& Files)
-{
-  std::vector<TAccuracyResult> Shards;
-  for (const std::string& File : Files) {
-    std::ifstream Stream(File, std::ios::binary);
-    if (!Stream) throw std::runtime_error("cannot open '" + File + "'");
-    std::ostringstream Text;
-    Text << Stream.rdbuf();
-    try {
-      Shards.push_back(ParseAccuracyShard(Text.str()));
-    } catch (const std::runtime_error& Error) {
-      throw std::runtime_error("'" + File + "': " + Error.what());
-    }
-  }
-  return MergeAccuracyShards(Shards, Files);
-}
-
 int RunAccuracyCommand(const TAccuracyOptions& Options)
 {
   if (!CheckOutputPlaces(AccuracyCommand, Options.Output)) return 1;
   TAccuracyResult Result;
   try {
-    Result = Options.MergeFiles.empty() ? Measure(Options) : Merge(Options.MergeFiles);
+    Result = Options.MergeFiles.empty() ? Measure(Options) : MergeAccuracyShardFiles(Options.MergeFiles);
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "vemrix-cli accuracy: %s\n", Error.what());
     return 1;
@@ -237,7 +216,7 @@ TCommandActions DefineAccuracy(CLI::App& Command)
       .add_option("NAME", Options->Name, "One candidate, or a peer of the precision (std::complex<T>, SLEEF_u10, ...)")
       ->needs(Command.get_option("PRECISION"));
   Command.add_option("--inputs", Options->InputsText,
-                     "Inputs per set, 1 to " + std::to_string(MostInputs) + " (default " +
+                     "Inputs per set, 1 to " + std::to_string(MostAccuracyInputs) + " (default " +
                          std::to_string(DefaultAccuracyInputs) + ")");
   Command.add_option("--seed", Options->SeedText,
                      "Seed of the random inputs, 0 to 2^64 - 1 (default " + std::to_string(DefaultAccuracySeed) + ")");

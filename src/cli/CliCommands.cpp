@@ -4,10 +4,11 @@
 #include <cctype>
 #include <cstdio>
 #include <exception>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <utility>
+
+#include <re2/re2.h>
 
 #include "cli/CommandOutput.h"
 #include "session/Session.h"
@@ -139,7 +140,7 @@ void TCandidateChoice::Define(CLI::App& Command)
   Command.add_option("CANDIDATES", Words,
                      "Nothing: every candidate of every precision; Extended, Double or Single (any "
                      "case): that list; then names, as 'vemrix-cli list' gives them");
-  Command.add_option("--filter", Filter, "Only the candidates whose name this regular expression finds (ECMAScript)")
+  Command.add_option("--filter", Filter, "Only the candidates whose name this regular expression finds (RE2 syntax)")
       ->option_text("REGEX");
 }
 
@@ -160,21 +161,20 @@ TArgumentsError TCandidateChoice::Check()
       return "no candidate '" + Name + "'" +
              (Precisions.size() == 1 ? std::string(" in ") + PrecisionWord(Precisions[0]) : "");
   }
-  // std::regex compiles by recursion: a pattern of thousands of nested groups would exhaust
-  // the stack, and no candidate name needs one near this long.
+  // No candidate name needs a pattern near this long; a longer one is a typing error.
   constexpr size_t LongestFilter = 256;
   if (Filter.size() > LongestFilter) return "--filter is longer than " + std::to_string(LongestFilter) + " characters";
-  std::regex Pattern;
-  try {
-    Pattern = std::regex(Filter, std::regex::ECMAScript);
-  } catch (const std::regex_error& Error) {
-    return "--filter '" + Filter + "' is not a regular expression: " + Error.what();
-  }
+  // RE2 matches in time linear in the name, whatever the pattern: a backtracking matcher
+  // spins for minutes on a pattern such as (.*)*Q.
+  RE2::Options PatternOptions;
+  PatternOptions.set_log_errors(false);
+  const RE2 Pattern(Filter, PatternOptions);
+  if (!Pattern.ok()) return "--filter '" + Filter + "' is not a regular expression: " + Pattern.error();
   Chosen.clear();
   for (TPrecision Precision : Precisions) {
     const std::vector<std::string>& Items = FunctionSelection(Precision).Items();
     for (int Index = 0; Index < static_cast<int>(Items.size()); ++Index)
-      if ((Wanted.empty() || Wanted.contains(Items[Index])) && std::regex_search(Items[Index], Pattern))
+      if ((Wanted.empty() || Wanted.contains(Items[Index])) && RE2::PartialMatch(Items[Index], Pattern))
         Chosen.push_back({Precision, Index});
   }
   if (Chosen.empty()) return "no candidate matches --filter '" + Filter + "'";

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,8 +106,22 @@ std::string InlineSvg(const TChartData& Chart)
   return Start == std::string::npos ? Svg : Svg.substr(Start);
 }
 
+// The first file given twice, under another spelling (base.txt and ./base.txt) or through a
+// link: one machine's file would otherwise be compared with itself as two machines'.
+std::optional<std::string> FileGivenTwice(const std::vector<std::string>& Paths)
+{
+  for (std::size_t Second = 1; Second < Paths.size(); ++Second)
+    for (std::size_t First = 0; First < Second; ++First) {
+      std::error_code Unreadable;  // reading the file says what is wrong with it
+      if (Paths[First] != Paths[Second] && std::filesystem::equivalent(Paths[First], Paths[Second], Unreadable))
+        return Paths[Second] + " is " + Paths[First] + ", given twice";
+    }
+  return std::nullopt;
+}
+
 int RunCompare(const TCompareCommandOptions& Options)
 {
+  if (const std::optional<std::string> Twice = FileGivenTwice(Options.Files)) return Fail(*Twice, 2);
   if (!CheckOutputPlaces(CompareCommand, Options.Output)) return 1;
   std::vector<TReportFile> Files;
   try {

@@ -100,6 +100,29 @@ TShownTable ShownTable(const TTable& Table)
   return Shown;
 }
 
+// The text with each control character written as JSON writes it in a string (\b, \f, \n,
+// \r, \t, \u00hh for the others, and \u007f for DEL): a table goes to a terminal, which would
+// take a control character in a value from the machine (a processor's brand string holds
+// whatever its maker put there) for a command. Other bytes stay.
+std::string ControlsEscaped(std::string_view Text)
+{
+  std::string Escaped;
+  for (const char Character : Text) {
+    const auto Byte = static_cast<unsigned char>(Character);
+    switch (Byte) {
+      case '\b': Escaped += "\\b"; break;
+      case '\f': Escaped += "\\f"; break;
+      case '\n': Escaped += "\\n"; break;
+      case '\r': Escaped += "\\r"; break;
+      case '\t': Escaped += "\\t"; break;
+      default:
+        if (Byte < 0x20 || Byte == 0x7F) Escaped += fmt::format("\\u{:04x}", Byte);
+        else Escaped += Character;
+    }
+  }
+  return Escaped;
+}
+
 // What a terminal shows of the text: its characters, not its bytes, so UTF-8 names line up.
 size_t DisplayWidth(std::string_view Text)
 {
@@ -125,7 +148,9 @@ std::vector<const TTable*> TablesFor(const TOutputDocument& Document, TAudience 
 
 std::string TerminalTable(const TTable& Table)
 {
-  const TShownTable Shown = ShownTable(Table);
+  TShownTable Shown = ShownTable(Table);
+  for (auto& Row : Shown.Rows)
+    for (std::string& Cell : Row) Cell = ControlsEscaped(Cell);
   std::string Text = Table.Title.empty() ? "" : Table.Title + "\n";
   // A table without rows says so by its title alone.
   if (Shown.Rows.empty()) return Text;

@@ -1,8 +1,10 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -125,7 +127,7 @@ std::string ReadToEnd(TFileSystemCalls& Calls, int Descriptor, const std::string
 
 // The file a name stands for: symbolic links followed, a relative one from the directory
 // that holds it. A name where nothing is (yet) stands for itself.
-std::string FollowLinks(const std::string& Path)
+std::string FollowLinks(const std::string& Path, const char* Action = "write")
 {
   std::filesystem::path Current = Path;
   for (int Hop = 0; Hop < MaxLinkHops; ++Hop) {
@@ -133,10 +135,67 @@ std::string FollowLinks(const std::string& Path)
     if (::lstat(Current.c_str(), &Status) != 0 || !S_ISLNK(Status.st_mode)) return Current.string();
     std::error_code Error;
     const std::filesystem::path Target = std::filesystem::read_symlink(Current, Error);
-    if (Error) RaiseFileError("write", Path, Error.value());
+    if (Error) RaiseFileError(Action, Path, Error.value());
     Current = Target.is_absolute() ? Target : Current.parent_path() / Target;
   }
-  RaiseFileError("write", Path, ELOOP);
+  RaiseFileError(Action, Path, ELOOP);
+}
+
+// The name where the lock of a target lives.
+std::string CompanionOf(const std::string& Target) { return Target + ".lock"; }
+
+// What lstat finds at the name, or nothing when there is nothing; any other failure raises.
+std::optional<struct stat> StatusOfName(const char* Action, const std::string& Name, const std::string& Path)
+{
+  struct stat Status;
+  if (::lstat(Name.c_str(), &Status) == 0) return Status;
+  if (errno != ENOENT) RaiseFileError(Action, Path, errno);
+  return std::nullopt;
+}
+
+// What is at the name, which must be a regular file or nothing. Looked at before any open,
+// so that a device or a FIFO is not even opened.
+std::optional<struct stat> RegularFileOrNothing(const char* Action, const std::string& Name, const std::string& Path)
+{
+  const std::optional<struct stat> Status = StatusOfName(Action, Name, Path);
+  if (Status) RequireRegularFile(Action, Path, *Status);
+  return Status;
+}
+
+// A companion that stands in the way: the message names the file written and the lock.
+[[noreturn]] void RaiseLockError(const std::string& Path, const std::string& Companion, const std::string& Reason)
+{
+  RaiseFileError("write", Path, "lock file \"" + Companion + "\": " + Reason);
+}
+
+void RequireRegularCompanion(const std::string& Path, const std::string& Companion, const struct stat& Status)
+{
+  if (S_ISDIR(Status.st_mode)) RaiseLockError(Path, Companion, std::strerror(EISDIR));
+  if (!S_ISREG(Status.st_mode)) RaiseLockError(Path, Companion, "Not a regular file");
+}
+
+// Opens an existing companion without O_CREAT, which the kernel refuses for a file of
+// another user in a sticky directory where it would allow a plain open; only a missing one
+// is created, and exclusively, so that nothing but a regular file is ever opened. Without
+// CreateMissing a missing companion gives -1.
+int OpenCompanion(TFileSystemCalls& Calls, const std::string& Path, const std::string& Companion, bool CreateMissing)
+{
+  for (;;) {
+    if (const std::optional<struct stat> Status = StatusOfName("write", Companion, Path)) {
+      RequireRegularCompanion(Path, Companion, *Status);
+      const int Descriptor = Calls.Open(Companion.c_str(), O_RDONLY | O_NOFOLLOW | SafeOpenFlags, 0);
+      if (Descriptor >= 0) return Descriptor;
+      if (errno != ENOENT) RaiseLockError(Path, Companion, std::strerror(errno));
+    } else {
+      if (!CreateMissing) return -1;
+      const int Descriptor =
+          Calls.Open(Companion.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | SafeOpenFlags, 0666);
+      if (Descriptor >= 0) return Descriptor;
+      // What keeps a new file from the directory concerns the file written as much.
+      if (errno != EEXIST) RaiseFileError("write", Path, errno);
+    }
+    // Removed or made by another writer between the look and the open: look again.
+  }
 }
 
 // The exclusive lock of the companion "<target>.lock", held for the whole read, write and
@@ -145,11 +204,13 @@ std::string FollowLinks(const std::string& Path)
 class TCompanionLock {
  public:
   TCompanionLock(TFileSystemCalls& Calls, const std::string& Target, const std::string& Path)
-      : Companion(Calls, Calls.Open((Target + ".lock").c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | SafeOpenFlags, 0666))
+      : Companion(Calls, OpenCompanion(Calls, Path, CompanionOf(Target), true))
   {
-    if (Companion.Get() < 0) RaiseFileError("write", Path, errno);
+    struct stat Status;
+    if (::fstat(Companion.Get(), &Status) != 0) RaiseFileError("write", Path, errno);
+    RequireRegularCompanion(Path, CompanionOf(Target), Status);
     while (Calls.Lock(Companion.Get()) != 0)
-      if (errno != EINTR) RaiseFileError("write", Path, errno);
+      if (errno != EINTR) RaiseLockError(Path, CompanionOf(Target), std::strerror(errno));
   }
 
  private:
@@ -166,13 +227,9 @@ struct TExistingFile {
 std::optional<TExistingFile> OpenExistingTarget(TFileSystemCalls& Calls, const std::string& Target,
                                                 const std::string& Path, bool ReadContent)
 {
-  TExistingFile Existing;
-  if (::lstat(Target.c_str(), &Existing.Status) != 0) {
-    if (errno == ENOENT) return std::nullopt;
-    RaiseFileError("write", Path, errno);
-  }
-  // Checked before the open too, so that a device or a FIFO is not even opened.
-  RequireRegularFile("write", Path, Existing.Status);
+  const std::optional<struct stat> Status = RegularFileOrNothing("write", Target, Path);
+  if (!Status) return std::nullopt;
+  TExistingFile Existing{*Status, std::nullopt};
   // Opened for writing although only read: this open asks whether the process may write the
   // file, which the rename over it would never ask.
   TDescriptor File(Calls, Calls.Open(Target.c_str(), O_RDWR | O_NOFOLLOW | SafeOpenFlags, 0));
@@ -195,6 +252,25 @@ void WriteAll(TFileSystemCalls& Calls, int Descriptor, const std::string& Conten
     if (Count <= 0) RaiseFileError("write", Path, Count < 0 ? errno : ENOSPC);
     Written += static_cast<size_t>(Count);
   }
+}
+
+// Whether the process may act on any file as its owner would (CAP_FOWNER), as root may.
+bool MayActAsAnyOwner()
+{
+  __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct Data[_LINUX_CAPABILITY_U32S_3] = {};
+  return ::syscall(SYS_capget, &Header, Data) == 0 && (Data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32)));
+}
+
+// In a sticky directory (as /tmp) only the file's owner, the directory's owner or a process
+// with CAP_FOWNER may rename over a file, whatever the file's own mode allows.
+void RequireMayRenameOver(const std::string& Directory, const struct stat& File, const std::string& Path)
+{
+  struct stat Status;
+  if (::stat(Directory.c_str(), &Status) != 0) RaiseFileError("write", Path, errno);
+  const uid_t User = ::geteuid();
+  if ((Status.st_mode & S_ISVTX) && File.st_uid != User && Status.st_uid != User && !MayActAsAnyOwner())
+    RaiseFileError("write", Path, EPERM);
 }
 
 std::string RandomTemporaryName(const std::string& Target)
@@ -302,7 +378,12 @@ void ReplaceTarget(const std::string& Path, bool ReadOld, const TUpdate& Update,
 {
   const std::string Target = FollowLinks(Path);
   std::optional<TCompanionLock> Lock;
-  if (ReadOld) Lock.emplace(Calls, Target, Path);
+  if (ReadOld) {
+    // Nothing is made beside a target that is no regular file: a report linked to a device
+    // must not leave a lock among the devices.
+    RegularFileOrNothing("write", Target, Path);
+    Lock.emplace(Calls, Target, Path);
+  }
   const std::optional<TExistingFile> Existing = OpenExistingTarget(Calls, Target, Path, ReadOld);
   // An existing file's content is private to its owner until its own mode is given to it.
   TTemporaryFile Temporary(Calls, Target, Path, Existing ? 0600 : 0666);
@@ -343,10 +424,13 @@ void ReplaceFile(const std::string& Path, const std::string& Content, TFileSyste
 void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls)
 {
   const std::string Target = FollowLinks(Path);
-  OpenExistingTarget(Calls, Target, Path, false);
+  const std::optional<TExistingFile> Existing = OpenExistingTarget(Calls, Target, Path, false);
+  if (Existing) RequireReadableSize(Path, Existing->Status);
   // The temporary file and the lock's companion are made in the target's directory.
-  if (::faccessat(AT_FDCWD, DirectoryOf(Target).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-    RaiseFileError("write", Path, errno);
+  const std::string Directory = DirectoryOf(Target);
+  if (::faccessat(AT_FDCWD, Directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) RaiseFileError("write", Path, errno);
+  if (Existing) RequireMayRenameOver(Directory, Existing->Status, Path);
+  const TDescriptor Lock(Calls, OpenCompanion(Calls, Path, CompanionOf(Target), false));
 }
 
 namespace {
@@ -378,10 +462,21 @@ void CheckOutputFileCanBeWritten(const std::string& Path, TFileSystemCalls& Call
   if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0) RaiseFileError("write", Path, errno);
 }
 
-void DeleteFileIfExists(const std::string& Path)
+std::optional<std::string> DeleteFileIfExists(const std::string& Path)
 {
-  std::error_code Ignored;
-  std::filesystem::remove(Path, Ignored);
+  try {
+    struct stat Status;
+    if (::lstat(Path.c_str(), &Status) != 0) {
+      if (errno == ENOENT) return std::nullopt;
+      RaiseFileError("delete", Path, errno);
+    }
+    // A directory or a device of that name is not a report file, whatever it is called.
+    if (!S_ISLNK(Status.st_mode)) RequireRegularFile("delete", Path, Status);
+    if (::unlink(Path.c_str()) != 0 && errno != ENOENT) RaiseFileError("delete", Path, errno);
+    return std::nullopt;
+  } catch (const TFileError& Error) {
+    return Error.what();
+  }
 }
 
 namespace {

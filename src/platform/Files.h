@@ -51,8 +51,9 @@ std::optional<std::string> ReadWholeFile(const std::string& Path, TFileSystemCal
 // there is no file). A symbolic link at Path is followed and its target replaced; the link
 // stays. The whole step holds the exclusive lock of the companion "<target>.lock", so that
 // of two runs that update one file at the same time the later starts from what the earlier
-// wrote. The new content goes to a file in the target's directory that nobody else can have
-// opened, is flushed to disk, gets the old file's mode and, where the process may set it, its
+// wrote. The lock is taken only once the target is known to be a regular file or nothing;
+// a companion that is no regular file is refused, naming it. The new content goes to a file in the target's directory
+// that nobody else can have opened, is flushed to disk, gets the old file's mode and, where the process may set it, its
 // owner, and is renamed over the target. On any failure the file keeps exactly its bytes, no
 // temporary file is left and TFileError is raised; a file the process may not write is such
 // a failure.
@@ -65,8 +66,10 @@ void UpdateFile(const std::string& Path,
 void ReplaceFile(const std::string& Path, const std::string& Content, TFileSystemCalls& Calls = SystemFileCalls());
 
 // Raises the TFileError that UpdateFile would raise now for a place it cannot write (a
-// directory without write permission, a file the process may not write, a name that is not a
-// regular file), so that a long run can find out before it starts. Nothing is changed.
+// directory without write permission, a file the process may not write or, in a sticky
+// directory, not replace, a name that is not a regular file, a file too large to read, a
+// companion lock that is no regular file or cannot be opened), so that a long run can find
+// out before it starts. The message names the file at fault. Nothing is changed.
 void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls());
 
 // Output to a place a user names: a character device or a FIFO there (/dev/null, a terminal, a
@@ -76,8 +79,10 @@ void WriteOutputFile(const std::string& Path, const std::string& Content, TFileS
 // Raises the TFileError that WriteOutputFile would raise now for a place it cannot write.
 void CheckOutputFileCanBeWritten(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls());
 
-// Deletes the file if it exists; a failure is ignored.
-void DeleteFileIfExists(const std::string& Path);
+// Deletes the regular file or the symbolic link (not its target) at Path, if there is one.
+// Anything else at the name (a directory, a FIFO, a device) stays. Nothing when the name is
+// free afterwards; otherwise the message that says what stays and why.
+std::optional<std::string> DeleteFileIfExists(const std::string& Path);
 
 // The running executable's file name without its directory, and its directory.
 std::string ExecutableFileName();

@@ -62,8 +62,8 @@ inline uint32_t GetMxcsr()
 
 inline void SetMxcsr(uint32_t Value) { asm volatile("ldmxcsr %0" : : "m"(Value)); }
 
-// Loads StartControlWord and makes it the standing word. The first thing every program and
-// test binary that runs candidates does.
+// Loads StartControlWord and makes it the standing word: the first step of StartProgram, and
+// how a test puts the unit back as the program starts.
 void LoadStartControlWord();
 
 // Makes Word the standing word and loads it, clearing any pending exception first so that

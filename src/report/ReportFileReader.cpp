@@ -177,6 +177,10 @@ std::optional<std::string> ReportFileTag(const std::string& Path)
 
 TReportFile ParseReportFile(const std::string& Path, std::string_view Content)
 {
+  // Lines ended by CR alone (as old Mac editors save them) would all read as one line.
+  const size_t FirstCr = Content.find('\r');
+  if (Content.find('\n') == std::string_view::npos && FirstCr != std::string_view::npos && FirstCr + 1 < Content.size())
+    throw TReportFileError(Path + ": its lines end in CR alone; a report file's lines end in CR LF or LF");
   TReportFileParser Parser(Path);
   size_t Number = 0;
   for (std::string_view Line : SplitLines(std::string(Content))) {

@@ -68,7 +68,7 @@ std::optional<std::string> ReportFileTag(const std::string& Path);
 
 // Reads the content of a report file named Path. Lines before the first section are
 // tolerated (a file may start with old or foreign bytes); lines end in CR LF or LF. A text
-// without a single section header raises TReportFileError.
+// without a single section header, or whose lines end in CR alone, raises TReportFileError.
 TReportFile ParseReportFile(const std::string& Path, std::string_view Content);
 
 // ParseReportFile of the file's content, read with a bound of MaxReportFileBytes; a missing,

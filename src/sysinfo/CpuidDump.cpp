@@ -95,15 +95,16 @@ std::optional<TRegisterLine> ParseRegisterLine(std::string_view Text)
 }
 
 // "Logical CPU #0", or "CPUID Registers / Logical CPU #0" as newer versions of the dump tool
-// title a processor's section.
+// title a processor's section. Their other sections of one processor ("MSR Registers /
+// Logical CPU #0") hold no CPUID lines and are read past.
 bool IsProcessorTitle(std::string_view Title)
 {
-  constexpr std::string_view Numbered = "Logical CPU #";
+  constexpr std::string_view Registers = "CPUID Registers / ", Numbered = "Logical CPU #";
   if (Title.starts_with("Logical CPU")) return true;
-  const size_t At = Title.find(Numbered);
-  if (At == std::string_view::npos || At + Numbered.size() == Title.size()) return false;
-  const char Number = Title[At + Numbered.size()];
-  return Number >= '0' && Number <= '9';
+  if (!Title.starts_with(Registers)) return false;
+  Title.remove_prefix(Registers.size());
+  return Title.starts_with(Numbered) && Title.size() > Numbered.size() && Title[Numbered.size()] >= '0' &&
+         Title[Numbered.size()] <= '9';
 }
 
 // The title of a "------[ Title ]------" heading, or nothing for any other line.

@@ -138,8 +138,8 @@ extern TProcessorInfo ProcessorInfo;
 extern TBenchTarget BenchTarget;
 
 // Identifies the processor this program runs on into ProcessorInfo and chooses BenchTarget.
-// Every program calls it at the start of main, after loading the start control word and
-// before anything reads the two; later calls do nothing.
+// StartProgram calls it at the start of main, a test where it reads the two; later calls do
+// nothing.
 void InitialiseProcessorInfo();
 
 // CPUID with EAX = Leaf and ECX = 0.

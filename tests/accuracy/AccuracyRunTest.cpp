@@ -187,8 +187,8 @@ TYPED_TEST(AccuracyRunTest, CancellationsAreCountedApartFromTheHeadlineFigures)
   EXPECT_EQ(Row.Measured, 2u);
   // |Z| ≈ 1e-7 (single) to 5e-20 (extended) for Pi: the answer 1 is off by ULPs beyond 2^20.
   EXPECT_GT(Row.CancellationMax, std::ldexp(1.0, 20));
-  const double LargestMeasured = std::max(
-      {ErrorInUlps<P>(1, Cases[2].Reference.Amplitude.get()), ErrorInUlps<P>(1, Cases[3].Reference.Amplitude.get())});
+  const double LargestMeasured = std::max({ErrorInUlps<P>(1, Cases[2].Reference.Mpfr().Amplitude.get()),
+                                           ErrorInUlps<P>(1, Cases[3].Reference.Mpfr().Amplitude.get())});
   EXPECT_EQ(Row.AmplitudeMax, LargestMeasured);
   EXPECT_EQ(Row.WorstInput[3], DecimalText(Cases[2].Input.Y.Phase));
 }

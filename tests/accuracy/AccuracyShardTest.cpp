@@ -49,6 +49,9 @@ TEST_F(AccuracyShardTest, WhatIsNoShardIsRefused)
   const TAccuracyResult Shard = SmallShard();
   const std::string Csv = FormatAccuracyCsv(Shard), Json = FormatAccuracyJson(Shard);
   const std::string Name = "std::complex<double>", Counts = ",10,10,";
+  const std::string Row = Csv.substr(Csv.find('\n') + 1);
+  std::string CrLf;
+  for (const char C : Csv) CrLf += C == '\n' ? std::string("\r\n") : std::string(1, C);
   struct TCase {
     std::string Text;
     const char* Reason;
@@ -70,6 +73,21 @@ TEST_F(AccuracyShardTest, WhatIsNoShardIsRefused)
       {Replaced(Json, "\"worst_xa\": \"", "\"worst_xa\": \"x"), "is not four numbers"},
       {Replaced(Json, "\"measured\": 10", "\"measured\": -10"), "measured '-10' is not a count"},
       {Replaced(Json, "\"faults\": 0", "\"faults\": [0]"), "neither a string, a number nor null"},
+      {CrLf, "its lines end in CR LF"},
+      // Counts and figures in valid form that no run writes, each named with its place.
+      {Replaced(Csv, ",5,30,2,3", ",5,9223372036854775808,2,3"),
+       "line 2: run_inputs 9223372036854775808 is more than the 10000000 of the largest run"},
+      {Replaced(Json, "\"shards\": 3", "\"shards\": 18446744073709551615"), "result 1: shards 18446744073709551615"},
+      {Csv + Row, "line 3: gives the row of Double std::complex<double> on data a second time"},
+      {Replaced(Csv, "0xc7c8d2a8bf10868p-58", "0x1c7c8d2a8bf10868p-58"),
+       "amplitude_sum_ulp of std::complex<double> on data gives the mean 0.71216"},
+      {Replaced(Csv, ",0.47790768038462589,", ",0.2,"),
+       "amplitude_max_ulp of std::complex<double> on data 0.2 is below"},
+      {Replaced(Csv, ",1.0966899147720586,", ",1e300,"),
+       "phase_max_ulp of std::complex<double> on data 1e+300 is more"},
+      {Replaced(Csv, ",18,5,30,", ",20,5,30,"),
+       "worst_index of std::complex<double> on data 20 is no input of the shard (10 to 19)"},
+      {Replaced(Csv, ",phase,513,", ",amplitude,513,"), "worst_field of std::complex<double> on data 'amplitude'"},
   };
   for (const TCase& Case : Cases) {
     try {

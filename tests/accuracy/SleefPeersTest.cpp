@@ -54,8 +54,8 @@ std::pair<long double, long double> BoundsInUlps(const TDocumentedBounds& Bounds
   const long double ImTerms = X.Amplitude * std::fabs(std::sin(static_cast<long double>(X.Phase))) +
                               Y.Amplitude * std::fabs(std::sin(static_cast<long double>(Y.Phase)));
   const long double D = Gamma * std::hypot(ReTerms, ImTerms) * (1 + 1e-6L);
-  const long double Amplitude = mpfr_get_ld(Case.Reference.Amplitude.get(), MPFR_RNDN);
-  const long double Phase = mpfr_get_ld(Case.Reference.Phase.get(), MPFR_RNDN);
+  const long double Amplitude = mpfr_get_ld(Case.Reference.Mpfr().Amplitude.get(), MPFR_RNDN);
+  const long double Phase = mpfr_get_ld(Case.Reference.Mpfr().Phase.get(), MPFR_RNDN);
   const long double AmplitudeBound = (D + 2 * U * Bounds.Hypot * (Amplitude + D)) / UlpAt<P>(Amplitude);
   const bool NearNegativeAxis = std::cos(Phase) < 0 && std::fabs(Amplitude * std::sin(Phase)) <= D;
   if (2 * D >= Amplitude || NearNegativeAxis || Phase == 0) return {AmplitudeBound, -1};

@@ -33,4 +33,19 @@ TEST_F(BatchFileEndToEndTest, ASecondBenchmarkRunAppendsItsSectionAfterTheFirstO
   EXPECT_FALSE(fs::exists(InDirectory(Names.Validation)));
 }
 
+// ulimit -f below what the report grows to: the program says which file it could not write
+// and ends with a failure, and the file keeps its bytes.
+TEST_F(BatchFileEndToEndTest, AReportBeyondTheFileSizeLimitIsAnErrorThatNamesItAndKeepsItsBytes)
+{
+  const std::string Old = "H0\r\n" + std::string(200000 - 8, 'x') + "\r\n\r\n";
+  ReplaceFile(InDirectory(Names.Benchmark), Old);
+  const TProgramRun Program = Run({"-B"}, Deadline, TErrorStream::File, 196 * 1024);
+  ASSERT_TRUE(Program.Finished) << Program.Errors;
+  EXPECT_EQ(Program.ExitCode, 1) << Program.Errors;
+  EXPECT_NE(Program.Errors.find("vemrix: Cannot write file \"" + Names.Benchmark + "\": File too large"),
+            std::string::npos)
+      << Program.Errors;
+  EXPECT_EQ(ReadWholeFile(InDirectory(Names.Benchmark)), Old);
+}
+
 }  // namespace

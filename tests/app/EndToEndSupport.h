@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,14 @@ class TEndToEndTest : public testing::Test {
     ClosedPipe,  // a pipe whose reader has gone: each write fails, or raises SIGPIPE
   };
 
-  // Runs vemrix without a display in the test's directory; kills it at the deadline.
+  // Runs vemrix without a display in the test's directory, under the file-size limit if one is
+  // given; kills it at the deadline.
   TProgramRun Run(const std::vector<std::string>& Arguments, std::chrono::seconds Deadline,
-                  TErrorStream ErrorStream = TErrorStream::File) const
+                  TErrorStream ErrorStream = TErrorStream::File,
+                  std::optional<rlim_t> FileSizeLimit = std::nullopt) const
   {
     TProcessOptions Options;
+    Options.FileSizeLimit = FileSizeLimit;
     Options.Directory = Directory.string();
     Options.Deadline = Deadline;
     Options.UnsetVariables = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};

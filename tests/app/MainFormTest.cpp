@@ -180,7 +180,7 @@ TEST_F(MainFormTest, DuringARunTheWindowAnswersButItsRunControlsAreOffSoNoClickS
   EXPECT_TRUE(Child<QWidget>("BitBtn1")->isEnabled());
   EXPECT_TRUE(Child<QWidget>("StopButton")->isVisible());
   EXPECT_TRUE(Child<QWidget>("RunProgressBar")->isVisible());
-  EXPECT_EQ(Child<QLabel>("RunNameLabel")->text(), "Benchmark All: candidate 1 of 38");
+  EXPECT_EQ(Child<QLabel>("RunNameLabel")->text(), "Benchmark All: candidate 1 of 38, Vemrix_RUV_Pas_1 Extended");
   // The window answers: it resizes and paints while the run goes on.
   Window.resize(Window.width() + 50, Window.height());
   QCoreApplication::processEvents();

@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -73,7 +74,6 @@ class MainFormTest : public TStartStateTest {
   void TearDown() override
   {
     Form.reset();
-    for (TPrecision Precision : AllPrecisions) FunctionSelection(Precision).Choose(0);
     fs::current_path(PreviousDirectory);
     TStartStateTest::TearDown();
   }
@@ -198,4 +198,36 @@ class TStandInKernels {
  private:
   TBenchKernelPair& Kernels;
   TBenchKernelPair Saved;
+};
+
+// Stand-in kernels for every precision that score 1 at once, except that the Nth candidate
+// of the run waits until the test lets it go on.
+class THeldKernels {
+ public:
+  explicit THeldKernels(int HeldCandidate)
+  {
+    for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+      TBenchKernelPair& Kernels = BenchKernels(Precision);
+      Saved.push_back(Kernels);
+      Kernels = {[this, HeldCandidate](TRunView&) {
+                   if (++Candidates == HeldCandidate) Run.Hold();
+                   return 1;
+                 },
+                 [](TRunView&) { return 1; }};
+    }
+  }
+  ~THeldKernels()
+  {
+    Release();
+    int Index = 0;
+    for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
+      BenchKernels(Precision) = Saved[Index++];
+  }
+  void WaitUntilHeld() { Run.WaitUntilHeld(); }
+  void Release() { Run.Release(); }
+
+ private:
+  std::vector<TBenchKernelPair> Saved;
+  std::atomic<int> Candidates = 0;
+  THeldRun Run;
 };

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <atomic>
 #include <thread>
 
 #include "MainFormTestSupport.h"
@@ -13,38 +12,6 @@
 #include "validation/ValidationSuite.h"
 
 namespace {
-
-// Stand-in kernels for every precision that score 1 at once, except that the Nth candidate
-// of the run waits until the test lets it go on.
-class THeldKernels {
- public:
-  explicit THeldKernels(int HeldCandidate)
-  {
-    for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
-      TBenchKernelPair& Kernels = BenchKernels(Precision);
-      Saved.push_back(Kernels);
-      Kernels = {[this, HeldCandidate](TRunView&) {
-                   if (++Candidates == HeldCandidate) Run.Hold();
-                   return 1;
-                 },
-                 [](TRunView&) { return 1; }};
-    }
-  }
-  ~THeldKernels()
-  {
-    Release();
-    int Index = 0;
-    for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
-      BenchKernels(Precision) = Saved[Index++];
-  }
-  void WaitUntilHeld() { Run.WaitUntilHeld(); }
-  void Release() { Run.Release(); }
-
- private:
-  std::vector<TBenchKernelPair> Saved;
-  std::atomic<int> Candidates = 0;
-  THeldRun Run;
-};
 
 void RealBenchmarkAll(TMainFormSetup& Setup) { Setup.BenchmarkAll = BenchmarkAll; }
 
@@ -86,7 +53,11 @@ TEST_F(MainFormTest, StopEndsBenchmarkAllAtTheNextCandidateAndWritesNoSection)
   Kernels.WaitUntilHeld();
   // The status bar counts the candidates done and tells the time left from their pace.
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return Child<QLabel>("RunNameLabel")->text().startsWith("Benchmark All: candidate 3 of 38, about"); },
+      [&] {
+        return Child<QLabel>("RunNameLabel")
+            ->text()
+            .startsWith("Benchmark All: candidate 3 of 38, Vemrix_RUV_Pas_3 Extended, about");
+      },
       5000))
       << Child<QLabel>("RunNameLabel")->text().toStdString();
   Child<QPushButton>("StopButton")->click();
@@ -124,6 +95,33 @@ TEST_F(MainFormTest, CloseDuringARunAsksThenStopsItAndClosesWithoutASection)
     EXPECT_EQ(fs::exists(Window.BenchmarkFileName()), !Confirmed);
     fs::remove(Window.BenchmarkFileName());
     SelectFirstCandidates();
+  }
+}
+
+TEST_F(MainFormTest, ARunThatEndsWhileTheCloseQuestionIsOpenLeavesTheAnswerToDecide)
+{
+  for (const bool Confirmed : {false, true}) {
+    SCOPED_TRACE(Confirmed);
+    THeldKernels Kernels(1);
+    TMainForm& Window = MakeForm({}, [&](TMainFormSetup& Setup) {
+      // The user reads the question while the run ends behind it.
+      Setup.ConfirmCloseDuringRun = [&] {
+        Kernels.Release();
+        WaitForRun();
+        return Confirmed;
+      };
+    });
+    Window.show();
+    Child<QPushButton>("BenchmarkDoubleButton")->click();
+    Kernels.WaitUntilHeld();
+    Window.close();
+    EXPECT_EQ(Window.isVisible(), !Confirmed);
+    if (Confirmed) continue;
+    // A No is not kept for later: the next run ends with the window still open.
+    Child<QPushButton>("BenchmarkDoubleButton")->click();
+    WaitForRun();
+    EXPECT_TRUE(Window.isVisible());
+    EXPECT_EQ(Window.Report().Count(), 2);
   }
 }
 

@@ -12,8 +12,7 @@
 #include "app/MainUnit.h"
 #include "app/ProgramLook.h"
 #include "benchmark/BenchData.h"
-#include "numeric/FloatingPointControl.h"
-#include "sysinfo/QuorvaneCPUID.h"
+#include "sysinfo/ProgramStart.h"
 
 int main(int argc, char** argv)
 {
@@ -21,8 +20,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "usage: vemrix-screenshot FILE.png\n");
     return 2;
   }
-  LoadStartControlWord();
-  InitialiseProcessorInfo();
+  StartProgram();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication Application(argc, argv);
   ApplyProgramLook();

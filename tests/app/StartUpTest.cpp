@@ -42,4 +42,19 @@ TEST_F(StartUpTest, WithoutDisplayAndRunSwitchTheProgramCarriesOutCAndSaysWhatRu
   }
 }
 
+// "C" deletes report files, not a directory that has a report file's name: that stays, and
+// the program says so.
+TEST_F(StartUpTest, CKeepsADirectoryOfAReportFilesNameAndSaysSo)
+{
+  fs::create_directory(InDirectory(Names.Validation));
+  ReplaceFile(InDirectory(Names.Benchmark), "old benchmark section\r\n");
+  const TProgramRun Program = Run({"-C"}, StartUpDeadline);
+  ASSERT_TRUE(Program.Finished);
+  EXPECT_EQ(Program.ExitCode, 2) << Program.Errors;
+  EXPECT_TRUE(Program.Errors.starts_with("vemrix: Cannot delete file \"" + Names.Validation + "\": Is a directory\n"))
+      << Program.Errors;
+  EXPECT_TRUE(fs::is_directory(InDirectory(Names.Validation)));
+  EXPECT_FALSE(fs::exists(InDirectory(Names.Benchmark)));
+}
+
 }  // namespace

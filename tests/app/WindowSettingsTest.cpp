@@ -25,10 +25,7 @@ TEST_F(MainFormTest, TheNextSessionStartsWithTheSelectionsGeometryAndSaveFolderO
     Window.close();
   }
   // The next session starts from the program's start state and takes the remembered one.
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single})
-    FunctionSelection(Precision).Choose(0);
-  PrecisionSelection().Choose(2);
-  RoundingSelection().Choose(0);
+  RestoreStartState();
 
   TMainForm& Window = MakeForm();
   EXPECT_EQ(Checked("ExtendedFunctionSelectionRadioGroup"), 5);
@@ -51,7 +48,7 @@ TEST_F(MainFormTest, BatchRunsNeitherReadNorKeepSettings)
     ClickItem("Set8087PrecisionRadioGroup", 0);
     Form->close();
   }
-  PrecisionSelection().Choose(2);
+  RestoreStartState();
   MakeForm({"-x"});
   EXPECT_EQ(Checked("Set8087PrecisionRadioGroup"), 2);
 }

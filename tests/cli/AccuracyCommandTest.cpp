@@ -312,10 +312,11 @@ class TShardFolder {
     Arguments.insert(Arguments.begin(), "accuracy");
     const TProcessResult Result = RunCli(Arguments);
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-    const std::string File = (Path / Name).string();
+    const std::string File = PathOf(Name);
     std::ofstream(File) << Result.Out;
     return File;
   }
+  std::string PathOf(const std::string& Name) const { return (Path / Name).string(); }
 
  private:
   const TTemporaryDirectory Path{"shards"};
@@ -359,6 +360,9 @@ TEST(AccuracyCommandTest, ShardsOfDifferentRunsRefuseToMerge)
     return Folder.Write(Name, More);
   };
   const std::string First = Shard("1.csv", "1/3"), Second = Shard("2.csv", "2/3");
+  const std::string Large = Folder.PathOf("large.csv");
+  std::ofstream(Large) << "precision,kind";
+  std::filesystem::resize_file(Large, (std::size_t{16} << 20) + 1);
   struct TCase {
     std::vector<std::string> Files;
     std::string Message;
@@ -375,6 +379,10 @@ TEST(AccuracyCommandTest, ShardsOfDifferentRunsRefuseToMerge)
       {{First, Folder.Write("whole.csv", {"Double", "--inputs", "300", "--set", "data", "--csv"})},
        "whole.csv': not a shard of vemrix-cli accuracy"},
       {{First, First + ".missing"}, "cannot open '" + First + ".missing'"},
+      // Read only while a regular file of a shard's size: nothing else can hold one.
+      {{First, Folder.PathOf("")}, "Cannot read file \"" + Folder.PathOf("") + "\": Is a directory"},
+      {{First, "/dev/zero"}, "Cannot read file \"/dev/zero\": Not a regular file"},
+      {{First, Large}, "Cannot read file \"" + Large + "\": Larger than 16 MiB"},
   };
   for (const TCase& Case : Cases) {
     std::vector<std::string> Arguments = {"accuracy", "--merge"};

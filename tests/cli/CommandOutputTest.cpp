@@ -38,6 +38,10 @@ TEST(CandidateChoiceTest, NoWordsAPrecisionNamesAndAFilterChooseFromTheLists)
       {{"Vemrix_RUV_IA32_3"}, "", 1, {TPrecision::Extended, 5}},
       {{}, "MUN_IA32_[34]$", 6, {TPrecision::Extended, 9}},
       {{"Double"}, "^Vemrix_BEX", 2, {TPrecision::Double, 10}},
+      // The classes, counts and alternatives that ordinary patterns use.
+      {{"Extended"}, "(RUV|TOV)_IA32_\\d$", 4, {TPrecision::Extended, 3}},
+      {{}, "^Vemrix_\\w{3}_PAS_\\d+$", 6, {TPrecision::Extended, 11}},
+      {{"Single"}, "_Pas_[12]$|BEX_P", 3, {TPrecision::Single, 0}},
   };
   for (const TCase& Case : Cases) {
     TCandidateChoice Choice{Case.Words, Case.Filter, {}};
@@ -54,6 +58,9 @@ TEST(CandidateChoiceTest, NoWordsAPrecisionNamesAndAFilterChooseFromTheLists)
   for (const auto& [Words, Message] : Wrong) EXPECT_EQ((TCandidateChoice{Words, "", {}}.Check()), Message);
   TCandidateChoice NothingLeft{{}, "^Nothing", {}}, NoPattern{{}, "(", {}}, Deep{{}, std::string(100000, '('), {}};
   EXPECT_EQ(NothingLeft.Check(), "no candidate matches --filter '^Nothing'");
+  // A backtracking matcher spins for minutes on this pattern; the test's timeout bounds it.
+  TCandidateChoice Pathological{{}, "(.*)*Q", {}};
+  EXPECT_EQ(Pathological.Check(), "no candidate matches --filter '(.*)*Q'");
   EXPECT_TRUE(Contains(NoPattern.Check().value_or(""), "is not a regular expression"));
   EXPECT_EQ(Deep.Check(), "--filter is longer than 256 characters") << "refused before it can exhaust the stack";
 }

@@ -27,6 +27,9 @@ class CompareCommandTest : public ::testing::Test {
     Write(DothanFile, HandMadeReport({Dothan, Dothan}));
     Write(YonahFile, HandMadeReport({Yonah}));
     Write(NotAReport, "Vemrix_RUV_Pas_1\tExtended\t4\t100\t100\t200\r\n");
+    std::string CrOnly = HandMadeReport({Yonah});
+    std::erase(CrOnly, '\n');
+    Write(In("CrOnly.txt"), CrOnly);
   }
   void TearDown() override { std::filesystem::remove_all(Directory); }
 
@@ -90,6 +93,10 @@ TEST_F(CompareCommandTest, EachMistakeHasItsExitCodeAndSaysWhatIsWrong)
       {{DothanFile, NotAReport}, 1, NotAReport + ": not a report file of vemrix"},
       {{DothanFile, "--section", "3"}, 1, DothanFile + " has 2 sections, no section 3"},
       {{DothanFile, "--out", In("no/such/dir/out.txt")}, 1, "Cannot write file"},
+      {{DothanFile, YonahFile, In("./Vemrix_2.0.0_Benchmark_Dothan.txt")},
+       2,
+       In("./Vemrix_2.0.0_Benchmark_Dothan.txt") + " is " + DothanFile + ", given twice"},
+      {{DothanFile, In("CrOnly.txt")}, 1, In("CrOnly.txt") + ": its lines end in CR alone"},
   };
   for (const TCase& Case : Cases) {
     const TProcessResult Result = Compare(Case.Arguments);

@@ -29,6 +29,12 @@ expect_line "$out" "GetProgramVersion: $version"
 grep -qx "GetCpuDescription: Intel(R) Core(TM) i7-6500U CPU @ 2.50GHz (GenuineIntel, type 0, family 6, model 4E, stepping 3), [0-9]*[.,][0-9] MHz, 4 logical CPUs, 2 CPU cores, 1 physical CPUs" <<<"$out" \
   || fail "GetCpuDescription of the Skylake dump"
 
+# --- the same processor in the layout with CPUID and MSR register sections per processor ---
+sections=$("$cli" sysinfo --cpuid-dump "$dumps/intel-406e3-skylake-register-sections.txt") \
+  || fail "sysinfo with a dump of register sections exited with $?"
+[ "$(grep -v '^GetCpuDescription' <<<"$sections")" = "$(grep -v '^GetCpuDescription' <<<"$out")" ] \
+  || fail "the dump of register sections does not describe the processor as its base layout does"
+
 # --- wrong input: exit code 2 and a message naming the place -------------------------------
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

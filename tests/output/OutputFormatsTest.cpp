@@ -99,7 +99,10 @@ TEST(OutputFormatsTest, TheTerminalTableCountsCharactersAndLaysOutLabelledLinesA
                              .Fields = {{"name", "Name"}, {"value", "Value"}},
                              .Records = {{{"name", "Zürich"}, {"value", 1}}, {{"name", "Oslo"}, {"value", 22}}}});
   Document.Tables.push_back({.Fields = {{"label", "Label"}, {"value", "Value"}},
-                             .Records = {{{"label", "Vendor"}, {"value", "Intel (4)"}}},
+                             .Records = {{{"label", "Vendor"}, {"value", "Intel (4)"}},
+                                         // A brand string holds what the processor's maker put
+                                         // there; a terminal must not take it for commands.
+                                         {{"label", "Brand"}, {"value", "Intel\x01(R)\x1B[2J\r\n\t\b\f\x7F \xC2\xAE"}}},
                              .Layout = TTableLayout::Labelled});
   EXPECT_EQ(RenderTable(Document),
             "Machines\n"
@@ -107,7 +110,8 @@ TEST(OutputFormatsTest, TheTerminalTableCountsCharactersAndLaysOutLabelledLinesA
             "Zürich      1\n"
             "Oslo       22\n"
             "\n"
-            "Vendor: Intel (4)\n");
+            "Vendor: Intel (4)\n"
+            "Brand: Intel\\u0001(R)\\u001b[2J\\r\\n\\t\\b\\f\\u007f \xC2\xAE\n");
 }
 
 TEST(OutputFormatsTest, JsonIsOneWrapperWithTheFirstTableAsResultsAndTheOthersByKey)

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,10 +178,9 @@ TEST_F(ReportFileTest, WritersAtTheSameTimeKeepEverySectionInTheOrderTheyWroteTh
   EXPECT_EQ(StrayEntriesBeside(FileName), std::vector<std::string>{});
 }
 
-// The early check and the append of one section, in a child process that has given up
-// root's right to write anything when WithoutRootsRights (and the tests run as root): the
-// message each raised, or an empty one, one per line.
-std::string CheckAndAppendInChild(const std::string& FileName, bool WithoutRootsRights)
+// What Work returns, run in a child process that has given up root's right to write anything
+// when WithoutRootsRights (and the tests run as root).
+std::string InChild(bool WithoutRootsRights, const std::function<std::string()>& Work)
 {
   int Output[2];
   if (::pipe(Output) != 0) return "<no pipe>";
@@ -191,20 +191,7 @@ std::string CheckAndAppendInChild(const std::string& FileName, bool WithoutRoots
     if (WithoutRootsRights && ::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
       ::_exit(2);
-    const auto MessageOf = [](const std::function<void()>& Step) -> std::string {
-      try {
-        Step();
-        return "";
-      } catch (const TFileError& Error) {
-        return Error.what();
-      }
-    };
-    TReportModel Report;
-    Report.Append("A\tDouble\t4\t1\t2\t3");
-    std::vector<std::string> ReportFileLines;
-    const std::string Messages =
-        MessageOf([&] { CheckFileCanBeReplaced(FileName); }) + "\n" +
-        MessageOf([&] { AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines); }) + "\n";
+    const std::string Messages = Work();
     const bool Sent = ::write(Output[1], Messages.data(), Messages.size()) == static_cast<ssize_t>(Messages.size());
     ::_exit(Sent ? 0 : 3);
   }
@@ -217,6 +204,27 @@ std::string CheckAndAppendInChild(const std::string& FileName, bool WithoutRoots
   ::waitpid(Child, &Status, 0);
   if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) return "<child failed>";
   return Messages;
+}
+
+// The early check and the append of one section in such a child: the message each raised, or
+// an empty one, one per line.
+std::string CheckAndAppendInChild(const std::string& FileName, bool WithoutRootsRights)
+{
+  return InChild(WithoutRootsRights, [&] {
+    const auto MessageOf = [](const std::function<void()>& Step) -> std::string {
+      try {
+        Step();
+        return "";
+      } catch (const TFileError& Error) {
+        return Error.what();
+      }
+    };
+    TReportModel Report;
+    Report.Append("A\tDouble\t4\t1\t2\t3");
+    std::vector<std::string> ReportFileLines;
+    return MessageOf([&] { CheckFileCanBeReplaced(FileName); }) + "\n" +
+           MessageOf([&] { AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines); }) + "\n";
+  });
 }
 
 mode_t ModeOf(const fs::path& Path)
@@ -233,8 +241,12 @@ TEST_F(ReportFileTest, EveryKindOfPlaceGetsTheSectionOrAClearErrorWithItsOldByte
   const std::string Section = "H1\r\nH2\r\nA\tDouble\t4\t1\t2\t3\r\n\r\n";
   const fs::path Elsewhere = Directory / "elsewhere";
   const fs::path Target = Elsewhere / "target.txt";
+  const fs::path Device = Elsewhere / "device";
   const auto Error = [&](const std::string& Reason) { return "Cannot write file \"" + FileName + "\": " + Reason; };
   const auto WriteOld = [&](const fs::path& Path) { ReplaceFile(Path.string(), Old); };
+  const std::string Lock = FileName + ".lock";
+  const auto LockError = [&](const std::string& Reason) { return Error("lock file \"" + Lock + "\": " + Reason); };
+  const std::string TooLarge = "Cannot read file \"" + FileName + "\": Larger than 256 MiB";
   const bool Root = ::geteuid() == 0;
   constexpr uid_t SomeUser = 4242;
   constexpr gid_t SomeGroup = 4243;
@@ -312,15 +324,71 @@ TEST_F(ReportFileTest, EveryKindOfPlaceGetsTheSectionOrAClearErrorWithItsOldByte
        Error("Not a regular file"), [&] { EXPECT_TRUE(S_ISFIFO(ModeOf(FileName))); }},
       {"a directory", [&] { fs::create_directory(FileName); }, false, Error("Is a directory"), Error("Is a directory"),
        [&] { EXPECT_TRUE(fs::is_directory(FileName)); }},
-      {"a symbolic link to a device that never ends", [&] { fs::create_symlink("/dev/zero", FileName); }, false,
+      // Without root's rights, so that nothing can be made among the devices: a lock made
+      // before the place is judged would fail there, and show as "Permission denied".
+      {"a symbolic link to a device that never ends", [&] { fs::create_symlink("/dev/zero", FileName); }, true,
        Error("Not a regular file"), Error("Not a regular file"), [&] { EXPECT_TRUE(fs::is_symlink(FileName)); }},
+      // A device of the test's own (root may make one; a FIFO stands in otherwise), so that
+      // a lock made beside it shows and nothing outside the scratch directory is at stake.
+      {"a symbolic link to a device in a directory of its own",
+       [&] {
+         fs::create_directory(Elsewhere);
+         const dev_t Null = makedev(1, 3);
+         ASSERT_EQ(Root ? ::mknod(Device.c_str(), S_IFCHR | 0666, Null) : ::mkfifo(Device.c_str(), 0666), 0);
+         fs::create_symlink(Device, FileName);
+       },
+       false, Error("Not a regular file"), Error("Not a regular file"),
+       [&] {
+         EXPECT_FALSE(fs::exists(fs::symlink_status(Device.string() + ".lock"))) << "a lock beside the device";
+         EXPECT_EQ(ModeOf(Device) & S_IFMT, Root ? S_IFCHR : S_IFIFO);
+       }},
       {"a file larger than any report (sparse, so it takes no room)",
        [&] {
          WriteOld(FileName);
          fs::resize_file(FileName, MaxFileBytes + 1);
        },
-       false, "", "Cannot read file \"" + FileName + "\": Larger than 256 MiB",
-       [&] { EXPECT_EQ(fs::file_size(FileName), MaxFileBytes + 1); }},
+       false, TooLarge, TooLarge, [&] { EXPECT_EQ(fs::file_size(FileName), MaxFileBytes + 1); }},
+      {"a lock that is a symbolic link",
+       [&] {
+         WriteOld(FileName);
+         fs::create_symlink(Elsewhere / "planted", Lock);
+       },
+       false, LockError("Not a regular file"), LockError("Not a regular file"),
+       [&] {
+         EXPECT_EQ(Content(), Old);
+         EXPECT_TRUE(fs::is_symlink(Lock));
+         EXPECT_FALSE(fs::exists(Elsewhere / "planted"));
+       }},
+      {"a lock that is a directory",
+       [&] {
+         WriteOld(FileName);
+         fs::create_directory(Lock);
+       },
+       false, LockError("Is a directory"), LockError("Is a directory"), [&] { EXPECT_EQ(Content(), Old); }},
+      {"another user's lock that nobody may open",
+       [&] {
+         WriteOld(FileName);
+         ::chmod(FileName.c_str(), 0666);
+         ::chmod(Directory.c_str(), 0777);
+         ReplaceFile(Lock, "");
+         ::chmod(Lock.c_str(), 0);
+         if (Root) {
+           ASSERT_EQ(::chown(Lock.c_str(), SomeUser, SomeGroup), 0);
+         }
+       },
+       true, LockError("Permission denied"), LockError("Permission denied"), [&] { EXPECT_EQ(Content(), Old); }},
+      // Anyone may write the file, but in a sticky directory only its owner may replace it.
+      {"another user's file anyone may write, in a sticky directory",
+       [&] {
+         WriteOld(FileName);
+         ::chmod(FileName.c_str(), 0666);
+         ::chmod(Directory.c_str(), 01777);
+         if (Root) {
+           ASSERT_EQ(::chown(FileName.c_str(), SomeUser, SomeGroup), 0);
+         }
+       },
+       true, Root ? Error("Operation not permitted") : "", Root ? Error("Operation not permitted") : "",
+       [&] { EXPECT_EQ(Content(), Root ? Old : Old + Section); }},
   };
   for (const TPlaceCase& Case : Cases) {
     SCOPED_TRACE(Case.Place);
@@ -331,6 +399,49 @@ TEST_F(ReportFileTest, EveryKindOfPlaceGetsTheSectionOrAClearErrorWithItsOldByte
     EXPECT_EQ(CheckAndAppendInChild(FileName, Case.WithoutRootsRights),
               Case.CheckError + "\n" + Case.AppendError + "\n");
     Case.ExpectAfter();
+    ::chmod(Directory.c_str(), 0755);
+  }
+}
+
+// "C" deletes a report file or a link of its name, never what else has the name, and says
+// when something stays. Run without root's rights, so that a wrong deletion through the link
+// to a device could not touch it.
+TEST_F(ReportFileTest, DeletionTakesOnlyFilesAndLinksAndSaysWhatStays)
+{
+  const fs::path Target = Directory / "target.txt";
+  const auto Error = [&](const std::string& Reason) { return "Cannot delete file \"" + FileName + "\": " + Reason; };
+  struct TDeleteCase {
+    const char* Place;
+    std::function<void()> Prepare;
+    mode_t DirectoryMode;
+    std::string Message;
+    bool NameStays;
+    bool LinksToTarget = false;
+  };
+  const TDeleteCase Cases[] = {
+      {"no file", [] {}, 0777, "", false},
+      {"a report file", [&] { ReplaceFile(FileName, "H0\r\n"); }, 0777, "", false},
+      {"a link to a file, which stays",
+       [&] {
+         ReplaceFile(Target.string(), "H0\r\n");
+         fs::create_symlink(Target, FileName);
+       },
+       0777, "", false, true},
+      {"a link to a device", [&] { fs::create_symlink("/dev/zero", FileName); }, 0777, "", false},
+      {"an empty directory", [&] { fs::create_directory(FileName); }, 0777, Error("Is a directory"), true},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(FileName.c_str(), 0666), 0); }, 0777, Error("Not a regular file"), true},
+      {"a file in a directory nobody may write", [&] { ReplaceFile(FileName, "H0\r\n"); }, 0755,
+       Error("Permission denied"), true},
+  };
+  for (const TDeleteCase& Case : Cases) {
+    SCOPED_TRACE(Case.Place);
+    fs::remove_all(Directory);
+    fs::create_directories(Directory);
+    Case.Prepare();
+    ::chmod(Directory.c_str(), Case.DirectoryMode);
+    EXPECT_EQ(InChild(true, [&] { return DeleteFileIfExists(FileName).value_or(""); }), Case.Message);
+    EXPECT_EQ(fs::exists(fs::symlink_status(FileName)), Case.NameStays);
+    EXPECT_EQ(fs::is_regular_file(Target), Case.LinksToTarget);
     ::chmod(Directory.c_str(), 0755);
   }
 }

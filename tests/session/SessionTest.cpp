@@ -31,8 +31,6 @@ class SessionTest : public TStartStateTest {
   }
   void TearDown() override
   {
-    SelectFirstCandidates();
-    SseSupported = false;
     ReleaseBenchData();
     TStartStateTest::TearDown();
   }

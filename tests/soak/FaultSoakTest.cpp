@@ -115,14 +115,10 @@ class FaultSoakTest : public TStartStateTest {
     // The user's settings: rounding up, under which the healthy candidate still passes.
     RoundingSelection().Choose(2);
     UsersControlWord = X87GetControlWord();
-    StartMxcsr = GetMxcsr();
     SetMxcsr(UsersMxcsr);
   }
   void TearDown() override
   {
-    SetMxcsr(StartMxcsr);
-    SelectFirstCandidates();
-    SseSupported = false;
     ReleaseBenchData();
     TStartStateTest::TearDown();
   }
@@ -168,7 +164,6 @@ class FaultSoakTest : public TStartStateTest {
 
   static constexpr uint32_t UsersMxcsr = 0x9F80;  // every exception masked, flush to zero
   uint16_t UsersControlWord = 0;
-  uint32_t StartMxcsr = 0;
   int WrongRuns = 0;
   std::string FirstWrongRun;
   static TSessionSetup WithoutWaits()

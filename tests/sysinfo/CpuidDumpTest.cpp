@@ -19,6 +19,9 @@ TEST(CpuidDumpTest, EachLogicalCpuSectionIsOneProcessorAndOtherSectionsAreSkippe
   } Cases[] = {
       {"amd-870f10-matisse", 16},  // followed by "All CPUs" and "MSR Registers" sections
       {"intel-406e3-skylake", 4},
+      // Made by hand from the one above in the layout of newer dump tools: per processor a
+      // "CPUID Registers" and an "MSR Registers" section, then "All CPUs".
+      {"intel-406e3-skylake-register-sections", 4},
       {"intel-6d8-dothan", 1},   // "CPUID Manufacturer :" header lines are no register lines
       {"intel-633-klamath", 1},  // three bare lines, no heading, no final newline
   };
@@ -31,6 +34,11 @@ TEST(CpuidDumpTest, EachLogicalCpuSectionIsOneProcessorAndOtherSectionsAreSkippe
   EXPECT_EQ(Leaf1[1].Eax, 0x00002544u) << "the second board processor reports type 2";
   EXPECT_EQ(P55c.Cpuid(1).Eax, 0x00000543u) << "the first processor answers plain queries";
   EXPECT_THROW(P55c.CpuidOnEachProcessor(3, 1), std::out_of_range);
+
+  TCpuidDump Skylake = LoadTestDump("intel-406e3-skylake");
+  TCpuidDump SkylakeSections = LoadTestDump("intel-406e3-skylake-register-sections");
+  for (const uint32_t Leaf : {0x0u, 0x1u, 0x4u, 0xBu, 0x80000004u})
+    EXPECT_EQ(SkylakeSections.CpuidOnEachProcessor(4, Leaf), Skylake.CpuidOnEachProcessor(4, Leaf)) << Leaf;
 
   TCpuidDump Klamath = LoadTestDump("intel-633-klamath");
   EXPECT_EQ(Klamath.Cpuid(2), (TCpuidResult{0x03020101, 0, 0, 0x0C040843}));
@@ -82,6 +90,8 @@ TEST(CpuidDumpTest, AMalformedDumpIsRejectedNamingItsLine)
       {"------[ Logical CPU #0 ]------\n" + Leaf0 + "------[ Logical CPU #1 ]------\nallcpu: Valid\n",
        "synthetic:3: a Logical CPU section without CPUID lines"},
       {"------[ Versions ]------\nProgram Version : 1\n", "synthetic: no CPUID register lines"},
+      {"------[ MSR Registers / Logical CPU #0 ]------\nMSR 0000001B: 0000-0000-FEE0-0900\n",
+       "synthetic: no CPUID register lines"},
   };
   for (const TCase& Case : Cases) {
     try {
@@ -107,6 +117,8 @@ TEST(CpuidDumpTest, NewerHeadingsThatNameTheLogicalCpuOpenAProcessorsSection)
       "------[ Logical CPU #2 ]------\n"
       "CPUID 00000001: 000406E3-02100800-7FFAFBBF-BFEBFBFF\n"
       "------[ Per-CPU information / Logical CPU # ]------\n"
+      "CPUID 00000001: 00000000-00000000-00000000-00000000\n"
+      "------[ Per-CPU information / Logical CPU #3 ]------\n"
       "CPUID 00000001: 00000000-00000000-00000000-00000000\n");
   EXPECT_EQ(Dump.ProcessorCount(), 3u);
   EXPECT_EQ(Dump.Cpuid(0).Ebx, 0x756E6547u) << "the Versions section is skipped";

@@ -1,0 +1,58 @@
+#include "accuracy/ReferenceSum.h"
+
+#include <cmath>
+
+#include "accuracy/UlpError.h"
+
+template <class P>
+TReferenceSum<P>::TReferenceSum(const TPolarOf<P>& X, const TPolarOf<P>& Y, TReferenceMethod Method) : X(X), Y(Y)
+{
+  // MPFR reads long doubles with x87 arithmetic, which a user's control word could make trap
+  // or round short; both paths run under the one the double-word sums need.
+  const TWideArithmetic Mode;
+  if (Method == TReferenceMethod::Wide) {
+    Wide = WidePolarSum(X.Amplitude, X.Phase, Y.Amplitude, Y.Phase);
+    if (Wide) {
+      const std::optional<P> Amplitude = RoundedUniquely<P>(Wide->Amplitude);
+      const std::optional<P> Phase = RoundedUniquely<P>(Wide->Phase);
+      if (Amplitude && Phase) {
+        Rounded = {*Amplitude, *Phase};
+        // The MPFR path starts at 256 bits, where its own bounds (that it accepts only when
+        // they decide the rounding) come to at most 2^-253·(|XA| + |YA| + |Z|) for the
+        // amplitude and 2^-252·(2·(|XA| + |YA|)/|Z| + 1) for the phase; the wide path
+        // succeeded, so |Z| is far above those errors and at least half the rounded amplitude.
+        const long double Operands = std::fabs(static_cast<long double>(X.Amplitude)) + std::fabs(Y.Amplitude);
+        const long double Size = std::fabs(static_cast<long double>(Rounded.Amplitude));
+        AmplitudeDeviation = 0x1p-250L * (Operands + Size);
+        PhaseDeviation = 0x1p-248L * (4 * Operands / Size + 1);
+        return;
+      }
+      Wide.reset();
+    }
+  }
+  Rounded = Mpfr().Rounded;
+}
+
+template <class P>
+const TPolarSumReference<P>& TReferenceSum<P>::Mpfr() const
+{
+  if (!MpfrSum) MpfrSum.emplace(PolarSumReference<P>(X, Y));
+  return *MpfrSum;
+}
+
+template <class P>
+double TReferenceSum<P>::ErrorInUlps(TSumField Field, P Value) const
+{
+  const bool OfAmplitude = Field == TSumField::Amplitude;
+  if (Wide) {
+    const std::optional<double> Ulps = WideErrorInUlps<P>(Value, OfAmplitude ? Rounded.Amplitude : Rounded.Phase,
+                                                          OfAmplitude ? Wide->Amplitude : Wide->Phase,
+                                                          OfAmplitude ? AmplitudeDeviation : PhaseDeviation);
+    if (Ulps) return *Ulps;
+  }
+  return ::ErrorInUlps<P>(Value, OfAmplitude ? Mpfr().Amplitude.get() : Mpfr().Phase.get());
+}
+
+template class TReferenceSum<long double>;
+template class TReferenceSum<double>;
+template class TReferenceSum<float>;

@@ -1,0 +1,47 @@
+// The correctly rounded polar sum the accuracy runs measure against, and the errors of a
+// routine's fields from it: from the double-word sum whenever its proven bound decides them,
+// from MPFR otherwise, with the same results either way.
+#pragma once
+
+#include <optional>
+
+#include "accuracy/PolarSumReference.h"
+#include "accuracy/WidePolarSum.h"
+
+enum class TReferenceMethod {
+  Wide,      // the double-word sum first, MPFR where its bound decides nothing
+  MpfrOnly,  // MPFR for everything: the slower path the fast one is checked against
+};
+
+enum class TSumField { Amplitude, Phase };
+
+// One input pair's reference. Not for sharing between threads: the MPFR reference is computed
+// on first use, by whichever call needs it.
+template <class P>
+class TReferenceSum {
+ public:
+  TReferenceSum(const TPolarOf<P>& X, const TPolarOf<P>& Y, TReferenceMethod Method);
+
+  // The fields of the exact sum, each rounded to nearest in P.
+  TPolarOf<P> Rounded;
+
+  // |Value - the field of the exact sum| in ULPs of P, the very double ErrorInUlps gives
+  // against the MPFR reference. Needs TWideArithmetic.
+  double ErrorInUlps(TSumField Field, P Value) const;
+
+  // The MPFR reference, computed now if it was not yet. Needs TWideArithmetic where a field is
+  // near the largest long double.
+  const TPolarSumReference<P>& Mpfr() const;
+
+  // Whether the rounding needed MPFR, and whether anything did so far.
+  bool RoundedByMpfr() const { return !Wide; }
+  bool UsedMpfr() const { return MpfrSum.has_value(); }
+
+ private:
+  TPolarOf<P> X, Y;
+  // The double-word sum, kept only when it decided both roundings.
+  std::optional<TWidePolarSum> Wide;
+  // How far the MPFR reference's fields may lie from the exact ones.
+  long double AmplitudeDeviation = 0, PhaseDeviation = 0;
+  mutable std::optional<TPolarSumReference<P>> MpfrSum;
+};
