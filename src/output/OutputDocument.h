@@ -40,10 +40,11 @@ enum class TTableLayout {
 // The forms a table is part of: a table of texts made for reading need not be a program's, and
 // a program's records need not be shown.
 enum class TAudience {
-  All,     // every form
-  People,  // the table, Markdown and HTML
-  Json,    // JSON alone
-  Csv,     // CSV alone
+  All,       // every form
+  People,    // the table, Markdown and HTML
+  Json,      // JSON alone
+  Csv,       // CSV alone
+  Programs,  // JSON and CSV
 };
 
 struct TTable {

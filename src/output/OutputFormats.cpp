@@ -142,7 +142,9 @@ std::vector<const TTable*> TablesFor(const TOutputDocument& Document, TAudience 
 {
   std::vector<const TTable*> Tables;
   for (const TTable& Table : Document.Tables)
-    if (Table.Audience == TAudience::All || Table.Audience == Audience) Tables.push_back(&Table);
+    if (Table.Audience == TAudience::All || Table.Audience == Audience ||
+        (Table.Audience == TAudience::Programs && (Audience == TAudience::Json || Audience == TAudience::Csv)))
+      Tables.push_back(&Table);
   return Tables;
 }
 

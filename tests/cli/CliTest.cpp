@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "ProcessRunner.h"
@@ -84,8 +85,7 @@ TEST(CliOutputTest, JsonParsesWithTheFrameAndTheRecordsKeys)
     EXPECT_EQ(Document["version"], std::to_string(VEMRIX_VERSION_MAJOR) + "." + std::to_string(VEMRIX_VERSION_MINOR) +
                                        "." + std::to_string(VEMRIX_VERSION_PATCH));
     const nlohmann::json& Context = Document["context"];
-    EXPECT_TRUE(std::regex_match(Context["date"].get<std::string>(),
-                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+    EXPECT_TRUE(std::regex_match(Context["date"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
         << Context["date"];
     EXPECT_FALSE(Context["host_name"].get<std::string>().empty());
     nlohmann::json CommandLine = nlohmann::json::array({"vemrix-cli"});
@@ -304,6 +304,31 @@ TEST(CliEvalTest, TheOptionsChangeTheResult)
   EXPECT_NE(Plain.Out, Changed.Out);
   // Under precision control Single the significand keeps 24 bits: 6 hex digits, then zeros.
   EXPECT_EQ(PrintedFields(Changed.Out)[0].Bits.substr(13), "0000000000");
+}
+
+TEST(CliEvalTest, RoundingTakesThePlainWordsAndEveryFormatHoldsTheSameFigures)
+{
+  const std::vector<std::string> Call = {"eval", "Extended", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75"};
+  const auto With = [&](std::vector<std::string> More) {
+    More.insert(More.begin(), Call.begin(), Call.end());
+    return Cli(More);
+  };
+  for (const auto& [Window, Plain] : {std::pair{"rmDown", "down"}, {"rmUp", "UP"}, {"rmTruncate", "Truncate"}})
+    EXPECT_EQ(With({"--rounding", Plain}).Out, With({"--rounding", Window}).Out) << Plain;
+
+  const TProcessResult Table = With({}), Json = With({"--format", "json"});
+  ASSERT_EQ(Json.ExitCode, 0) << Json.Err;
+  const nlohmann::json Result = nlohmann::json::parse(Json.Out).at("results").at(0);
+  const std::vector<TPrintedField> Fields = PrintedFields(Table.Out);
+  ASSERT_EQ(Fields.size(), 2u);
+  EXPECT_EQ(Result.at("amplitude"), Fields[0].Decimal);
+  EXPECT_EQ(Result.at("amplitude_bits"), Fields[0].Bits);
+  EXPECT_EQ(Result.at("phase_bits"), Fields[1].Bits);
+  EXPECT_EQ(Result.at("name"), "Vemrix_TOV_IA32_1");
+  EXPECT_TRUE(Result.at("amplitude_error_ulp").is_number());
+  EXPECT_NE(Table.Out.find(fmt::format("Amplitude error\t{:.6g} ULP", Result.at("amplitude_error_ulp").get<double>())),
+            std::string::npos)
+      << Table.Out;
 }
 
 TEST(CliEvalTest, AFaultPrintsItsMessageAndExits1)
