@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "HarnessCheck.h"
 #include "benchmark/BenchData.h"
 #include "sysinfo/ProgramStart.h"
 
@@ -19,6 +21,7 @@ struct TBenchEntry {
   std::string Name;
   std::vector<double> SecondsPerCall;  // one per repetition
   std::vector<double> MedianOnly;      // when only the aggregates were reported
+  TPassRunner RunPasses;               // for the paired rounds of the harness check
 };
 
 // Registered benchmarks in order of registration, and their index by benchmark name.
@@ -45,7 +48,11 @@ void Register(TBenchKind Kind, int DataSet, const std::string& Name, TWork Work)
   if (Kind == TBenchKind::Inline) Benchmark = "inline/" + Benchmark;
   Benchmark += std::string("/") + PrecisionWord(Precision) + "/set" + std::to_string(DataSet);
   EntryOfBenchmark[Benchmark] = Entries.size();
-  Entries.push_back({Kind, Precision, DataSet, Name, {}, {}});
+  const TPassRunner RunPasses = [Work, DataSet](int Passes) {
+    const TBenchOperands<TPolarOf<P>> Data = BenchOperands<TPolarOf<P>>(DataSet);
+    for (int Pass = 0; Pass < Passes; ++Pass) Work(Data);
+  };
+  Entries.push_back({Kind, Precision, DataSet, Name, {}, {}, RunPasses});
   benchmark::RegisterBenchmark(Benchmark.c_str(), [Work, DataSet](benchmark::State& State) {
     const TBenchOperands<TPolarOf<P>> Data = BenchOperands<TPolarOf<P>>(DataSet);
     for (auto _ : State) Work(Data);
@@ -121,10 +128,14 @@ const TSummaryRow* InlinedSequenceOf(const std::vector<TSummaryRow>& Rows, const
   return nullptr;
 }
 
-// One precision and data set. Returns the loop's overhead on real work, the median over the
-// candidates with an inlined sequence of (through the kernel's loop ÷ inline) − 1: the same
-// loop around each, so the median is steadier than any one pair; negative when there is none.
-double PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
+// Rounds of the harness check per precision and data set, about 3 s at 5 pairs: measured here,
+// 31 rounds left an interval 0.8 points wide, too wide to decide an overhead near 0.6 %;
+// the width shrinks with the square root of the rounds.
+constexpr int HarnessRounds = 101;
+
+// One precision and data set; the verdict on the loop's overhead from the paired rounds of the
+// candidates that ran with their inlined sequence, none when there is no such pair.
+std::optional<THarnessVerdict> PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
 {
   std::vector<TSummaryRow> Rows;
   for (const TBenchEntry& Entry : Entries) {
@@ -132,32 +143,38 @@ double PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
     const TSpread Ns = SpreadOf(Entry);
     if (Ns.Count > 0) Rows.push_back({&Entry, Ns});
   }
-  if (Rows.empty()) return -1;
+  if (Rows.empty()) return std::nullopt;
   std::sort(Rows.begin(), Rows.end(), [](const TSummaryRow& A, const TSummaryRow& B) { return A.Ns.Min < B.Ns.Min; });
 
   std::fprintf(Out, "\n%s, data set %d: ns per call, min / median / max of the repetitions; ratios at the min\n",
                PrecisionWord(Precision), DataSet);
   const TSummaryRow* FastestCandidate = Fastest(Rows, TBenchKind::Candidate);
-  const TSummaryRow* Floor = FastestCandidate != nullptr ? InlinedSequenceOf(Rows, *FastestCandidate) : nullptr;
+  // The least any candidate's work takes: not the fastest candidate's own sequence, which the
+  // noise may put above another one.
+  const TSummaryRow* Floor = Fastest(Rows, TBenchKind::Inline);
   if (Floor != nullptr)
-    std::fprintf(Out, "  floor: the fastest candidate's own sequence inline, %s, %.2f ns\n", Floor->Entry->Name.c_str(),
+    std::fprintf(Out, "  floor: the fastest sequence inline, %s's, %.2f ns\n", Floor->Entry->Name.c_str(),
                  Floor->Ns.Min);
-  else if ((Floor = Fastest(Rows, TBenchKind::Inline)) != nullptr)
-    std::fprintf(Out, "  floor: the fastest candidate has no sequence to inline; the fastest inline one, %s, %.2f ns\n",
-                 Floor->Entry->Name.c_str(), Floor->Ns.Min);
 
-  std::vector<double> Overheads;
+  std::vector<THarnessPair> Pairs;
   for (const TSummaryRow& Row : Rows)
     if (const TSummaryRow* Inline = Row.Entry->Kind == TBenchKind::Candidate ? InlinedSequenceOf(Rows, Row) : nullptr)
-      Overheads.push_back(Row.Ns.Min / Inline->Ns.Min - 1);
-  double Overhead = -1;
-  if (!Overheads.empty()) {
-    std::sort(Overheads.begin(), Overheads.end());
-    Overhead = Overheads[Overheads.size() / 2];
+      Pairs.push_back({Row.Entry->Name, Row.Entry->RunPasses, Inline->Entry->RunPasses});
+  std::optional<THarnessVerdict> Verdict;
+  if (!Pairs.empty()) {
+    const THarnessOverhead Overhead = MeasureHarnessOverhead(Pairs, HarnessRounds);
+    const auto [Least, Most] = std::minmax_element(Overhead.PerPair.begin(), Overhead.PerPair.end());
+    Verdict = JudgeBelowGoal(Overhead.Interval);
+    char Interval[64] = "no interval";
+    if (Overhead.Interval)
+      std::snprintf(Interval, sizeof Interval, "[%+.2f, %+.2f] (95 %%)", Overhead.Interval->Low * 100,
+                    Overhead.Interval->High * 100);
     std::fprintf(Out,
-                 "  loop overhead on real work, candidate through the kernel's loop / its sequence inline - 1, "
-                 "over %zu candidates: min %+.2f %%, median %+.2f %%, max %+.2f %%\n",
-                 Overheads.size(), Overheads.front() * 100, Overhead * 100, Overheads.back() * 100);
+                 "  loop overhead on real work, in core cycles, candidate through the kernel's loop / its sequence "
+                 "inline - 1, over %zu candidates in %d paired rounds (clock %.2f to %.2f GHz): median %+.2f %% %s; "
+                 "per candidate min %+.2f %%, max %+.2f %% -> %s\n",
+                 Pairs.size(), Overhead.Rounds, Overhead.MinHz / 1e9, Overhead.MaxHz / 1e9, Overhead.Median * 100,
+                 Interval, *Least * 100, *Most * 100, VerdictWord(*Verdict));
   }
   if (const TSummaryRow* Empty = Fastest(Rows, TBenchKind::EmptyRoutine);
       Empty != nullptr && FastestCandidate != nullptr)
@@ -177,19 +194,21 @@ double PrintGroup(std::FILE* Out, TPrecision Precision, int DataSet)
     if (FastestCandidate != nullptr) std::fprintf(Out, " %9.3f", Row.Ns.Min / FastestCandidate->Ns.Min);
     std::fprintf(Out, "\n");
   }
-  return Overhead;
+  return Verdict;
 }
 
 void PrintSummary(std::FILE* Out)
 {
-  double Largest = -1;
+  std::vector<THarnessVerdict> Verdicts;
   for (TPrecision Precision : AllPrecisions)
-    for (int DataSet : {1, 2}) Largest = std::max(Largest, PrintGroup(Out, Precision, DataSet));
-  if (Largest >= 0)
+    for (int DataSet : {1, 2})
+      if (const std::optional<THarnessVerdict> Verdict = PrintGroup(Out, Precision, DataSet))
+        Verdicts.push_back(*Verdict);
+  if (!Verdicts.empty())
     std::fprintf(Out,
-                 "\nlargest loop overhead on real work (the median of a precision and data set): %.2f %% (goal: below "
-                 "1 %%) -> %s\n",
-                 Largest * 100, Largest < 0.01 ? "met" : "NOT met");
+                 "\nloop overhead on real work below 1 %% in every precision and data set (each decided only when "
+                 "its interval lies wholly on one side): %s\n",
+                 VerdictWord(CombinedVerdict(Verdicts)));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The report-file reader and the comparison on arbitrary bytes, as files from other machines
-// may hold them: the first byte chooses the sections compared, the rest is the file. Nothing
+// The readers of report files and bench results and the comparison on arbitrary bytes, as
+// files from other machines may hold them: the first byte chooses the sections compared, the rest is the file. Nothing
 // may fault or hang; a problem names a line of the file; every line read formats back to the
 // text it came from; each format of the comparison stays well formed and free of control
 // characters other than its line ends.
@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "FuzzSupport.h"
+#include "compare/BenchResultsReader.h"
 #include "compare/ComparisonFormats.h"
 #include "output/OutputFormats.h"
 #include "report/ReportFileReader.h"
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   const std::string Content = TextOf(Data + 1, Size - 1);
   TReportFile File;
   try {
-    File = ParseReportFile("a.txt", Content);
+    File = IsBenchResultsJson(Content) ? ParseBenchResults("a.txt", Content) : ParseReportFile("a.txt", Content);
   } catch (const TReportFileError&) {
     return 0;
   }
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     FUZZ_CHECK(Section.FirstLine > Previous && Section.FirstLine <= LineCount);
     Previous = Section.FirstLine;
     for (const TReportLine& Line : Section.Lines) FUZZ_CHECK(TReportLine::Parse(Line.Format()) == Line);
+    FUZZ_CHECK(Section.RepeatedTotals.empty() || Section.RepeatedTotals.size() == Section.Lines.size());
   }
 
   // The file against a copy of itself: two machines, whatever their labels become.
@@ -52,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     return 0;
   }
   FUZZ_CHECK(Comparison.Machines.size() == 2);
-  for (const TComparedRow& Row : Comparison.Rows)
+  for (const TComparedRow& Row : Comparison.Rows) {
     if (Row.Cells[1].Ratio) FUZZ_CHECK(*Row.Cells[1].Ratio == 1.0);
+    if (Row.Cells[1].RepeatedRatio) FUZZ_CHECK(!Row.Cells[1].RatioSignificant);
+  }
 
   FUZZ_CHECK(nlohmann::json::accept(FormatComparison(Comparison, TOutputFormat::Json)));
   for (TOutputFormat Format : {TOutputFormat::Table, TOutputFormat::Markdown, TOutputFormat::Csv}) {

@@ -29,7 +29,7 @@ struct TAccuracyOptions {
   // As given.
   std::optional<std::string> PrecisionText, InputsText, SeedText, JobsText, ShardText;
   std::vector<std::string> SetTexts;
-  bool Csv = false, Json = false;
+  bool Csv = false, Json = false, Stats = false;
   TOutputOptions Output;
   // As read.
   std::optional<TPrecision> Precision;  // every precision when absent
@@ -150,13 +150,17 @@ std::size_t DefaultJobs()
 
 template <class P>
 void AppendRows(const TAccuracyOptions& Options, const TAccuracyRange& Range, TProgressMeter& Progress,
-                std::vector<TAccuracyRow>& Rows)
+                TAccuracyResult& Result)
 {
   const auto Subjects = SubjectsOf<P>(Options.Name);
   const unsigned Jobs = static_cast<unsigned>(Options.Jobs ? Options.Jobs : DefaultJobs());
-  for (TAccuracyRow& Row :
-       RunAccuracy<P>(Subjects, Options.Sets, Range, Jobs, [&](std::size_t Finished) { Progress.Advance(Finished); }))
-    Rows.push_back(std::move(Row));
+  std::vector<TReferenceStats> Stats;
+  for (TAccuracyRow& Row : RunAccuracy<P>(
+           Subjects, Options.Sets, Range, Jobs, [&](std::size_t Finished) { Progress.Advance(Finished); },
+           TReferenceMethod::Wide, &Stats))
+    Result.Rows.push_back(std::move(Row));
+  for (std::size_t I = 0; I < Options.Sets.size(); ++I)
+    Result.References.push_back({PrecisionOf<P>, Options.Sets[I], Stats[I]});
 }
 
 TAccuracyResult Measure(const TAccuracyOptions& Options)
@@ -173,8 +177,7 @@ TAccuracyResult Measure(const TAccuracyOptions& Options)
   auto Selected = [&](TPrecision Precision) { return !Options.Precision || *Options.Precision == Precision; };
   for (TPrecision Precision : AllPrecisions)
     if (Selected(Precision))
-      VisitPrecision(Precision,
-                     [&](auto P) { AppendRows<TFieldOf<decltype(P)>>(Options, Range, Progress, Result.Rows); });
+      VisitPrecision(Precision, [&](auto P) { AppendRows<TFieldOf<decltype(P)>>(Options, Range, Progress, Result); });
   Progress.Finish();
   return Result;
 }
@@ -189,7 +192,11 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
     std::fprintf(stderr, "vemrix-cli accuracy: %s\n", Error.what());
     return 1;
   }
-  const TOutputDocument Document = AccuracyDocument(Result);
+  TOutputDocument Document = AccuracyDocument(Result);
+  if (!Result.References.empty()) {
+    TTable& References = Document.Tables.emplace_back(TTable{.Key = "reference", .Audience = TAudience::Json});
+    for (const nlohmann::ordered_json& Use : ReferenceUseJson(Result.References)) References.Records.push_back(Use);
+  }
   std::optional<TProgramHeader> Header;
   const bool Written = WriteRendered(AccuracyCommand, Options.Output, [&](TOutputFormat Format) {
     // A shard is only ever written to be merged: as the JSON the merge reads, else as CSV.
@@ -199,7 +206,8 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
       // The table gathers the routines of equal figures, which the document lists one by one.
       std::string Text;
       for (const std::string& Note : Document.Notes) Text += Note + "\n";
-      return Text + "\n" + FormatAccuracyTable(Result.Rows);
+      Text += "\n" + FormatAccuracyTable(Result.Rows);
+      return Options.Stats ? Text + "\n" + FormatReferenceUse(Result.References) : Text;
     }
     if (FormatShowsHeader(Format) && !Header) Header = ProgramHeader(DescribeThisMachine());
     return Render(Format, Document, Header.value_or(TProgramHeader{}));
@@ -234,6 +242,8 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Options->Output.Define(Command);
   Command.add_flag("--csv", Options->Csv, "Short for --format csv");
   Command.add_flag("--json", Options->Json, "Short for --format json");
+  Command.add_flag("--stats", Options->Stats,
+                   "After the table, the share of inputs per precision and set whose reference needed MPFR");
   SetCommandFooter(Command,
                    "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
                    "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "
@@ -255,7 +265,12 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                    "phase_mean_ulp, cancellations, cancellation_max_ulp, faults, worst_field, worst_xa, "
                    "worst_xp, worst_ya, worst_yp, seed and run_inputs (a shard adds amplitude_sum_ulp, "
                    "phase_sum_ulp, worst_index, shard and shards); JSON puts them as \"results\" beside "
-                   "\"program\", \"version\", \"machine\" and \"warnings\".",
+                   "\"program\", \"version\", \"machine\" and \"warnings\", and, for a run that measured, "
+                   "\"reference\": per precision and set the inputs, rounded_by_mpfr and used_mpfr (how many "
+                   "references needed MPFR for the rounding, and at all) and mpfr_share.\n"
+                   "Reference: the sum is computed in double-word arithmetic with a proven error bound and "
+                   "taken from MPFR only when the bound does not decide a rounding or an error; both give the "
+                   "same figures to the last bit. --stats shows how often MPFR was needed.",
                    "the reference computation failed, a shard could not be read or merged, or --out could not "
                    "be written");
   return {[Options] { return CheckAccuracyOptions(*Options); }, [Options] { return RunAccuracyCommand(*Options); }};

@@ -1,5 +1,5 @@
-// vemrix-cli compare: the report files of several machines side by side, per precision, with
-// ratios to a baseline machine, verdicts that differ, and a bar chart on request.
+// vemrix-cli compare: the report files (or bench results) of several machines side by side, per
+// precision, with ratios to a baseline machine, verdicts that differ, and a bar chart on request.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -13,6 +13,7 @@
 #include "chart/BarChart.h"
 #include "cli/CliCommands.h"
 #include "cli/CommandOutput.h"
+#include "compare/BenchResultsReader.h"
 #include "compare/ComparisonFormats.h"
 #include "compare/MachineComparison.h"
 #include "platform/Files.h"
@@ -125,7 +126,7 @@ int RunCompare(const TCompareCommandOptions& Options)
   if (!CheckOutputPlaces(CompareCommand, Options.Output)) return 1;
   std::vector<TReportFile> Files;
   try {
-    for (const std::string& Path : Options.Files) Files.push_back(ReadReportFile(Path));
+    for (const std::string& Path : Options.Files) Files.push_back(ReadComparedFile(Path));
   } catch (const TReportFileError& Error) {
     return Fail(Error.what());
   }
@@ -160,7 +161,9 @@ int RunCompare(const TCompareCommandOptions& Options)
 TCommandActions DefineCompare(CLI::App& Command)
 {
   auto Options = std::make_shared<TCompareCommandOptions>();
-  Command.add_option("FILE", Options->Files, "Benchmark or validation report files, one or more per machine")
+  Command
+      .add_option("FILE", Options->Files,
+                  "Benchmark or validation report files or bench results, one or more per machine")
       ->type_name("")
       ->required()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -199,6 +202,11 @@ TCommandActions DefineCompare(CLI::App& Command)
                    "machines), and the candidates whose verdict differs between machines. csv gives one row per "
                    "candidate and machine; json one object with machines, results, verdict_changes and "
                    "problems.\n"
+                   "It reads what 'vemrix-cli bench --format json' writes as well (told apart by its content; a "
+                   "candidate shows the median of its repetitions). With repeated runs on a machine and on the "
+                   "baseline (a bench run's repetitions, or with --all-sections three or more sections), the column "
+                   "'ratio of runs' gives the ratio from all of them (Hodges-Lehmann) with its 95 % interval, and "
+                   "'~' where the Mann-Whitney U test cannot tell the machines apart (p >= 0.05).\n"
                    "A line that is no report line is skipped and named on standard error as file:line: reason.",
                    "a file could not be read or is not a report file, a file lacks the section asked for, or "
                    "the output or the plot could not be written");

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "output/OutputFormats.h"
@@ -16,7 +15,9 @@ namespace {
 using TState = TMeasurement::TState;
 using TJson = nlohmann::ordered_json;
 
-std::string RatioText(const std::optional<double>& Ratio) { return Ratio ? fmt::format("{:.3f}", *Ratio) : "-"; }
+std::string Fixed(double Value, int Digits) { return fmt::format("{:.{}f}", Value, Digits); }
+
+std::string RatioText(const std::optional<double>& Ratio) { return Ratio ? Fixed(*Ratio, 3) : "-"; }
 
 std::string MeasurementText(const TMeasurement& Measurement)
 {
@@ -40,6 +41,31 @@ std::string TotalsText(const TComparedCell& Cell, bool AllSections)
 }
 
 std::string VerdictText(const std::optional<bool>& Passed) { return !Passed ? "-" : *Passed ? "Passed" : "Failed"; }
+
+bool MachineHasRepeatedRatios(const TComparison& Comparison, size_t Machine)
+{
+  return std::any_of(Comparison.Rows.begin(), Comparison.Rows.end(),
+                     [Machine](const TComparedRow& Row) { return Row.Cells[Machine].RepeatedRatio.has_value(); });
+}
+
+bool HasRepeatedRatios(const TComparison& Comparison)
+{
+  for (size_t Machine = 0; Machine < Comparison.Machines.size(); ++Machine)
+    if (MachineHasRepeatedRatios(Comparison, Machine)) return true;
+  return false;
+}
+
+// "1.104 [1.085, 1.121]", or "~ [0.985, 1.012]" where the runs cannot tell the machines apart,
+// as benchstat marks a difference that is not significant.
+std::string RepeatedRatioText(const TComparedCell& Cell)
+{
+  if (!Cell.RepeatedRatio) return "-";
+  const TRatioEstimate& Estimate = *Cell.RepeatedRatio;
+  std::string Text = Cell.RatioSignificant ? Fixed(Estimate.Ratio, 3) : "~";
+  if (Estimate.Interval)
+    Text += " [" + Fixed(Estimate.Interval->Low, 3) + ", " + Fixed(Estimate.Interval->High, 3) + "]";
+  return Text;
+}
 
 // A table for people as the comparison builds it: a title, a header, rows of the texts shown.
 struct TTextTable {
@@ -73,7 +99,7 @@ TTable DocumentTable(const TTextTable& Text)
 
 // One column of a precision's table: what it shows of one machine.
 struct TColumn {
-  enum class TRole { Totals, Ratio, Spread, Verdict };
+  enum class TRole { Totals, Ratio, RepeatedRatio, Spread, Verdict };
   TRole Role;
   size_t Machine;
 };
@@ -86,6 +112,7 @@ std::vector<TColumn> PrecisionColumns(const TComparison& Comparison)
     if (Comparison.Machines[M].HasTotals) {
       Columns.push_back({TRole::Totals, M});
       if (M != Comparison.Baseline) Columns.push_back({TRole::Ratio, M});
+      if (MachineHasRepeatedRatios(Comparison, M)) Columns.push_back({TRole::RepeatedRatio, M});
       if (Comparison.Sections == TSectionChoice::All) Columns.push_back({TRole::Spread, M});
     }
     if (Comparison.Machines[M].HasVerdicts) Columns.push_back({TRole::Verdict, M});
@@ -99,6 +126,7 @@ std::string ColumnName(const TComparison& Comparison, const TColumn& Column)
   switch (Column.Role) {
     case TColumn::TRole::Totals: return Machine.Label;
     case TColumn::TRole::Ratio: return "ratio";
+    case TColumn::TRole::RepeatedRatio: return "ratio of runs";
     case TColumn::TRole::Spread: return "spread";
     case TColumn::TRole::Verdict: break;
   }
@@ -111,7 +139,8 @@ std::string CellText(const TComparison& Comparison, const TColumn& Column, const
   switch (Column.Role) {
     case TColumn::TRole::Totals: return TotalsText(Cell, Comparison.Sections == TSectionChoice::All);
     case TColumn::TRole::Ratio: return RatioText(Cell.Ratio);
-    case TColumn::TRole::Spread: return Cell.SpreadPercent ? fmt::format("{:.1f}%", *Cell.SpreadPercent) : "-";
+    case TColumn::TRole::RepeatedRatio: return RepeatedRatioText(Cell);
+    case TColumn::TRole::Spread: return Cell.SpreadPercent ? Fixed(*Cell.SpreadPercent, 1) + "%" : "-";
     case TColumn::TRole::Verdict: break;
   }
   return VerdictText(Cell.Passed);
@@ -127,6 +156,8 @@ TTextTable PrecisionTable(const TComparison& Comparison, size_t P)
   Table.Title = std::string(PrecisionWord(Precision)) + ": totals (lower is faster)";
   if (HasRatios)
     Table.Title += "; ratio = total / " + PrintableText(Comparison.Machines[Comparison.Baseline].Label) + "'s total";
+  if (HasRepeatedRatios(Comparison))
+    Table.Title += "; ratio of runs = from all repetitions, [95 % interval], ~ = not told apart (p >= 0.05)";
   Table.AddColumn("Candidate", false);
   for (const TColumn& Column : Columns)
     Table.AddColumn(ColumnName(Comparison, Column), Column.Role != TColumn::TRole::Verdict);
@@ -221,11 +252,14 @@ std::vector<TTextTable> ComparisonTables(const TComparison& Comparison)
 // One row per candidate and machine, its figures as the tables show them.
 TTable CsvTable(const TComparison& Comparison)
 {
-  const bool AllSections = Comparison.Sections == TSectionChoice::All;
+  const bool AllSections = Comparison.Sections == TSectionChoice::All, Repeated = HasRepeatedRatios(Comparison);
   TTable Table = {.Audience = TAudience::Csv};
   for (const char* Key : {"precision", "name", "machine", "status", "total", "ratio", "verdict"})
     Table.Fields.push_back({Key, ""});
   if (AllSections) Table.Fields.insert(Table.Fields.end(), {{"section_totals", ""}, {"spread", ""}});
+  if (Repeated)
+    for (const char* Key : {"runs_ratio", "runs_ratio_low", "runs_ratio_high", "p_value", "significant"})
+      Table.Fields.push_back({Key, ""});
   for (const TComparedRow& Row : Comparison.Rows) {
     for (size_t M = 0; M < Comparison.Machines.size(); ++M) {
       const TComparedCell& Cell = Row.Cells[M];
@@ -242,11 +276,22 @@ TTable CsvTable(const TComparison& Comparison)
                                          PrintableText(Comparison.Machines[M].Label),
                                          Status,
                                          Cell.Shown.State == TState::Measured ? std::to_string(Cell.Shown.Total) : "",
-                                         Cell.Ratio ? fmt::format("{:.6f}", *Cell.Ratio) : "",
+                                         Cell.Ratio ? Fixed(*Cell.Ratio, 6) : "",
                                          Cell.Passed ? VerdictText(Cell.Passed) : ""};
       if (AllSections) {
         Fields.push_back(TotalsText(Cell, true));
-        Fields.push_back(Cell.SpreadPercent ? fmt::format("{:.3f}", *Cell.SpreadPercent) : "");
+        Fields.push_back(Cell.SpreadPercent ? Fixed(*Cell.SpreadPercent, 3) : "");
+      }
+      if (Repeated && Cell.RepeatedRatio) {
+        const TRatioEstimate& Estimate = *Cell.RepeatedRatio;
+        const bool Bounded = Estimate.Interval.has_value();
+        Fields.push_back(Fixed(Estimate.Ratio, 6));
+        Fields.push_back(Bounded ? Fixed(Estimate.Interval->Low, 6) : "");
+        Fields.push_back(Bounded ? Fixed(Estimate.Interval->High, 6) : "");
+        Fields.push_back(Fixed(Estimate.PValue, 6));
+        Fields.push_back(Cell.RatioSignificant ? "true" : "false");
+      } else if (Repeated) {
+        Fields.insert(Fields.end(), 5, "");
       }
       TRecord& Record = Table.Records.emplace_back(TRecord::object());
       for (size_t F = 0; F < Fields.size(); ++F) Record[Table.Fields[F].Key] = Fields[F];
@@ -265,7 +310,7 @@ TJson MeasurementJson(const TMeasurement& Measurement)
 // The object a script reads: baseline, machines, results, verdict_changes and problems.
 void AddJsonTables(TOutputDocument& Document, const TComparison& Comparison)
 {
-  const bool AllSections = Comparison.Sections == TSectionChoice::All;
+  const bool AllSections = Comparison.Sections == TSectionChoice::All, Repeated = HasRepeatedRatios(Comparison);
   TJson& Root = Document.Facts;
   Root["baseline"] = Comparison.Machines[Comparison.Baseline].Label;
   Root["machines"] = TJson::array();
@@ -288,7 +333,8 @@ void AddJsonTables(TOutputDocument& Document, const TComparison& Comparison)
   Root["verdict_changes"] = TJson::array();
   for (const TComparedRow& Row : Comparison.Rows) {
     TJson Totals = TJson::object(), Ratios = TJson::object(), Verdicts = TJson::object(),
-          SectionTotals = TJson::object(), Spreads = TJson::object();
+          SectionTotals = TJson::object(), Spreads = TJson::object(), Repetitions = TJson::object(),
+          RunsRatios = TJson::object();
     for (size_t M = 0; M < Comparison.Machines.size(); ++M) {
       const TComparedCell& Cell = Row.Cells[M];
       const std::string& Label = Comparison.Machines[M].Label;
@@ -300,6 +346,14 @@ void AddJsonTables(TOutputDocument& Document, const TComparison& Comparison)
         for (const TMeasurement& Section : Cell.BySection) List.push_back(MeasurementJson(Section));
         Spreads[Label] = OptionalNumber(Cell.SpreadPercent);
       }
+      if (!Cell.Repetitions.empty()) Repetitions[Label] = Cell.Repetitions;
+      if (const std::optional<TRatioEstimate>& Estimate = Cell.RepeatedRatio) {
+        const std::optional<TInterval>& Interval = Estimate->Interval;
+        RunsRatios[Label] = {{"ratio", Estimate->Ratio},
+                             {"ci", Interval ? TJson::array({Interval->Low, Interval->High}) : TJson(nullptr)},
+                             {"p_value", Estimate->PValue},
+                             {"significant", Cell.RatioSignificant}};
+      }
     }
     TJson Result = {
         {"precision", PrecisionWord(Row.Precision)}, {"name", Row.Name}, {"totals", Totals}, {"ratios", Ratios}};
@@ -307,6 +361,10 @@ void AddJsonTables(TOutputDocument& Document, const TComparison& Comparison)
     if (AllSections) {
       Result["section_totals"] = SectionTotals;
       Result["spread_percent"] = Spreads;
+    }
+    if (Repeated) {
+      Result["repetitions"] = Repetitions;
+      Result["runs_ratios"] = RunsRatios;
     }
     Root["results"].push_back(std::move(Result));
     if (Row.VerdictDiffers())

@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "stats/RankTests.h"
 #include "stats/SampleSummary.h"
 
 namespace {
@@ -182,8 +183,15 @@ class TComparisonBuilder {
     for (const TReportSection* Section : ChosenSections(File, Options)) {
       if (Section->Header.Job == BenchmarkJob) {
         std::map<size_t, TMeasurement>& Totals = BenchmarkSections[Machine].emplace_back();
-        for (const TReportLine& Line : Section->Lines)
-          if (Line.Kind != TReportLine::TKind::Validation) Record(Totals[RowOf(Line)], Line);
+        std::map<size_t, std::vector<double>>& Repeated = SectionRepetitions[Machine].emplace_back();
+        for (size_t I = 0; I < Section->Lines.size(); ++I) {
+          const TReportLine& Line = Section->Lines[I];
+          if (Line.Kind == TReportLine::TKind::Validation) continue;
+          const size_t Row = RowOf(Line);
+          Record(Totals[Row], Line);
+          if (I < Section->RepeatedTotals.size() && Section->RepeatedTotals[I].size() >= 2)
+            Repeated[Row].assign(Section->RepeatedTotals[I].begin(), Section->RepeatedTotals[I].end());
+        }
       } else {
         for (const TReportLine& Line : Section->Lines) {
           if (Line.Kind != TReportLine::TKind::Validation) continue;
@@ -201,17 +209,40 @@ class TComparisonBuilder {
       const auto Found = Section.find(Index);
       Cell.BySection.push_back(Found == Section.end() ? TMeasurement{} : Found->second);
     }
+    // A bench run's headline is the median of its repetitions, never one of them.
+    if (const std::vector<double>* Repeated = RepeatedRuns(Index, Machine)) {
+      Cell.Repetitions = *Repeated;
+      Cell.BySection.back().Total = static_cast<int32_t>(std::lround(Median(*Repeated)));
+    }
     if (!Cell.BySection.empty()) Cell.Shown = Cell.BySection.back();
     if (Options.Sections != TSectionChoice::All) Cell.BySection.clear();
     Cell.SpreadPercent = Spread(Cell.BySection);
+    if (const std::vector<double> Totals = MeasuredTotals(Cell.BySection); Totals.size() >= 3)
+      Cell.Repetitions = Totals;
     if (const auto Found = Verdicts[Machine].find(Index); Found != Verdicts[Machine].end()) Cell.Passed = Found->second;
   }
 
-  static std::optional<double> Spread(const std::vector<TMeasurement>& Sections)
+  // The totals of the repeated runs of the row in the machine's latest chosen benchmark
+  // section, when it holds them.
+  const std::vector<double>* RepeatedRuns(size_t Index, size_t Machine) const
+  {
+    const auto Sections = SectionRepetitions.find(Machine);
+    if (Sections == SectionRepetitions.end() || Sections->second.empty()) return nullptr;
+    const auto Found = Sections->second.back().find(Index);
+    return Found == Sections->second.back().end() ? nullptr : &Found->second;
+  }
+
+  static std::vector<double> MeasuredTotals(const std::vector<TMeasurement>& Sections)
   {
     std::vector<double> Totals;
     for (const TMeasurement& Measurement : Sections)
       if (Measurement.State == TState::Measured) Totals.push_back(Measurement.Total);
+    return Totals;
+  }
+
+  static std::optional<double> Spread(const std::vector<TMeasurement>& Sections)
+  {
+    const std::vector<double> Totals = MeasuredTotals(Sections);
     if (Totals.size() < 2) return std::nullopt;
     const double Percent = RangePercent(Totals);
     if (std::isnan(Percent)) return std::nullopt;
@@ -223,9 +254,16 @@ class TComparisonBuilder {
     const size_t Baseline = Comparison.Baseline;
     for (TComparedRow& Row : Comparison.Rows) {
       const TMeasurement& Base = Row.Cells[Baseline].Shown;
-      for (TComparedCell& Cell : Row.Cells)
+      const std::vector<double>& BaseRepetitions = Row.Cells[Baseline].Repetitions;
+      for (size_t Machine = 0; Machine < Row.Cells.size(); ++Machine) {
+        TComparedCell& Cell = Row.Cells[Machine];
         if (Cell.Shown.State == TState::Measured && Base.State == TState::Measured && Base.Total > 0)
           Cell.Ratio = double(Cell.Shown.Total) / double(Base.Total);
+        if (Machine != Baseline && !Cell.Repetitions.empty() && !BaseRepetitions.empty()) {
+          Cell.RepeatedRatio = HodgesLehmannRatio(Cell.Repetitions, BaseRepetitions);
+          Cell.RatioSignificant = Cell.RepeatedRatio->PValue < SignificanceLevel;
+        }
+      }
     }
     std::stable_sort(Comparison.Rows.begin(), Comparison.Rows.end(),
                      [Baseline](const TComparedRow& A, const TComparedRow& B) {
@@ -274,6 +312,9 @@ class TComparisonBuilder {
   std::map<std::pair<size_t, std::string>, size_t> RowIndex;
   // Per machine: per chosen benchmark section, oldest first, each row's measurement.
   std::map<size_t, std::vector<std::map<size_t, TMeasurement>>> BenchmarkSections;
+  // Per machine: per chosen benchmark section, each row's totals per repetition where it has
+  // two or more.
+  std::map<size_t, std::vector<std::map<size_t, std::vector<double>>>> SectionRepetitions;
   // Per machine: each row's verdict over the chosen validation sections.
   std::map<size_t, std::map<size_t, bool>> Verdicts;
 };

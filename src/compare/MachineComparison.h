@@ -1,6 +1,8 @@
-// The report files of several machines side by side: per precision, each candidate's total on
-// every machine, its ratio to a baseline machine and its verdict; per machine, its fastest
-// candidate and the geometric mean of its ratios. Front ends only format this record.
+// The report files (or bench results) of several machines side by side: per precision, each
+// candidate's total on every machine, its ratio to a baseline machine and its verdict; with
+// repeated runs on both machines, that ratio estimated from all of them with an interval and
+// a test; per machine, its fastest candidate and the geometric mean of its ratios. Front ends
+// only format this record.
 #pragma once
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "report/ReportFileReader.h"
+#include "stats/RankTests.h"
 
 enum class TSectionChoice {
   Latest,    // the last section of each file
@@ -57,6 +60,9 @@ struct TComparedMachine {
   std::array<std::optional<std::string>, 3> Fastest;
 };
 
+// Below this p-value a ratio from repeated runs counts as a difference.
+inline constexpr double SignificanceLevel = 0.05;
+
 struct TComparedCell {
   TMeasurement Shown;  // of the chosen section; with All, of the latest
   // With All: one entry per benchmark section of the machine, oldest first.
@@ -65,6 +71,16 @@ struct TComparedCell {
   std::optional<double> SpreadPercent;
   std::optional<double> Ratio;  // Shown.Total / the baseline's, both measured and the baseline's above 0
   std::optional<bool> Passed;   // false when any line of the chosen sections failed
+  // The totals of repeated runs: a bench run's repetitions (two or more; Shown is then their
+  // median), or with All the measured sections' totals when there are three or more. Empty
+  // otherwise.
+  std::vector<double> Repetitions;
+  // With repetitions here and on the baseline, for the machines other than the baseline: how
+  // many times the baseline's totals these are, from all of them (TRatioEstimate), and whether
+  // that differs from 1 (p below SignificanceLevel); where it does not, the machines cannot be told apart
+  // on this candidate.
+  std::optional<TRatioEstimate> RepeatedRatio;
+  bool RatioSignificant = false;
 };
 
 struct TComparedRow {

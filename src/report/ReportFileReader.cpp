@@ -103,7 +103,7 @@ class TReportFileParser {
   void ReadLine(size_t Number, std::string_view Line)
   {
     if (std::optional<TReportSectionHeader> Header = ParseHeader1(Line)) {
-      File.Sections.push_back({Number, std::move(*Header), {}});
+      File.Sections.push_back({Number, std::move(*Header), {}, {}});
       State = TState::AfterHeader1;
       return;
     }
@@ -191,7 +191,7 @@ TReportFile ParseReportFile(const std::string& Path, std::string_view Content)
   return std::move(Parser).Finish();
 }
 
-TReportFile ReadReportFile(const std::string& Path)
+std::string ReadReportFileContent(const std::string& Path)
 {
   std::optional<std::string> Content;
   try {
@@ -200,5 +200,7 @@ TReportFile ReadReportFile(const std::string& Path)
     throw TReportFileError(Error.what());
   }
   if (!Content) throw TReportFileError(Path + ": no such file");
-  return ParseReportFile(Path, *Content);
+  return std::move(*Content);
 }
+
+TReportFile ReadReportFile(const std::string& Path) { return ParseReportFile(Path, ReadReportFileContent(Path)); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,10 @@ struct TReportSection {
   size_t FirstLine = 0;  // of header line 1, counted from 1
   TReportSectionHeader Header;
   std::vector<TReportLine> Lines;
+  // When the section holds repeated runs of each candidate (the results of a bench run with
+  // repetitions), one entry per line: the total of each repetition, in the order run. Empty
+  // for the sections of report files, which hold one run per line.
+  std::vector<std::vector<int32_t>> RepeatedTotals;
 };
 
 // A line that could not be read, as "file:line: reason".
@@ -71,6 +76,9 @@ std::optional<std::string> ReportFileTag(const std::string& Path);
 // without a single section header, or whose lines end in CR alone, raises TReportFileError.
 TReportFile ParseReportFile(const std::string& Path, std::string_view Content);
 
-// ParseReportFile of the file's content, read with a bound of MaxReportFileBytes; a missing,
-// unreadable or oversized file raises TReportFileError.
+// The content of a file given as a report file, read with a bound of MaxReportFileBytes; a
+// missing, unreadable or oversized file raises TReportFileError.
+std::string ReadReportFileContent(const std::string& Path);
+
+// ParseReportFile of ReadReportFileContent(Path).
 TReportFile ReadReportFile(const std::string& Path);

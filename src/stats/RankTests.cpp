@@ -63,6 +63,44 @@ double TwoSidedNormal(double Statistic, double Mean, double Variance)
   return std::min(1.0, 2 * boost::math::cdf(boost::math::complement(Standard, Distance / std::sqrt(Variance))));
 }
 
+// The counts of each value of U (0 to m n) over the C(m+n, m) equally likely arrangements of
+// m and n values. Ways[j] holds them for i and j values, built by the recurrence on whether
+// the largest value belongs to the first sample (adding j to U) or not; one row of i is kept
+// at a time.
+std::vector<double> MannWhitneyNullCounts(size_t M, size_t N)
+{
+  std::vector<std::vector<double>> Ways(N + 1, std::vector<double>{1.0});
+  for (size_t I = 1; I <= M; ++I) {
+    for (size_t J = 1; J <= N; ++J) {
+      std::vector<double> Next(I * J + 1, 0.0);
+      for (size_t S = 0; S < Ways[J].size(); ++S) Next[S + J] += Ways[J][S];      // i-1 and j: largest in A
+      for (size_t S = 0; S < Ways[J - 1].size(); ++S) Next[S] += Ways[J - 1][S];  // i and j-1: largest in B
+      Ways[J] = std::move(Next);
+    }
+  }
+  return Ways[N];
+}
+
+// The rank k of the order statistics d(k), d(m n + 1 - k) of the m n pairwise differences
+// that bound the shift with the confidence: the largest k with 2 P(U < k) <= 1 - Confidence,
+// 0 when even the extremes fall short.
+size_t ShiftIntervalTrim(size_t M, size_t N, double Confidence)
+{
+  if (M < ExactBelow && N < ExactBelow) {
+    const std::vector<double> Counts = MannWhitneyNullCounts(M, N);
+    const double All = std::accumulate(Counts.begin(), Counts.end(), 0.0);
+    size_t Trim = 0;
+    double AtMostTrim = Counts[0];  // P(U <= Trim) times All
+    while (2 * AtMostTrim / All <= 1 - Confidence) AtMostTrim += Counts[++Trim];
+    return Trim;
+  }
+  const double Pairs = double(M) * double(N);
+  const boost::math::normal_distribution<double> Standard;
+  const double Z = boost::math::quantile(Standard, 1 - (1 - Confidence) / 2);
+  const double Trim = std::floor(Pairs / 2 - Z * std::sqrt(Pairs * double(M + N + 1) / 12));
+  return Trim > 0 ? size_t(Trim) : 0;
+}
+
 }  // namespace
 
 double WilcoxonSignedRankP(std::span<const double> Differences)
@@ -104,24 +142,8 @@ double MannWhitneyUP(std::span<const double> A, std::span<const double> B)
   const double RankSumOfFirst = std::accumulate(Ranked.Ranks.begin(), Ranked.Ranks.begin() + First.size(), 0.0);
   const double U = RankSumOfFirst - M * (M + 1) / 2;
 
-  if (First.size() < ExactBelow && Second.size() < ExactBelow && Ranked.TieSum == 0) {
-    // Ways[i][j] holds the counts of U for samples of i and j values, built by the recurrence
-    // on whether the largest value belongs to the first sample (adding j to U) or not;
-    // one row of j is kept at a time.
-    const size_t Rows = First.size(), Columns = Second.size();
-    std::vector<std::vector<double>> Ways(Columns + 1);
-    for (size_t J = 0; J <= Columns; ++J) Ways[J] = {1.0};
-    for (size_t I = 1; I <= Rows; ++I) {
-      Ways[0] = {1.0};
-      for (size_t J = 1; J <= Columns; ++J) {
-        std::vector<double> Next(I * J + 1, 0.0);
-        for (size_t S = 0; S < Ways[J].size(); ++S) Next[S + J] += Ways[J][S];      // row I-1, largest in A
-        for (size_t S = 0; S < Ways[J - 1].size(); ++S) Next[S] += Ways[J - 1][S];  // row I, largest in B
-        Ways[J] = std::move(Next);
-      }
-    }
-    return TwoSidedExact(Ways[Columns], size_t(U));
-  }
+  if (First.size() < ExactBelow && Second.size() < ExactBelow && Ranked.TieSum == 0)
+    return TwoSidedExact(MannWhitneyNullCounts(First.size(), Second.size()), size_t(U));
   const double Total = M + N;
   const double Variance = M * N / 12 * ((Total + 1) - Ranked.TieSum / (Total * (Total - 1)));
   return TwoSidedNormal(U, M * N / 2, Variance);
@@ -139,4 +161,28 @@ std::vector<double> HolmAdjusted(std::span<const double> PValues)
     Adjusted[Order[Step]] = Running;
   }
   return Adjusted;
+}
+
+TRatioEstimate HodgesLehmannRatio(std::span<const double> A, std::span<const double> B, double Confidence)
+{
+  std::vector<double> LogA, LogB;
+  for (const double Value : Present(A))
+    if (Value > 0) LogA.push_back(std::log(Value));
+  for (const double Value : Present(B))
+    if (Value > 0) LogB.push_back(std::log(Value));
+  TRatioEstimate Estimate;
+  if (LogA.empty() || LogB.empty()) return Estimate;
+  std::vector<double> Differences;
+  Differences.reserve(LogA.size() * LogB.size());
+  for (const double X : LogA)
+    for (const double Y : LogB) Differences.push_back(X - Y);
+  std::sort(Differences.begin(), Differences.end());
+  const size_t Middle = Differences.size() / 2;
+  const double Shift =
+      Differences.size() % 2 ? Differences[Middle] : (Differences[Middle - 1] + Differences[Middle]) / 2;
+  Estimate.Ratio = std::exp(Shift);
+  if (const size_t Trim = ShiftIntervalTrim(LogA.size(), LogB.size(), Confidence); Trim > 0)
+    Estimate.Interval = TInterval{std::exp(Differences[Trim - 1]), std::exp(Differences[Differences.size() - Trim])};
+  Estimate.PValue = MannWhitneyUP(LogA, LogB);
+  return Estimate;
 }

@@ -27,6 +27,7 @@ class CompareCommandTest : public ::testing::Test {
     Write(DothanFile, HandMadeReport({Dothan, Dothan}));
     Write(YonahFile, HandMadeReport({Yonah}));
     Write(NotAReport, "Vemrix_RUV_Pas_1\tExtended\t4\t100\t100\t200\r\n");
+    Write(BrokenJson, "{\"results\": [");
     std::string CrOnly = HandMadeReport({Yonah});
     std::erase(CrOnly, '\n');
     Write(In("CrOnly.txt"), CrOnly);
@@ -49,6 +50,7 @@ class CompareCommandTest : public ::testing::Test {
   const std::string DothanFile = In("Vemrix_2.0.0_Benchmark_Dothan.txt");
   const std::string YonahFile = In("Vemrix_2.0.0_Benchmark_Yonah.txt");
   const std::string NotAReport = In("Vemrix_2.0.0_Results_Dothan.txt");
+  const std::string BrokenJson = In("bench.json");
 };
 
 TEST_F(CompareCommandTest, WritesTheFormatAskedForAndNamesUnreadableLines)
@@ -91,6 +93,7 @@ TEST_F(CompareCommandTest, EachMistakeHasItsExitCodeAndSaysWhatIsWrong)
       {{DothanFile, YonahFile, "--baseline", "Merom"}, 2, "no machine labelled Merom (the labels are: Dothan, Yonah)"},
       {{DothanFile, In("missing.txt")}, 1, In("missing.txt") + ": no such file"},
       {{DothanFile, NotAReport}, 1, NotAReport + ": not a report file of vemrix"},
+      {{DothanFile, BrokenJson}, 1, BrokenJson + ": neither a report file nor valid JSON of vemrix-cli bench"},
       {{DothanFile, "--section", "3"}, 1, DothanFile + " has 2 sections, no section 3"},
       {{DothanFile, "--out", In("no/such/dir/out.txt")}, 1, "Cannot write file"},
       {{DothanFile, YonahFile, In("./Vemrix_2.0.0_Benchmark_Dothan.txt")},
@@ -104,6 +107,24 @@ TEST_F(CompareCommandTest, EachMistakeHasItsExitCodeAndSaysWhatIsWrong)
     EXPECT_NE(Result.Err.find(Case.Said), std::string::npos) << Result.Err;
     EXPECT_EQ(Result.Out, "") << Case.Said;
   }
+}
+
+// What vemrix-cli bench --format json wrote on another machine stands beside a report file,
+// told apart by its content, and is labelled by the machine's tag in it.
+TEST_F(CompareCommandTest, ReadsBenchResultsBesideReportFiles)
+{
+  const nlohmann::json Result = {{"precision", "Extended"},
+                                 {"name", "Vemrix_RUV_Pas_1"},
+                                 {"alignment_digit", "4"},
+                                 {"score1", 25},
+                                 {"score2", 25},
+                                 {"total", 50},
+                                 {"failed", false}};
+  const std::string Bench = In("kvm-bench.json");
+  Write(Bench, nlohmann::json{{"machine", {{"file_tag", "kvm"}}}, {"results", {Result}}}.dump());
+  const TProcessResult Table = Compare({DothanFile, Bench});
+  ASSERT_EQ(Table.ExitCode, 0) << Table.Err;
+  EXPECT_NE(Table.Out.find("\nVemrix_RUV_Pas_1     200   50  0.250\n"), std::string::npos) << Table.Out;
 }
 
 }  // namespace

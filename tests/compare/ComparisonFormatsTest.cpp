@@ -179,3 +179,52 @@ TEST(ComparisonFormatsTest, JsonStaysValidWhenAFileIsNotUtf8)
 }
 
 }  // namespace
+
+namespace {
+
+// Four sections on each machine: A is 10 % slower on Yonah in every one, B cannot be told
+// apart; every format carries the ratio of runs, its interval and whether it is a difference.
+TEST(ComparisonFormatsTest, RatiosOfRepeatedRunsWithTheirIntervalsAndTilde)
+{
+  const auto Machine = [](const std::string& Path, const std::vector<int32_t>& TotalsOfA,
+                          const std::vector<int32_t>& TotalsOfB) {
+    std::vector<THandMadeSection> Sections(TotalsOfA.size());
+    for (size_t I = 0; I < Sections.size(); ++I)
+      Sections[I].Lines = {ResultLine("A", E, TotalsOfA[I]), ResultLine("B", E, TotalsOfB[I])};
+    return ParseReportFile(Path, HandMadeReport(Sections));
+  };
+  TCompareOptions Options;
+  Options.Sections = TSectionChoice::All;
+  const TComparison Comparison =
+      CompareReportFiles({Machine("Vemrix_2.0.0_Benchmark_Dothan.txt", {100, 101, 99, 102}, {200, 203, 198, 201}),
+                          Machine("Vemrix_2.0.0_Benchmark_Yonah.txt", {110, 111, 109, 112}, {202, 199, 204, 197})},
+                         Options);
+
+  const std::string Table = FormatComparison(Comparison, TComparisonFormat::Table);
+  EXPECT_NE(Table.find("; ratio of runs = from all repetitions, [95 % interval], ~ = not told apart (p >= 0.05)\n"),
+            std::string::npos)
+      << Table;
+  EXPECT_NE(Table.find("  ratio         ratio of runs  spread\n"), std::string::npos) << Table;
+  // The interval of 4 runs against 4 is [min, max] of the 16 ratios: 109 / 102 to 112 / 99.
+  EXPECT_NE(Table.find("  1.098  1.100 [1.069, 1.131]    2.7%\n"), std::string::npos) << Table;
+  EXPECT_NE(Table.find("  0.980      ~ [0.970, 1.030]    3.5%\n"), std::string::npos) << Table;
+
+  const std::string Csv = FormatComparison(Comparison, TComparisonFormat::Csv);
+  EXPECT_EQ(Csv.substr(0, Csv.find('\n')),
+            "precision,name,machine,status,total,ratio,verdict,section_totals,spread,runs_ratio,runs_ratio_low,"
+            "runs_ratio_high,p_value,significant");
+  EXPECT_NE(Csv.find("\nExtended,A,Dothan,measured,102,1.000000,,100 101 99 102,2.985,,,,,\n"), std::string::npos)
+      << Csv;
+  EXPECT_NE(Csv.find(",2.715,1.099505,1.068627,1.131313,0.028571,true\n"), std::string::npos) << Csv;
+
+  const nlohmann::json Json = nlohmann::json::parse(FormatComparison(Comparison, TComparisonFormat::Json));
+  const nlohmann::json& A = Json["results"][0];
+  EXPECT_EQ(A["repetitions"]["Yonah"], nlohmann::json::parse("[110, 111, 109, 112]"));
+  EXPECT_NEAR(A["runs_ratios"]["Yonah"]["p_value"].get<double>(), 2.0 / 70, 1e-12);
+  EXPECT_EQ(A["runs_ratios"]["Yonah"]["significant"], true);
+  EXPECT_EQ(A["runs_ratios"]["Yonah"]["ci"].size(), 2u);
+  EXPECT_FALSE(A["runs_ratios"].contains("Dothan")) << "the baseline has no ratio to itself";
+  EXPECT_EQ(Json["results"][1]["runs_ratios"]["Yonah"]["significant"], false);
+}
+
+}  // namespace

@@ -174,6 +174,76 @@ TEST(MachineComparisonTest, ChoosesTheSectionsAskedFor)
   }
 }
 
+// A bench run with repetitions on each machine: each candidate shown by the median of its
+// repetitions, and each ratio estimated from all of them, with its interval and its test.
+TEST(MachineComparisonTest, RepeatedRunsGiveEachRatioAnIntervalAndATest)
+{
+  const auto BenchRun = [](const std::string& Tag, std::vector<int32_t> TotalsOfA, std::vector<int32_t> TotalsOfB) {
+    TReportFile File = Benchmark(
+        Tag, {ResultLine("A", E, TotalsOfA.front()), ResultLine("B", E, TotalsOfB.front()), ResultLine("C", E, 50)});
+    File.Sections[0].RepeatedTotals = {TotalsOfA, TotalsOfB, {}};
+    return File;
+  };
+  const TComparison Comparison =
+      CompareReportFiles({BenchRun("kvm", {103, 102, 98, 100, 99, 101, 97}, {200, 202, 198, 201, 199, 200}),
+                          BenchRun("ryzen", {110, 112, 108, 111, 109, 113, 107}, {199, 203, 197, 202, 200, 201})},
+                         {});
+  const TComparedRow &A = Row(Comparison, E, "A"), &B = Row(Comparison, E, "B"), &C = Row(Comparison, E, "C");
+  EXPECT_EQ(A.Cells[0].Shown.Total, 100) << "the median, not the first repetition's 103";
+  EXPECT_EQ(A.Cells[1].Shown.Total, 110);
+  EXPECT_EQ(A.Cells[0].Repetitions.size(), 7u);
+  EXPECT_FALSE(A.Cells[0].RepeatedRatio) << "the baseline is not compared with itself";
+
+  const TRatioEstimate& Slower = A.Cells[1].RepeatedRatio.value();
+  EXPECT_NEAR(Slower.Ratio, 1.10, 0.005);
+  ASSERT_TRUE(Slower.Interval);
+  EXPECT_GT(Slower.Interval->Low, 1.05);
+  EXPECT_LT(Slower.Interval->High, 1.15);
+  EXPECT_NEAR(Slower.PValue, 2.0 / 3432, 1e-12) << "every repetition above every other: 2 of C(14, 7) orders";
+  EXPECT_TRUE(A.Cells[1].RatioSignificant);
+
+  const TRatioEstimate& Same = B.Cells[1].RepeatedRatio.value();
+  EXPECT_LT(Same.Interval->Low, 1);
+  EXPECT_GT(Same.Interval->High, 1);
+  EXPECT_FALSE(B.Cells[1].RatioSignificant);
+  EXPECT_FALSE(C.Cells[1].RepeatedRatio) << "a single run has no repetitions";
+  EXPECT_EQ(C.Cells[1].Shown.Total, 50);
+}
+
+// With every section shown, three or more measured sections are repetitions; a single section
+// is not, nor are sections when only the latest is shown.
+TEST(MachineComparisonTest, SectionsShownAllAreRepetitionsFromThreeOn)
+{
+  const auto Machine = [](const std::string& Tag, const std::vector<int32_t>& Totals) {
+    std::vector<THandMadeSection> Sections;
+    for (const int32_t Total : Totals) Sections.emplace_back().Lines = {ResultLine("A", E, Total)};
+    return Benchmark(Tag, Sections);
+  };
+  TCompareOptions All;
+  All.Sections = TSectionChoice::All;
+  struct TCase {
+    std::vector<int32_t> Dothan, Yonah;
+    TCompareOptions Options;
+    bool Compared, HasInterval, Significant;
+  };
+  for (const TCase& Case : {
+           TCase{{100, 101, 99, 102}, {90, 91, 89, 92}, All, true, true, true},  // p = 2/70
+           TCase{{100, 101, 99}, {90, 91, 89}, All, true, false, false},         // p = 2/20 at best
+           TCase{{100, 101, 99, 102}, {90, 91, 89, 92}, {}, false, false, false},
+           TCase{{100, 101}, {90, 91}, All, false, false, false},
+       }) {
+    const TComparedCell& Yonah =
+        Row(CompareReportFiles({Machine("Dothan", Case.Dothan), Machine("Yonah", Case.Yonah)}, Case.Options), E, "A")
+            .Cells[1];
+    SCOPED_TRACE(testing::PrintToString(Case.Dothan) + " against " + testing::PrintToString(Case.Yonah));
+    ASSERT_EQ(Yonah.RepeatedRatio.has_value(), Case.Compared);
+    if (!Case.Compared) continue;
+    EXPECT_NEAR(Yonah.RepeatedRatio->Ratio, 0.9, 0.005);
+    EXPECT_EQ(Yonah.RepeatedRatio->Interval.has_value(), Case.HasInterval);
+    EXPECT_EQ(Yonah.RatioSignificant, Case.Significant);
+  }
+}
+
 TEST(MachineComparisonTest, ListsTheVerdictsThatDifferBetweenMachines)
 {
   const std::vector<TReportFile> Files = {

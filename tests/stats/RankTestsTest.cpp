@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -101,6 +103,53 @@ TEST(RankTestsTest, HolmStepsDownThroughTheOrderedPValues)
     const std::vector<double> Adjusted = HolmAdjusted(Case.P);
     ASSERT_EQ(Adjusted.size(), Case.Adjusted.size());
     for (size_t I = 0; I < Adjusted.size(); ++I) EXPECT_NEAR(Adjusted[I], Case.Adjusted[I], 1e-15) << I;
+  }
+}
+
+// Samples whose logarithms are 0.10 + 0.01 i and 0.01 j (i, j = 0..4): the 25 differences are
+// 0.06 ... 0.14 with counts 1, 2, 3, 4, 5, 4, 3, 2, 1, so the median is 0.10, and at 95 % the
+// U distribution of 5 and 5 leaves out two at each end (2 P(U <= 2) = 8/252 <= 0.05 <
+// 2 P(U <= 3) = 14/252): the interval is [d(3), d(23)] = [0.07, 0.13].
+TEST(RankTestsTest, HodgesLehmannRatioWithItsIntervalAndTest)
+{
+  std::vector<double> A, B;
+  for (int I = 0; I < 5; ++I) {
+    A.push_back(std::exp(0.10 + 0.01 * I));
+    B.push_back(std::exp(0.01 * I));
+  }
+  const TRatioEstimate Apart = HodgesLehmannRatio(A, B);
+  EXPECT_NEAR(Apart.Ratio, std::exp(0.10), 1e-12);
+  ASSERT_TRUE(Apart.Interval);
+  EXPECT_NEAR(Apart.Interval->Low, std::exp(0.07), 1e-12);
+  EXPECT_NEAR(Apart.Interval->High, std::exp(0.13), 1e-12);
+  EXPECT_NEAR(Apart.PValue, 2.0 / 252, 1e-12);
+  EXPECT_NEAR(HodgesLehmannRatio(B, A).Ratio, std::exp(-0.10), 1e-12);
+
+  const TRatioEstimate Same = HodgesLehmannRatio(B, B);
+  EXPECT_NEAR(Same.Ratio, 1, 1e-12);
+  ASSERT_TRUE(Same.Interval);
+  EXPECT_LT(Same.Interval->Low, 1);
+  EXPECT_GT(Same.Interval->High, 1);
+  EXPECT_EQ(Same.PValue, 1);
+
+  EXPECT_FALSE(HodgesLehmannRatio(std::vector<double>{1, 2, 3}, std::vector<double>{4, 5, 6}).Interval)
+      << "3 and 3: even [min, max] covers only 90 %";
+  EXPECT_TRUE(std::isnan(HodgesLehmannRatio({}, B).Ratio));
+}
+
+// The interval leaves out 1 exactly when the test rejects, whatever the samples.
+TEST(RankTestsTest, HodgesLehmannIntervalAgreesWithTheTest)
+{
+  std::mt19937 Generator(7);
+  for (int Trial = 0; Trial < 200; ++Trial) {
+    std::vector<double> A, B;
+    const double Shift = 1 + 0.004 * (Trial % 10);
+    for (int I = 0; I < 4 + Trial % 9; ++I) A.push_back(Shift * (1 + 0.01 * Generator() / Generator.max()));
+    for (int I = 0; I < 4 + Trial % 7; ++I) B.push_back(1 + 0.01 * Generator() / Generator.max());
+    const TRatioEstimate Estimate = HodgesLehmannRatio(A, B);
+    ASSERT_TRUE(Estimate.Interval);
+    const bool LeavesOutOne = Estimate.Interval->Low > 1 || Estimate.Interval->High < 1;
+    EXPECT_EQ(LeavesOutOne, Estimate.PValue < 0.05) << "trial " << Trial << ", p " << Estimate.PValue;
   }
 }
 
