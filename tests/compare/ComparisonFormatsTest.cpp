@@ -200,7 +200,7 @@ TEST(ComparisonFormatsTest, RatiosOfRepeatedRunsWithTheirIntervalsAndTilde)
                           Machine("Vemrix_2.0.0_Benchmark_Yonah.txt", {110, 111, 109, 112}, {202, 199, 204, 197})},
                          Options);
 
-  const std::string Table = FormatComparison(Comparison, TComparisonFormat::Table);
+  const std::string Table = FormatComparison(Comparison, TOutputFormat::Table);
   EXPECT_NE(Table.find("; ratio of runs = from all repetitions, [95 % interval], ~ = not told apart (p >= 0.05)\n"),
             std::string::npos)
       << Table;
@@ -209,7 +209,7 @@ TEST(ComparisonFormatsTest, RatiosOfRepeatedRunsWithTheirIntervalsAndTilde)
   EXPECT_NE(Table.find("  1.098  1.100 [1.069, 1.131]    2.7%\n"), std::string::npos) << Table;
   EXPECT_NE(Table.find("  0.980      ~ [0.970, 1.030]    3.5%\n"), std::string::npos) << Table;
 
-  const std::string Csv = FormatComparison(Comparison, TComparisonFormat::Csv);
+  const std::string Csv = FormatComparison(Comparison, TOutputFormat::Csv);
   EXPECT_EQ(Csv.substr(0, Csv.find('\n')),
             "precision,name,machine,status,total,ratio,verdict,section_totals,spread,runs_ratio,runs_ratio_low,"
             "runs_ratio_high,p_value,significant");
@@ -217,7 +217,7 @@ TEST(ComparisonFormatsTest, RatiosOfRepeatedRunsWithTheirIntervalsAndTilde)
       << Csv;
   EXPECT_NE(Csv.find(",2.715,1.099505,1.068627,1.131313,0.028571,true\n"), std::string::npos) << Csv;
 
-  const nlohmann::json Json = nlohmann::json::parse(FormatComparison(Comparison, TComparisonFormat::Json));
+  const nlohmann::json Json = nlohmann::json::parse(FormatComparison(Comparison, TOutputFormat::Json));
   const nlohmann::json& A = Json["results"][0];
   EXPECT_EQ(A["repetitions"]["Yonah"], nlohmann::json::parse("[110, 111, 109, 112]"));
   EXPECT_NEAR(A["runs_ratios"]["Yonah"]["p_value"].get<double>(), 2.0 / 70, 1e-12);
