@@ -173,7 +173,8 @@ TAccuracyResult Measure(const TAccuracyOptions& Options)
   const TAccuracyRange Range = Options.Shards ? ShardRange(Options.Seed, Options.Inputs, Options.Shard, Options.Shards)
                                               : TAccuracyRange{Options.Seed, 0, Options.Inputs};
   const std::size_t Precisions = Options.Precision ? 1 : 3;
-  TProgressMeter Progress = ProgressOnStandardError(Range.Count * Options.Sets.size() * Precisions);
+  TProgressMeter Progress =
+      ProgressOnStandardError(Range.Count * Options.Sets.size() * Precisions, CountedProgress("accuracy", "inputs"));
   auto Selected = [&](TPrecision Precision) { return !Options.Precision || *Options.Precision == Precision; };
   for (TPrecision Precision : AllPrecisions)
     if (Selected(Precision))

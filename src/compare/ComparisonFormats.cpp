@@ -311,7 +311,7 @@ TJson MeasurementJson(const TMeasurement& Measurement)
 void AddJsonTables(TOutputDocument& Document, const TComparison& Comparison)
 {
   const bool AllSections = Comparison.Sections == TSectionChoice::All, Repeated = HasRepeatedRatios(Comparison);
-  TJson& Root = Document.Facts;
+  TJson& Root = Document.JsonOnly;
   Root["baseline"] = Comparison.Machines[Comparison.Baseline].Label;
   Root["machines"] = TJson::array();
   for (const TComparedMachine& Machine : Comparison.Machines) {

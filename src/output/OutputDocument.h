@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct TField {
   std::vector<std::string> Parts = {};
   int SignificantDigits = -1;  // the number form: a number with this many significant digits
   TAlignment Alignment = TAlignment::ByValue;
+  // The forms for people show this text of the record instead of the value, when given: for a
+  // cell that says more than the number, such as an interval or "~" for no difference.
+  std::function<std::string(const TRecord& Record)> Shown = {};
 };
 
 // How the forms for people lay out a table's rows.
@@ -63,7 +67,8 @@ struct TOutputDocument {
   std::vector<TTable> Tables = {};      // the first is the main one, and the only one in CSV
   std::vector<std::string> Warnings = {};
   std::vector<std::string> Summary = {};  // for people: lines after the tables
-  TRecord Facts = TRecord::object();      // JSON only: members of the object beside "results"
+  // JSON only: further top-level keys after the tables, for what no table holds (an object).
+  TRecord JsonOnly = TRecord::object();
   std::vector<std::string> Figures = {};  // HTML only: SVG pictures, each shown inline above the tables
 };
 

@@ -92,7 +92,7 @@ TShownTable ShownTable(const TTable& Table)
       const TRecord& Value = Record[Fields[I]->Key];
       if (Value.is_number() || (Value.is_array() && !Value.empty() && Value.front().is_number()))
         Shown.Numeric[I] = true;
-      Row.push_back(ShownText(Value, *Fields[I]));
+      Row.push_back(Fields[I]->Shown ? Fields[I]->Shown(Record) : ShownText(Value, *Fields[I]));
     }
   }
   for (size_t I = 0; I < Fields.size(); ++I)
@@ -389,10 +389,10 @@ std::string RenderJson(const TOutputDocument& Document, const TProgramHeader& He
 {
   TRecord Json = HeaderJson(Header);
   Json["warnings"] = Document.Warnings;
-  Json.update(Document.Facts);
   const std::vector<const TTable*> Tables = TablesFor(Document, TAudience::Json);
   Json["results"] = Tables.empty() ? TRecord::array() : TRecord(Tables.front()->Records);
   for (size_t I = 1; I < Tables.size(); ++I) Json[Tables[I]->Key] = Tables[I]->Records;
+  for (const auto& [Key, Value] : Document.JsonOnly.items()) Json[Key] = Value;
   // Names and texts from the machine and from files are not ours to trust as UTF-8.
   return Json.dump(2, ' ', false, TRecord::error_handler_t::replace) + "\n";
 }
