@@ -28,11 +28,11 @@ struct TField {
   std::string Unit = {};  // beside the caption, e.g. "ns"; empty: a plain count or a text
   // A field whose value is an object (or null): its keys, each its own CSV column Key.Field.
   std::vector<std::string> Parts = {};
-  int SignificantDigits = -1;  // the number form: a number with this many significant digits
-  TAlignment Alignment = TAlignment::ByValue;
   // The forms for people show this text of the record instead of the value, when given: for a
   // cell that says more than the number, such as an interval or "~" for no difference.
   std::function<std::string(const TRecord& Record)> Shown = {};
+  int SignificantDigits = -1;  // the number form: a number with this many significant digits
+  TAlignment Alignment = TAlignment::ByValue;
 };
 
 // How the forms for people lay out a table's rows.
