@@ -347,6 +347,30 @@ TEST(MachineComparisonTest, RefusesFilesMadeToBlowTheTableUp)
   }
 }
 
+// A bench run's repetitions are totals it holds too: a million of them are refused, and of the
+// 150 runs of a candidate kept the ratio of runs takes the latest 100 (here the same as the
+// baseline's, after 50 slow ones), so that a file cannot make its pairs unbounded.
+TEST(MachineComparisonTest, BoundsTheRepetitionsItTakes)
+{
+  const auto BenchRun = [](const std::string& Tag, std::vector<int32_t> Totals) {
+    TReportFile File = Benchmark(Tag, {ResultLine("A", E, Totals.front())});
+    File.Sections[0].RepeatedTotals = {std::move(Totals)};
+    return File;
+  };
+  std::vector<int32_t> Baseline, Later(50, 1000);
+  for (int Run = 0; Run < 100; ++Run) Baseline.push_back(100 + Run % 7);
+  Later.insert(Later.end(), Baseline.begin(), Baseline.end());
+  const TComparedCell& Cell =
+      Row(CompareReportFiles({BenchRun("kvm", Baseline), BenchRun("ryzen", Later)}, {}), E, "A").Cells[1];
+  EXPECT_EQ(Cell.Repetitions.size(), 150u);
+  EXPECT_DOUBLE_EQ(Cell.RepeatedRatio.value().Ratio, 1.0);
+  EXPECT_FALSE(Cell.RatioSignificant);
+
+  EXPECT_THROW(
+      CompareReportFiles({BenchRun("kvm", Baseline), BenchRun("ryzen", std::vector<int32_t>(1'000'000, 100))}, {}),
+      TComparisonError);
+}
+
 TEST(MachineComparisonTest, CarriesEveryFilesProblems)
 {
   THandMadeSection Section;
