@@ -232,9 +232,9 @@ TEST(MachineComparisonTest, SectionsShownAllAreRepetitionsFromThreeOn)
            TCase{{100, 101, 99, 102}, {90, 91, 89, 92}, {}, false, false, false},
            TCase{{100, 101}, {90, 91}, All, false, false, false},
        }) {
-    const TComparedCell& Yonah =
-        Row(CompareReportFiles({Machine("Dothan", Case.Dothan), Machine("Yonah", Case.Yonah)}, Case.Options), E, "A")
-            .Cells[1];
+    const TComparison Comparison =
+        CompareReportFiles({Machine("Dothan", Case.Dothan), Machine("Yonah", Case.Yonah)}, Case.Options);
+    const TComparedCell& Yonah = Row(Comparison, E, "A").Cells[1];
     SCOPED_TRACE(testing::PrintToString(Case.Dothan) + " against " + testing::PrintToString(Case.Yonah));
     ASSERT_EQ(Yonah.RepeatedRatio.has_value(), Case.Compared);
     if (!Case.Compared) continue;
@@ -360,8 +360,8 @@ TEST(MachineComparisonTest, BoundsTheRepetitionsItTakes)
   std::vector<int32_t> Baseline, Later(50, 1000);
   for (int Run = 0; Run < 100; ++Run) Baseline.push_back(100 + Run % 7);
   Later.insert(Later.end(), Baseline.begin(), Baseline.end());
-  const TComparedCell& Cell =
-      Row(CompareReportFiles({BenchRun("kvm", Baseline), BenchRun("ryzen", Later)}, {}), E, "A").Cells[1];
+  const TComparison Comparison = CompareReportFiles({BenchRun("kvm", Baseline), BenchRun("ryzen", Later)}, {});
+  const TComparedCell& Cell = Row(Comparison, E, "A").Cells[1];
   EXPECT_EQ(Cell.Repetitions.size(), 150u);
   EXPECT_DOUBLE_EQ(Cell.RepeatedRatio.value().Ratio, 1.0);
   EXPECT_FALSE(Cell.RatioSignificant);
