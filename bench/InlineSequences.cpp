@@ -5,45 +5,41 @@
 #include <string>
 #include <vector>
 
+// The passes of InlineSequences.S: one for each sequence candidate of CandidateList.h in each
+// of its precisions.
+#define VEMRIX_CANDIDATE(Name, In)
+#define VEMRIX_INLINE_PASS(Name, In, Suffix) \
+  VEMRIX_IN(In, Suffix,                      \
+            void VEMRIX_WITH_SUFFIX(InlinePass_##Name, Suffix)(const std::byte*, const std::byte*, std::byte*, int);)
+#define VEMRIX_SEQUENCE_CANDIDATE(Name, In, Sequence) \
+  VEMRIX_INLINE_PASS(Name, In, E) VEMRIX_INLINE_PASS(Name, In, D) VEMRIX_INLINE_PASS(Name, In, S)
 extern "C" {
-#define VEMRIX_INLINE_PASS(Name) void InlinePass_##Name(const std::byte*, const std::byte*, std::byte*, int);
-VEMRIX_INLINE_PASS(Vemrix_RUV_IA32_3E)
-VEMRIX_INLINE_PASS(Vemrix_TOV_IA32_1E)
-VEMRIX_INLINE_PASS(Vemrix_TOV_IA32_1D)
-VEMRIX_INLINE_PASS(Vemrix_TOV_IA32_1S)
-VEMRIX_INLINE_PASS(Vemrix_MUN_IA32_1E)
-VEMRIX_INLINE_PASS(Vemrix_MUN_IA32_2E)
-VEMRIX_INLINE_PASS(Vemrix_MUN_IA32_2D)
-VEMRIX_INLINE_PASS(Vemrix_MUN_IA32_2S)
-VEMRIX_INLINE_PASS(Vemrix_MUN_IA32_3E)
-VEMRIX_INLINE_PASS(Vemrix_MUN_IA32_3D)
-VEMRIX_INLINE_PASS(Vemrix_MUN_IA32_3S)
-VEMRIX_INLINE_PASS(Vemrix_MUN_IA32_4E)
-VEMRIX_INLINE_PASS(Vemrix_MUN_IA32_4D)
-VEMRIX_INLINE_PASS(Vemrix_MUN_IA32_4S)
-VEMRIX_INLINE_PASS(Vemrix_BEX_IA32_1E)
-VEMRIX_INLINE_PASS(Vemrix_BEX_IA32_1D)
-VEMRIX_INLINE_PASS(Vemrix_BEX_IA32_1S)
-#undef VEMRIX_INLINE_PASS
+#include "candidates/CandidateList.h"
 }
+#undef VEMRIX_SEQUENCE_CANDIDATE
 
 namespace {
 
+#define VEMRIX_SEQUENCE_CANDIDATE(Name, In, Sequence) \
+  VEMRIX_IN(In, VEMRIX_LIST_SUFFIX, {#Name, VEMRIX_WITH_SUFFIX(InlinePass_##Name, VEMRIX_LIST_SUFFIX)}, )
+#define VEMRIX_LIST_SUFFIX E
 const TInlineSequence ExtendedSequences[] = {
-    {"Vemrix_RUV_IA32_3", InlinePass_Vemrix_RUV_IA32_3E}, {"Vemrix_TOV_IA32_1", InlinePass_Vemrix_TOV_IA32_1E},
-    {"Vemrix_MUN_IA32_1", InlinePass_Vemrix_MUN_IA32_1E}, {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2E},
-    {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3E}, {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4E},
-    {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1E}};
-const TInlineSequence DoubleSequences[] = {{"Vemrix_TOV_IA32_1", InlinePass_Vemrix_TOV_IA32_1D},
-                                           {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2D},
-                                           {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3D},
-                                           {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4D},
-                                           {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1D}};
-const TInlineSequence SingleSequences[] = {{"Vemrix_TOV_IA32_1", InlinePass_Vemrix_TOV_IA32_1S},
-                                           {"Vemrix_MUN_IA32_2", InlinePass_Vemrix_MUN_IA32_2S},
-                                           {"Vemrix_MUN_IA32_3", InlinePass_Vemrix_MUN_IA32_3S},
-                                           {"Vemrix_MUN_IA32_4", InlinePass_Vemrix_MUN_IA32_4S},
-                                           {"Vemrix_BEX_IA32_1", InlinePass_Vemrix_BEX_IA32_1S}};
+#include "candidates/CandidateList.h"
+};
+#undef VEMRIX_LIST_SUFFIX
+#define VEMRIX_LIST_SUFFIX D
+const TInlineSequence DoubleSequences[] = {
+#include "candidates/CandidateList.h"
+};
+#undef VEMRIX_LIST_SUFFIX
+#define VEMRIX_LIST_SUFFIX S
+const TInlineSequence SingleSequences[] = {
+#include "candidates/CandidateList.h"
+};
+#undef VEMRIX_LIST_SUFFIX
+#undef VEMRIX_SEQUENCE_CANDIDATE
+#undef VEMRIX_INLINE_PASS
+#undef VEMRIX_CANDIDATE
 
 // The bytes of each field that hold its value: an extended field's ten, not its padding,
 // which the candidate's copy of its whole result record fills with whatever the stack held.

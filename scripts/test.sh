@@ -6,7 +6,8 @@
 #   scripts/test.sh --fuzz [ctest arguments...]       the libFuzzer targets, a few seconds each,
 #                                                     built with Clang in build-fuzz/
 # The builds are the presets release, sanitize and fuzz of CMakePresets.json. VEMRIX_BUILD_DIR
-# chooses the build directory, VEMRIX_JOBS the build's parallel jobs.
+# chooses the build directory, VEMRIX_JOBS the build's parallel jobs; VEMRIX_WARNINGS_AS_ERRORS=ON
+# makes every compiler warning fail the build (CI's release pass), OFF or unset lets it pass.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -37,7 +38,8 @@ if [ -n "$configured" ] && [ "$configured" != "$preset" ]; then
 fi
 
 "$root/scripts/install-deps.sh" "${sets[@]}"
-cmake --preset "$preset" -S "$root" -B "$build" >/dev/null
+cmake --preset "$preset" -S "$root" -B "$build" \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR="${VEMRIX_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build "$build" -j"${VEMRIX_JOBS:-$(nproc)}"
 cd "$build"
 # Two more test processes than processors: the end-to-end validation spends most of its

@@ -253,3 +253,37 @@ std::string FormatAccuracyJson(const TAccuracyResult& Result)
   const nlohmann::ordered_json Document = {{"results", AccuracyJsonResults(Result)}};
   return Document.dump(2) + '\n';
 }
+
+namespace {
+
+double Share(std::size_t Part, std::size_t Whole) { return Whole ? static_cast<double>(Part) / Whole : 0; }
+
+}  // namespace
+
+std::string FormatReferenceUse(std::span<const TReferenceUse> References)
+{
+  std::string Text = "Reference: inputs whose correctly rounded sum needed MPFR, for the rounding or at all\n";
+  if (References.empty()) Text += "  not recorded in shard files\n";
+  for (const TReferenceUse& Use : References) {
+    char Line[200];
+    std::snprintf(Line, sizeof Line, "  %-8s %-6s %10zu inputs  rounding %7.3f %%  at all %7.3f %%\n",
+                  PrecisionWord(Use.Precision), InputSetName(Use.Set), Use.Stats.Inputs,
+                  100 * Share(Use.Stats.RoundedByMpfr, Use.Stats.Inputs),
+                  100 * Share(Use.Stats.UsedMpfr, Use.Stats.Inputs));
+    Text += Line;
+  }
+  return Text;
+}
+
+nlohmann::ordered_json ReferenceUseJson(std::span<const TReferenceUse> References)
+{
+  nlohmann::ordered_json Records = nlohmann::ordered_json::array();
+  for (const TReferenceUse& Use : References)
+    Records.push_back({{"precision", PrecisionWord(Use.Precision)},
+                       {"set", InputSetName(Use.Set)},
+                       {"inputs", Use.Stats.Inputs},
+                       {"rounded_by_mpfr", Use.Stats.RoundedByMpfr},
+                       {"used_mpfr", Use.Stats.UsedMpfr},
+                       {"mpfr_share", Share(Use.Stats.UsedMpfr, Use.Stats.Inputs)}});
+  return Records;
+}

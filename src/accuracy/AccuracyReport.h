@@ -13,13 +13,20 @@
 
 #include "accuracy/AccuracyRun.h"
 
-// Inputs per set beyond this would take hours; a typing error more likely than a wish, and in
-// a shard a sign that it was edited.
-inline constexpr std::size_t MostAccuracyInputs = 10'000'000;
+// Inputs per set beyond this would take a cluster weeks: a typing error more likely than a
+// wish, and in a shard a sign that it was edited. A billion, sharded, is a day of one machine.
+inline constexpr std::size_t MostAccuracyInputs = 10'000'000'000;
 
 // A shard of every routine and set takes some hundred kilobytes: a larger file is none, and
 // reading it whole must not exhaust the memory.
 inline constexpr std::size_t MaxShardFileBytes = std::size_t{16} << 20;
+
+// How a run's references of one precision and set were computed.
+struct TReferenceUse {
+  TPrecision Precision = TPrecision::Extended;
+  TInputSet Set = TInputSet::Data;
+  TReferenceStats Stats;
+};
 
 // What a run measured, or one part of what it measures.
 struct TAccuracyResult {
@@ -28,6 +35,8 @@ struct TAccuracyResult {
   // This is part Shard of Shards (from 1) of the run's inputs; Shards 0: the whole run.
   std::size_t Shard = 0, Shards = 0;
   std::vector<TAccuracyRow> Rows;
+  // Of a run that measured, not of merged shards, whose files do not record it.
+  std::vector<TReferenceUse> References;
 };
 
 // The inputs of each set that part Shard of Shards measures: a contiguous run of indexes, the
@@ -75,6 +84,13 @@ std::string FormatAccuracyCsv(std::span<const TAccuracyRow> Rows);
 nlohmann::ordered_json AccuracyJsonResults(const TAccuracyResult& Result);
 // The least document the shard reader takes: one object whose "results" are those rows.
 std::string FormatAccuracyJson(const TAccuracyResult& Result);
+
+// One line per precision and set: the inputs, and the share of them whose reference needed
+// MPFR, for the rounding or at all (the rounding, or some routine's error that the double-word
+// sum could not decide).
+std::string FormatReferenceUse(std::span<const TReferenceUse> References);
+// The same as JSON objects: precision, set, inputs, rounded_by_mpfr, used_mpfr, mpfr_share.
+nlohmann::ordered_json ReferenceUseJson(std::span<const TReferenceUse> References);
 
 // A shard written by FormatAccuracyCsv or FormatAccuracyJson, read back exactly. Raises
 // std::runtime_error, saying what is wrong and naming the line or result and the field, for

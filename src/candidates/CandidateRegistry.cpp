@@ -15,35 +15,29 @@ TVemrixFuncS VemrixFuncS = nullptr;
 
 namespace {
 
+// Each precision's list from CandidateList.h: the candidates with a routine of the suffix
+// VEMRIX_LIST_SUFFIX names. The double and single lists lack Vemrix_RUV_IA32_3 and
+// Vemrix_MUN_IA32_1, so from index 5 on they are shifted against the extended list.
+#define VEMRIX_CANDIDATE(Name, In) \
+  VEMRIX_IN(In, VEMRIX_LIST_SUFFIX, {#Name, VEMRIX_WITH_SUFFIX(Name, VEMRIX_LIST_SUFFIX)}, )
+#define VEMRIX_SEQUENCE_CANDIDATE(Name, In, Sequence) VEMRIX_CANDIDATE(Name, In)
+#define VEMRIX_LIST_SUFFIX E
 constexpr TCandidate<TVemrixFuncE> ExtendedList[] = {
-    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1E},   {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2E},
-    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3E},   {"Vemrix_RUV_IA32_1", Vemrix_RUV_IA32_1E},
-    {"Vemrix_RUV_IA32_2", Vemrix_RUV_IA32_2E}, {"Vemrix_RUV_IA32_3", Vemrix_RUV_IA32_3E},
-    {"Vemrix_TOV_IA32_1", Vemrix_TOV_IA32_1E}, {"Vemrix_MUN_IA32_1", Vemrix_MUN_IA32_1E},
-    {"Vemrix_MUN_IA32_2", Vemrix_MUN_IA32_2E}, {"Vemrix_MUN_IA32_3", Vemrix_MUN_IA32_3E},
-    {"Vemrix_MUN_IA32_4", Vemrix_MUN_IA32_4E}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1E},
-    {"Vemrix_BEX_IA32_1", Vemrix_BEX_IA32_1E}, {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1E},
+#include "candidates/CandidateList.h"
 };
-
-// The double and single lists lack Vemrix_RUV_IA32_3 and Vemrix_MUN_IA32_1, so from index 5
-// on they are shifted against the extended list.
+#undef VEMRIX_LIST_SUFFIX
+#define VEMRIX_LIST_SUFFIX D
 constexpr TCandidate<TVemrixFuncD> DoubleList[] = {
-    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1D},   {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2D},
-    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3D},   {"Vemrix_RUV_IA32_1", Vemrix_RUV_IA32_1D},
-    {"Vemrix_RUV_IA32_2", Vemrix_RUV_IA32_2D}, {"Vemrix_TOV_IA32_1", Vemrix_TOV_IA32_1D},
-    {"Vemrix_MUN_IA32_2", Vemrix_MUN_IA32_2D}, {"Vemrix_MUN_IA32_3", Vemrix_MUN_IA32_3D},
-    {"Vemrix_MUN_IA32_4", Vemrix_MUN_IA32_4D}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1D},
-    {"Vemrix_BEX_IA32_1", Vemrix_BEX_IA32_1D}, {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1D},
+#include "candidates/CandidateList.h"
 };
-
+#undef VEMRIX_LIST_SUFFIX
+#define VEMRIX_LIST_SUFFIX S
 constexpr TCandidate<TVemrixFuncS> SingleList[] = {
-    {"Vemrix_RUV_Pas_1", Vemrix_RUV_Pas_1S},   {"Vemrix_RUV_Pas_2", Vemrix_RUV_Pas_2S},
-    {"Vemrix_RUV_Pas_3", Vemrix_RUV_Pas_3S},   {"Vemrix_RUV_IA32_1", Vemrix_RUV_IA32_1S},
-    {"Vemrix_RUV_IA32_2", Vemrix_RUV_IA32_2S}, {"Vemrix_TOV_IA32_1", Vemrix_TOV_IA32_1S},
-    {"Vemrix_MUN_IA32_2", Vemrix_MUN_IA32_2S}, {"Vemrix_MUN_IA32_3", Vemrix_MUN_IA32_3S},
-    {"Vemrix_MUN_IA32_4", Vemrix_MUN_IA32_4S}, {"Vemrix_MUN_PAS_1", Vemrix_MUN_PAS_1S},
-    {"Vemrix_BEX_IA32_1", Vemrix_BEX_IA32_1S}, {"Vemrix_BEX_PAS_1", Vemrix_BEX_PAS_1S},
+#include "candidates/CandidateList.h"
 };
+#undef VEMRIX_LIST_SUFFIX
+#undef VEMRIX_SEQUENCE_CANDIDATE
+#undef VEMRIX_CANDIDATE
 
 template <TPrecision P>
 std::vector<std::string> NamesOf()

@@ -3,6 +3,7 @@
 // all the processors the process may use, or on one part of the inputs to be merged with the
 // others later.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -29,7 +30,7 @@ struct TAccuracyOptions {
   // As given.
   std::optional<std::string> PrecisionText, InputsText, SeedText, JobsText, ShardText;
   std::vector<std::string> SetTexts;
-  bool Csv = false, Json = false;
+  bool Csv = false, Json = false, Stats = false;
   TOutputOptions Output;
   // As read.
   std::optional<TPrecision> Precision;  // every precision when absent
@@ -118,15 +119,18 @@ TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
     return "--shard '" + *Options.ShardText + "' is not K/N with 1 <= K <= N <= " + std::to_string(MostAccuracyInputs);
   if (!Options.SetTexts.empty()) {
     // Each --set adds its sets; they are measured in their usual order, each once.
-    std::vector<bool> Given(std::size(AllInputSets), false);
+    // "all" is the usual three; hard only when named.
+    std::vector<bool> Given(std::size(EveryInputSet), false);
     for (const std::string& Text : Options.SetTexts) {
       const std::optional<TInputSet> Set = InputSetOfName(Text);
-      if (!Set && Text != "all") return "unknown --set '" + Text + "' (data, sweep, circle or all)";
-      for (std::size_t I = 0; I < Given.size(); ++I) Given[I] = Given[I] || !Set || AllInputSets[I] == *Set;
+      if (!Set && Text != "all") return "unknown --set '" + Text + "' (data, sweep, circle, hard or all)";
+      for (std::size_t I = 0; I < Given.size(); ++I)
+        Given[I] =
+            Given[I] || (Set ? EveryInputSet[I] == *Set : std::ranges::count(AllInputSets, EveryInputSet[I]) > 0);
     }
     Options.Sets.clear();
     for (std::size_t I = 0; I < Given.size(); ++I)
-      if (Given[I]) Options.Sets.push_back(AllInputSets[I]);
+      if (Given[I]) Options.Sets.push_back(EveryInputSet[I]);
   }
   if (Options.PrecisionText) {
     TPrecision Precision;
@@ -149,13 +153,17 @@ std::size_t DefaultJobs()
 
 template <class P>
 void AppendRows(const TAccuracyOptions& Options, const TAccuracyRange& Range, TProgressMeter& Progress,
-                std::vector<TAccuracyRow>& Rows)
+                TAccuracyResult& Result)
 {
   const auto Subjects = SubjectsOf<P>(Options.Name);
   const unsigned Jobs = static_cast<unsigned>(Options.Jobs ? Options.Jobs : DefaultJobs());
-  for (TAccuracyRow& Row :
-       RunAccuracy<P>(Subjects, Options.Sets, Range, Jobs, [&](std::size_t Finished) { Progress.Advance(Finished); }))
-    Rows.push_back(std::move(Row));
+  std::vector<TReferenceStats> Stats;
+  for (TAccuracyRow& Row : RunAccuracy<P>(
+           Subjects, Options.Sets, Range, Jobs, [&](std::size_t Finished) { Progress.Advance(Finished); },
+           TReferenceMethod::Wide, &Stats))
+    Result.Rows.push_back(std::move(Row));
+  for (std::size_t I = 0; I < Options.Sets.size(); ++I)
+    Result.References.push_back({PrecisionOf<P>, Options.Sets[I], Stats[I]});
 }
 
 TAccuracyResult Measure(const TAccuracyOptions& Options)
@@ -168,12 +176,12 @@ TAccuracyResult Measure(const TAccuracyOptions& Options)
   const TAccuracyRange Range = Options.Shards ? ShardRange(Options.Seed, Options.Inputs, Options.Shard, Options.Shards)
                                               : TAccuracyRange{Options.Seed, 0, Options.Inputs};
   const std::size_t Precisions = Options.Precision ? 1 : 3;
-  TProgressMeter Progress = ProgressOnStandardError(Range.Count * Options.Sets.size() * Precisions);
+  TProgressMeter Progress =
+      ProgressOnStandardError(Range.Count * Options.Sets.size() * Precisions, CountedProgress("accuracy", "inputs"));
   auto Selected = [&](TPrecision Precision) { return !Options.Precision || *Options.Precision == Precision; };
   for (TPrecision Precision : AllPrecisions)
     if (Selected(Precision))
-      VisitPrecision(Precision,
-                     [&](auto P) { AppendRows<TFieldOf<decltype(P)>>(Options, Range, Progress, Result.Rows); });
+      VisitPrecision(Precision, [&](auto P) { AppendRows<TFieldOf<decltype(P)>>(Options, Range, Progress, Result); });
   Progress.Finish();
   return Result;
 }
@@ -190,7 +198,11 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
   if (Options.Output.Format == TOutputFormat::Json) {
     TTable Rows;
     for (const nlohmann::ordered_json& Row : AccuracyJsonResults(Result)) Rows.Records.push_back(Row);
-    return WriteResults(AccuracyCommand, Options.Output, {.Tables = {Rows}}) ? 0 : 1;
+    TTable References{.Key = "reference"};
+    for (const nlohmann::ordered_json& Use : ReferenceUseJson(Result.References)) References.Records.push_back(Use);
+    TOutputDocument Document{.Tables = {Rows}};
+    if (!Result.References.empty()) Document.Tables.push_back(References);
+    return WriteResults(AccuracyCommand, Options.Output, Document) ? 0 : 1;
   }
   // A shard is only ever written to be merged, so never as the table.
   if (Options.Output.Format == TOutputFormat::Csv || Result.Shards > 0)
@@ -202,7 +214,9 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
                 "Max and mean leave out cancellations (|X+Y| below 1e-3 of the larger amplitude), "
                 "counted apart, and faults (calls that trapped).\n\n",
                 Result.RunInputs, static_cast<unsigned long long>(Result.Seed));
-  return WriteOutput(AccuracyCommand, Options.Output, Preamble + FormatAccuracyTable(Result.Rows)) ? 0 : 1;
+  std::string Text = Preamble + FormatAccuracyTable(Result.Rows);
+  if (Options.Stats) Text += "\n" + FormatReferenceUse(Result.References);
+  return WriteOutput(AccuracyCommand, Options.Output, Text) ? 0 : 1;
 }
 
 TCommandActions DefineAccuracy(CLI::App& Command)
@@ -219,7 +233,8 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Command.add_option("--seed", Options->SeedText,
                      "Seed of the random inputs, 0 to 2^64 - 1 (default " + std::to_string(DefaultAccuracySeed) + ")");
   Command
-      .add_option("--set", Options->SetTexts, "data, sweep, circle or all (default all); given again, adds its sets")
+      .add_option("--set", Options->SetTexts,
+                  "data, sweep, circle, hard or all (default all: the first three); given again, adds its sets")
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   Command.add_option("--jobs", Options->JobsText,
@@ -232,12 +247,20 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Options->Output.Define(Command);
   Command.add_flag("--csv", Options->Csv, "Short for --format csv");
   Command.add_flag("--json", Options->Json, "Short for --format json");
+  Command.add_flag("--stats", Options->Stats,
+                   "After the table, the share of inputs per precision and set whose reference needed MPFR");
   SetCommandFooter(Command,
                    "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
                    "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "
                    "and atan2 in double and single), with the correctly rounded polar sum "
                    "(MPFR). Input sets: data (the benchmark's whole numbers 1 to 1000), sweep (the validation "
-                   "sweep's powers of ten), circle (amplitudes 0.5 to 2, phases -pi to pi).\n"
+                   "sweep's powers of ten), circle (amplitudes 0.5 to 2, phases -pi to pi), and, only when "
+                   "named, hard: each pair from one of four families, every field a few values of the "
+                   "precision off its point: nearly equal amplitudes at nearly opposite phases (the sum "
+                   "cancels to near zero, its phase ill-conditioned); phases at and next to multiples of "
+                   "pi/2 from -2pi to 2pi; phases from 2^10 to near the largest value (the argument "
+                   "reduction loses bits); amplitudes near the largest and the smallest normal value, "
+                   "the other operand a few values away or subnormal.\n"
                    "Output: one row per precision, candidate and set: Inputs, AmpMax and AmpMean (errors of "
                    "the amplitude in ULPs of the precision), PhaseMax and PhaseMean (of the phase, in ULPs), "
                    "Cancel (inputs where |X+Y| is below 1e-3 of the larger amplitude, left out of max and "
@@ -253,7 +276,12 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                    "phase_mean_ulp, cancellations, cancellation_max_ulp, faults, worst_field, worst_xa, "
                    "worst_xp, worst_ya, worst_yp, seed and run_inputs (a shard adds amplitude_sum_ulp, "
                    "phase_sum_ulp, worst_index, shard and shards); JSON puts them as \"results\" beside "
-                   "\"program\", \"version\", \"machine\" and \"warnings\".",
+                   "\"program\", \"version\", \"machine\" and \"warnings\", and, for a run that measured, "
+                   "\"reference\": per precision and set the inputs, rounded_by_mpfr and used_mpfr (how many "
+                   "references needed MPFR for the rounding, and at all) and mpfr_share.\n"
+                   "Reference: the sum is computed in double-word arithmetic with a proven error bound and "
+                   "taken from MPFR only when the bound does not decide a rounding or an error; both give the "
+                   "same figures to the last bit. --stats shows how often MPFR was needed.",
                    "the reference computation failed, a shard could not be read or merged, or --out could not "
                    "be written");
   return {[Options] { return CheckAccuracyOptions(*Options); }, [Options] { return RunAccuracyCommand(*Options); }};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark/InterleavedRounds.h"
 #include "candidates/CandidateRegistry.h"
 
 class TSession;
@@ -61,11 +62,7 @@ TArgumentsError CheckCliArguments(const TCliArguments& CommandLine);
 TArgumentsError ReadPrecision(const std::string& Word, TPrecision& Precision);
 
 // A candidate by its place: the precision's list and the index in it.
-struct TChosenCandidate {
-  TPrecision Precision;
-  int Index;
-  bool operator==(const TChosenCandidate&) const = default;
-};
+using TChosenCandidate = TFieldCandidate;
 
 // The candidates a command over many runs: no word, every candidate of every precision; a
 // precision word (in any case), its list; names, those candidates, in the named precision or

@@ -67,10 +67,9 @@ std::vector<std::string> NoiseWarnings(const TNoiseReadings& R)
           Format("processor %d, which shares a core with the timing processor %d, was %.0f %% busy: "
                  "the two share the core's execution units",
                  Sibling.Processor, R.TimingProcessor, 100 * Sibling.BusyShare));
+  // Short: pinning was measured not to steady this machine, so this is a note more than advice.
   if (!R.Pinned && R.AllowedProcessors > 1)
     Warnings.push_back(
-        Format("the timing thread is not pinned to one processor (%d allowed): the scheduler may "
-               "move it between and during runs (--cpu N holds it on one)",
-               R.AllowedProcessors));
+        Format("the timing thread is not pinned to one processor (%d allowed; --cpu N pins it)", R.AllowedProcessors));
   return Warnings;
 }

@@ -1,5 +1,6 @@
 #include "cli/ProgressMeter.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/OperatingSystem.h"
@@ -11,7 +12,13 @@ constexpr std::chrono::seconds QuietStart{2};
 constexpr std::chrono::milliseconds InPlaceInterval{250};
 constexpr std::chrono::seconds LineInterval{10};
 
-// "42 s", "3 min 07 s", "2 h 05 min".
+double SecondsBetween(TProgressMeter::TClock::time_point From, TProgressMeter::TClock::time_point To)
+{
+  return std::chrono::duration<double>(To - From).count();
+}
+
+}  // namespace
+
 std::string DurationText(double Seconds)
 {
   const long Whole = static_cast<long>(Seconds + 0.5);
@@ -22,26 +29,34 @@ std::string DurationText(double Seconds)
   return Text;
 }
 
-double SecondsBetween(TProgressMeter::TClock::time_point From, TProgressMeter::TClock::time_point To)
+TProgressText CountedProgress(std::string Label, std::string Unit)
 {
-  return std::chrono::duration<double>(To - From).count();
+  return [Label, Unit](std::uint64_t Done, std::uint64_t Total, double Seconds, bool Finished) {
+    const auto Count = [](std::uint64_t N) { return static_cast<unsigned long long>(N); };
+    char Text[256];
+    // A slow rate, a few candidates a second, keeps a decimal.
+    const double Rate = Seconds > 0 ? Done / Seconds : 0.0;  // Seconds ≥ 2 and Done > 0 while running
+    const int Decimals = Rate < 10 && Rate != std::floor(Rate) ? 1 : 0;
+    if (Finished)
+      std::snprintf(Text, sizeof Text, "%s: %llu %s in %s, %.*f %s/s", Label.c_str(), Count(Done), Unit.c_str(),
+                    DurationText(Seconds).c_str(), Decimals, Rate, Unit.c_str());
+    else
+      std::snprintf(Text, sizeof Text, "%s: %.0f %% (%llu of %llu %s), %.*f %s/s, %s left", Label.c_str(),
+                    100.0 * Done / Total, Count(Done), Count(Total), Unit.c_str(), Decimals, Rate, Unit.c_str(),
+                    DurationText((Total - Done) / Rate).c_str());
+    return std::string(Text);
+  };
 }
 
-}  // namespace
-
-TProgressMeter::TProgressMeter(std::uint64_t Total, bool InPlace, TWrite Write, std::function<TClock::time_point()> Now)
-    : Total(Total), InPlace(InPlace), Write(std::move(Write)), Now(std::move(Now)), Start(this->Now())
+TProgressMeter::TProgressMeter(std::uint64_t Total, TProgressText Text, bool InPlace, TWrite Write,
+                               std::function<TClock::time_point()> Now)
+    : Total(Total),
+      Text(std::move(Text)),
+      InPlace(InPlace),
+      Write(std::move(Write)),
+      Now(std::move(Now)),
+      Start(this->Now())
 {
-}
-
-std::string TProgressMeter::Status(double Seconds) const
-{
-  const double Rate = Done / Seconds;  // Seconds ≥ 2 and Done > 0 here
-  char Text[160];
-  std::snprintf(Text, sizeof Text, "accuracy: %.0f %% (%llu of %llu inputs), %.0f inputs/s, %s left",
-                100.0 * Done / Total, static_cast<unsigned long long>(Done), static_cast<unsigned long long>(Total),
-                Rate, DurationText((Total - Done) / Rate).c_str());
-  return Text;
 }
 
 void TProgressMeter::Advance(std::uint64_t Finished)
@@ -54,24 +69,21 @@ void TProgressMeter::Advance(std::uint64_t Finished)
     return;
   Shown = true;
   LastShown = Time;
-  const std::string Text = Status(SecondsBetween(Start, Time));
-  Write(InPlace ? "\r" + Text + "\033[K" : Text + "\n");
+  const std::string Line = Text(Done, Total, SecondsBetween(Start, Time), false);
+  Write(InPlace ? "\r" + Line + "\033[K" : Line + "\n");
 }
 
 void TProgressMeter::Finish()
 {
   const std::lock_guard Hold(Lock);
   if (!Shown) return;
-  const double Seconds = SecondsBetween(Start, Now());
-  char Text[128];
-  std::snprintf(Text, sizeof Text, "accuracy: %llu inputs in %s, %.0f inputs/s", static_cast<unsigned long long>(Done),
-                DurationText(Seconds).c_str(), Seconds > 0 ? Done / Seconds : 0.0);
-  Write(InPlace ? std::string("\r") + Text + "\033[K\n" : std::string(Text) + "\n");
+  const std::string Line = Text(Done, Total, SecondsBetween(Start, Now()), true);
+  Write(InPlace ? "\r" + Line + "\033[K\n" : Line + "\n");
 }
 
-TProgressMeter ProgressOnStandardError(std::uint64_t Total)
+TProgressMeter ProgressOnStandardError(std::uint64_t Total, TProgressText Text)
 {
-  return TProgressMeter(Total, StandardErrorIsTerminal(), [](const std::string& Text) {
+  return TProgressMeter(Total, std::move(Text), StandardErrorIsTerminal(), [](const std::string& Text) {
     std::fputs(Text.c_str(), stderr);
     std::fflush(stderr);
   });

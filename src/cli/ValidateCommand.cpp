@@ -30,7 +30,8 @@ int RunValidate(const TValidateOptions& Options)
   if (!StartSession(ValidateCommand, Session)) return 1;
 
   std::vector<TReportLine> Verdicts;
-  TProgressMeter Progress = ProgressOnStandardError(Options.Candidates.Chosen.size());
+  TProgressMeter Progress =
+      ProgressOnStandardError(Options.Candidates.Chosen.size(), CountedProgress("validate", "candidates"));
   for (const TChosenCandidate& Candidate : Options.Candidates.Chosen) {
     FunctionSelection(Candidate.Precision).Choose(Candidate.Index);
     Verdicts.push_back(RunValidation(Candidate.Precision, Session.Context()));

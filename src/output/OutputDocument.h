@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct TField {
   std::string Unit = {};  // beside the caption, e.g. "ns"; empty: a plain count or a text
   // A field whose value is an object (or null): its keys, each its own CSV column Key.Field.
   std::vector<std::string> Parts = {};
+  // The forms for people show this text of the record instead of the value, when given: for a
+  // cell that says more than the number, such as an interval or "~" for no difference.
+  std::function<std::string(const TRecord& Record)> Shown = {};
 };
 
 // How the forms for people lay out a table's rows.
@@ -42,6 +46,8 @@ struct TOutputDocument {
   std::vector<TTable> Tables = {};      // the first is the main one, and the only one in CSV
   std::vector<std::string> Warnings = {};
   std::vector<std::string> Summary = {};  // for people: lines after the tables
+  // JSON only: further top-level keys after the tables, for what no table holds (an object).
+  TRecord JsonOnly = TRecord::object();
 };
 
 // The machine a document's results come from.

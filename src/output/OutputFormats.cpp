@@ -86,7 +86,7 @@ TShownTable ShownTable(const TTable& Table)
     for (size_t I = 0; I < Fields.size(); ++I) {
       const TRecord& Value = FieldOf(Record, Fields[I]->Key);
       if (Value.is_number()) Shown.Numeric[I] = true;
-      Row.push_back(ShownText(Value, *Fields[I]));
+      Row.push_back(Fields[I]->Shown ? Fields[I]->Shown(Record) : ShownText(Value, *Fields[I]));
     }
   }
   return Shown;
@@ -362,6 +362,7 @@ std::string RenderJson(const TOutputDocument& Document, const TProgramHeader& He
   Json["warnings"] = Document.Warnings;
   Json["results"] = Document.Tables.empty() ? TRecord::array() : TRecord(Document.Tables.front().Records);
   for (size_t I = 1; I < Document.Tables.size(); ++I) Json[Document.Tables[I].Key] = Document.Tables[I].Records;
+  for (const auto& [Key, Value] : Document.JsonOnly.items()) Json[Key] = Value;
   // Names and texts from the machine and from files are not ours to trust as UTF-8.
   return Json.dump(2, ' ', false, TRecord::error_handler_t::replace) + "\n";
 }

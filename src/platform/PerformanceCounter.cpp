@@ -34,4 +34,12 @@ int64_t ReadPerformanceCounter()
   return Ticks;
 }
 
+int64_t ReadThreadCpuTime()
+{
+  timespec Used;
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Used) != 0)
+    throw std::system_error(errno, std::system_category(), "clock_gettime");
+  return static_cast<int64_t>(Used.tv_sec) * PerformanceCounterFrequency + Used.tv_nsec;
+}
+
 uint64_t ReadTimeStampCounter() { return __rdtsc(); }

@@ -20,6 +20,11 @@ TTickCounter& MonotonicCounter();
 // The processor's time-stamp counter (RDTSC).
 uint64_t ReadTimeStampCounter();
 
+// Nanoseconds of processor time the calling thread has used (CLOCK_THREAD_CPUTIME_ID): set
+// beside the monotonic counter, it shows how much of a timed stretch the thread really ran.
+// Raises std::system_error with the system's message when the clock cannot be read.
+int64_t ReadThreadCpuTime();
+
 // The monotonic counter's current count. Raises std::system_error with the system's message
 // when the clock cannot be read.
 int64_t ReadPerformanceCounter();

@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QSettings>
 #include <QStringList>
 #include <QTest>
 #include <QTextEdit>
@@ -68,7 +68,7 @@ class MainFormTest : public TStartStateTest {
     PreviousDirectory = fs::current_path();
     fs::current_path(Directory);
     // The window's remembered settings live in the test's directory, fresh for each test.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Directory.string()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(Directory.string())));
     Output = std::make_shared<TTestOutput>();
   }
   void TearDown() override

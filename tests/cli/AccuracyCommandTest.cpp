@@ -91,7 +91,7 @@ TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
       {{"--inputs", "0"}, "--inputs '0' is not a count"},
       {{"--inputs", "ten"}, "--inputs 'ten' is not a count"},
       {{"--inputs", "-5"}, "--inputs '-5' is not a count"},
-      {{"--inputs", "10000001"}, "--inputs '10000001' is not a count"},
+      {{"--inputs", "10000000001"}, "--inputs '10000000001' is not a count"},
       {{"--inputs"}, "--inputs: 1 required"},
       {{"--seed", "1.5"}, "--seed '1.5' is not a whole number"},
       {{"--seed", "18446744073709551616"}, "is not a whole number"},
@@ -324,6 +324,34 @@ class TShardFolder {
 
 // All three precisions and sets, shards in both forms given out of order, in every output
 // form: figures, means and worst inputs exactly those of the whole run.
+// The sweep's equal phases give phases exact to the bit, whose errors only MPFR decides; the
+// circle's random fields almost never need it.
+TEST(AccuracyCommandTest, TheShareOfInputsWhoseReferenceNeededMpfrIsReported)
+{
+  const std::vector<std::string> Run = {"accuracy", "Single", "Vemrix_TOV_IA32_1", "--inputs", "400", "--set", "sweep",
+                                        "--set",    "circle"};
+  std::vector<std::string> AsJson = Run, WithStats = Run;
+  AsJson.push_back("--json");
+  WithStats.push_back("--stats");
+  const TProcessResult Json = RunCli(AsJson), Table = RunCli(WithStats);
+  ASSERT_EQ(Json.ExitCode, 0) << Json.Err;
+  ASSERT_EQ(Table.ExitCode, 0) << Table.Err;
+  const nlohmann::json References = nlohmann::json::parse(Json.Out).at("reference");
+  ASSERT_EQ(References.size(), 2u);
+  for (const nlohmann::json& Use : References) {
+    SCOPED_TRACE(Use.dump());
+    EXPECT_EQ(Use.at("precision"), "Single");
+    EXPECT_EQ(Use.at("inputs"), 400);
+    EXPECT_LE(Use.at("rounded_by_mpfr").get<int>(), Use.at("used_mpfr").get<int>());
+    EXPECT_DOUBLE_EQ(Use.at("mpfr_share").get<double>(), Use.at("used_mpfr").get<double>() / 400);
+  }
+  EXPECT_EQ(References[0].at("set"), "sweep");
+  EXPECT_GT(References[0].at("used_mpfr").get<int>(), 0);
+  EXPECT_LT(References[1].at("used_mpfr").get<int>(), 20);
+  EXPECT_NE(Table.Out.find("Reference: inputs whose correctly rounded sum needed MPFR"), std::string::npos);
+  EXPECT_NE(Table.Out.find("Single   circle        400 inputs"), std::string::npos) << Table.Out;
+}
+
 TEST(AccuracyCommandTest, ShardsMergeIntoTheWholeRun)
 {
   const TShardFolder Folder;

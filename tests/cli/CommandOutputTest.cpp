@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "X87TestSupport.h"
 #include "benchmark/BenchData.h"
@@ -114,18 +115,129 @@ TEST_F(BenchCommandTest, RepetitionsTakeTheCandidatesInTurnAndTheFirstGivesTheSc
   EXPECT_DOUBLE_EQ(M[0].SpreadPercent(), 100.0 * 40 / 220);
 }
 
-TEST_F(BenchCommandTest, TheRecordsGiveEveryFigureAndAFailureGivesNone)
+// Twelve rounds over a clock that drifts by 2 % a round, each candidate at its own factor of it
+// with a wobble of its own per round (alternating with the round's parity).
+std::vector<double> DriftingRounds(double Factor, double Wobble)
 {
-  TBenchMeasurement Fast{TReportLine::Result("Vemrix_RUV_IA32_1", TPrecision::Double, "4", 100, 110, 210),
-                         {4'001'000, 4'001'000},
-                         {210, 220, 215}};
+  std::vector<double> Values;
+  for (int Round = 0; Round < 12; ++Round)
+    Values.push_back(10 * (1 + 0.02 * Round) * Factor * (Round % 2 ? 1 - Wobble : 1 + Wobble));
+  return Values;
+}
+
+TEST_F(BenchCommandTest, WithRepetitionsTheRoundsRankAndTheRecordsKeepEveryValue)
+{
+  const auto Result = [](const char* Name, TPrecision Precision, int32_t Total, double Factor, double Wobble) {
+    TBenchMeasurement M{TReportLine::Result(Name, Precision, "4", Total / 2, Total - Total / 2, Total),
+                        {4'001'000, 4'001'000},
+                        {Total, Total + 10, Total + 5}};
+    M.NsPerRound = DriftingRounds(Factor, Wobble);
+    M.CoreCyclesPerRound = std::vector<double>(12, Factor * 30);
+    return M;
+  };
+  // The twin is 0.2 % slower, under a wobble of 1.5 % a round: not told apart from the fastest.
+  const TBenchMeasurement Fast = Result("Vemrix_RUV_IA32_1", TPrecision::Double, 210, 1, 0);
+  const TBenchMeasurement Twin = Result("Vemrix_RUV_IA32_2", TPrecision::Double, 212, 1.002, 0.015);
+  const TBenchMeasurement Slow = Result("Vemrix_TOV_IA32_1", TPrecision::Double, 300, 1.5, 0.001);
+  TBenchMeasurement Failed{TReportLine::Failure("Vemrix_MUN_IA32_2", TPrecision::Double, "C"), {}, {}};
+  Failed.NsPerRound = std::vector<double>(12, NAN);
+  const TBenchMeasurement Single = Result("Vemrix_RUV_IA32_1", TPrecision::Single, 180, 0.8, 0);
+  TRoundsRecord Rounds;
+  Rounds.CallsPerBatch = 4000;
+  Rounds.Rounds = 12;
+  Rounds.ClockHz = {2.7e9, 3.3e9, 3.0e9};
+  Rounds.ProcessorShares = {1.0, 0.95};
+  Rounds.EndedBy = {{TPrecision::Double, TEndedBy::Separated}, {TPrecision::Single, TEndedBy::Repetitions}};
+  const TOutputDocument Results = BenchResults({Fast, Twin, Slow, Failed, Single}, 2.5e9, 3, &Rounds);
+  const std::vector<TRecord>& Records = Results.Tables.at(0).Records;
+
+  ASSERT_EQ(Records.size(), 5u);
+  const TRecord& F = Records[0];
+  EXPECT_EQ(F["score1"], 105);
+  EXPECT_EQ(F["total"], 210) << "the first repetition's score, as the window measures it";
+  EXPECT_EQ(F["totals"], TRecord::array({210, 220, 215}));
+  EXPECT_EQ(F["samples"]["totals"], F["totals"]);
+  EXPECT_EQ(F["samples"]["ns_per_call"].size(), 12u);
+  EXPECT_EQ(F["min"], 210);
+  EXPECT_EQ(F["median_total"], 215.0);
+  EXPECT_EQ(F["max"], 220);
+  EXPECT_DOUBLE_EQ(F["spread_percent"].get<double>(), 100.0 * 10 / 215) << "the range stays in the JSON";
+  EXPECT_TRUE(F["total_ci"].is_null()) << "3 repetitions give no interval";
+  // Rounds 10 × (1 + 0.02 r): quartiles at r = 2.75 and 8.25 of 0 to 11.
+  EXPECT_NEAR(F["iqr_percent"].get<double>(), 100 * 1.1 / 11.1, 1e-9);
+  EXPECT_DOUBLE_EQ(F["ns_per_call"].get<double>(), 11.1) << "the rounds' median";
+  EXPECT_DOUBLE_EQ(F["cycles_per_call"].get<double>(), F["ns_per_call"].get<double>() * 2.5);
+  EXPECT_DOUBLE_EQ(F["core_cycles_per_call"].get<double>(), 30);
+  EXPECT_TRUE(F["p_value_vs_fastest"].is_null());
+  EXPECT_EQ(F["ratio_to_fastest"], 1.0);
+  const TRecord& S = Records[2];
+  EXPECT_NEAR(S["ratio_to_fastest"].get<double>(), 1.5, 0.002);
+  ASSERT_TRUE(S["ratio_ci"].is_array());
+  EXPECT_LT(S["ratio_ci"][0].get<double>(), S["ratio_to_fastest"].get<double>());
+  EXPECT_GT(S["ratio_ci"][1].get<double>(), S["ratio_to_fastest"].get<double>());
+  EXPECT_LT(S["p_value_vs_fastest"].get<double>(), 0.05);
+  const TRecord& X = Records[3];
+  EXPECT_EQ(X["failed"], true);
+  for (const char* Key : {"score1", "total", "ns_per_call", "cycles_per_call", "ns_per_call_ci", "core_cycles_per_call",
+                          "median_total", "ratio_to_fastest", "ratio_ci", "p_value_vs_fastest"})
+    EXPECT_TRUE(X[Key].is_null()) << Key;
+  EXPECT_EQ(X["fastest_group"], false);
+
+  // The JSON's summary names exactly the candidates whose records say they are in the group.
+  const TRecord& Summary = Results.JsonOnly["summary"];
+  ASSERT_EQ(Summary.size(), 2u);
+  for (const TRecord& Precision : Summary) {
+    std::vector<std::string> Flagged;
+    for (const TRecord& R : Records)
+      if (R["precision"] == Precision["precision"] && R["fastest_group"] == true) Flagged.push_back(R["name"]);
+    std::vector<std::string> Named = Precision["fastest_group"];
+    std::sort(Named.begin(), Named.end());
+    EXPECT_EQ(Named, Flagged);
+  }
+  EXPECT_EQ(Summary[0]["fastest_group"], TRecord::array({"Vemrix_RUV_IA32_1", "Vemrix_RUV_IA32_2"}));
+  EXPECT_EQ(Summary[0]["separated"], true);
+  EXPECT_EQ(Summary[0]["ended_by"], "separated");
+  EXPECT_EQ(Summary[1]["ended_by"], "repetitions");
+  const TRecord& Method = Results.JsonOnly["method"];
+  EXPECT_EQ(Method["batch_size"], 4000);
+  EXPECT_EQ(Method["rounds"], 12);
+  EXPECT_EQ(Method["effective_clock_hz"], (TRecord{{"min", 2.7e9}, {"median", 3.0e9}, {"max", 3.3e9}}));
+
+  ASSERT_GE(Results.Summary.size(), 2u);
+  EXPECT_TRUE(Contains(Results.Summary[0],
+                       "Double: fastest group Vemrix_RUV_IA32_1, Vemrix_RUV_IA32_2 (not told "
+                       "apart over 12 paired rounds, p >= 0.05); next Vemrix_TOV_IA32_1, 1.50 ["))
+      << Results.Summary[0];
+  EXPECT_TRUE(Contains(Results.Summary[0], "4 benchmarked, 1 failed")) << Results.Summary[0];
+  EXPECT_TRUE(Contains(Results.Summary.back(), "--repetitions 6 gives one"));
+  // The twin's ratio holds nothing that tells it from the fastest: the table says so.
+  const std::string Table = RenderTable(Results);
+  EXPECT_TRUE(Contains(Table, "~")) << Table;
+  EXPECT_FALSE(Contains(Table, "nan")) << Table;
+  EXPECT_TRUE(Contains(RenderCsv(Results),
+                       "precision,name,alignment_digit,score1,score2,total,ns_per_call,"
+                       "cycles_per_call,ratio_to_fastest,failed,totals,min,median,max,spread_percent,"))
+      << "the earlier columns first, in place";
+  const TRecord Json = TRecord::parse(RenderJson(Results, {}));
+  EXPECT_TRUE(Json.contains("summary") && Json.contains("method"));
+  ASSERT_EQ(Results.Warnings.size(), 2u);
+  EXPECT_TRUE(Contains(Results.Warnings[0],
+                       "Double: the leaders Vemrix_RUV_IA32_1 and Vemrix_RUV_IA32_2 cannot be "
+                       "ranked"))
+      << Results.Warnings[0];
+  EXPECT_TRUE(Contains(Results.Warnings[1], "1 of 2 runs kept less than 99 % of the processor (the least 95.0 %)"));
+}
+
+TEST_F(BenchCommandTest, OneRunIsTheWindowsMeasurementAndSaysItRanksNothing)
+{
+  TBenchMeasurement Fast{
+      TReportLine::Result("Vemrix_RUV_IA32_1", TPrecision::Double, "4", 100, 110, 210), {4'001'000, 4'001'000}, {210}};
   TBenchMeasurement Slow{
       TReportLine::Result("Vemrix_TOV_IA32_1", TPrecision::Double, "8", 150, 150, 300), {6'001'500, 6'001'500}, {300}};
   TBenchMeasurement Failed{TReportLine::Failure("Vemrix_MUN_IA32_2", TPrecision::Double, "C"), {}, {}};
-  TBenchMeasurement Single{TReportLine::Result("Vemrix_RUV_IA32_1", TPrecision::Single, "0", 90, 90, 180),
-                           {8'002'000, 8'002'000},
-                           {180, 180, 180}};
-  const TOutputDocument Results = BenchResults({Fast, Slow, Failed, Single}, 2.5e9, 3);
+  TBenchMeasurement Single{
+      TReportLine::Result("Vemrix_RUV_IA32_1", TPrecision::Single, "0", 90, 90, 180), {8'002'000, 8'002'000}, {180}};
+  const TOutputDocument Results = BenchResults({Fast, Slow, Failed, Single}, 2.5e9, 1);
 
   const std::vector<TRecord>& Records = Results.Tables.at(0).Records;
   ASSERT_EQ(Records.size(), 4u);
@@ -135,23 +247,18 @@ TEST_F(BenchCommandTest, TheRecordsGiveEveryFigureAndAFailureGivesNone)
   EXPECT_DOUBLE_EQ(F["ns_per_call"].get<double>(), 1.0);
   EXPECT_DOUBLE_EQ(F["cycles_per_call"].get<double>(), 2.5);
   EXPECT_DOUBLE_EQ(F["ratio_to_fastest"].get<double>(), 1.0);
-  EXPECT_EQ(F["totals"], TRecord::array({210, 220, 215}));
-  EXPECT_EQ(F["min"], 210);
-  EXPECT_EQ(F["median"], 215.0);
-  EXPECT_EQ(F["max"], 220);
-  EXPECT_DOUBLE_EQ(F["spread_percent"].get<double>(), 100.0 * 10 / 215);
   EXPECT_DOUBLE_EQ(Records[1]["ratio_to_fastest"].get<double>(), 1.5);
   EXPECT_DOUBLE_EQ(Records[3]["ratio_to_fastest"].get<double>(), 1.0) << "against its own precision";
   const TRecord& X = Records[2];
   EXPECT_EQ(X["failed"], true);
-  for (const char* Key : {"score1", "score2", "total", "ns_per_call", "cycles_per_call", "median"})
+  for (const char* Key : {"score1", "score2", "total", "ns_per_call", "cycles_per_call"})
     EXPECT_TRUE(X[Key].is_null()) << Key;
 
   EXPECT_EQ(Results.Summary,
-            (std::vector<std::string>{"Double: fastest Vemrix_RUV_IA32_1, total 210, 1.00 ns per call; 3 benchmarked, "
-                                      "1 failed; largest spread 4.7 % (Vemrix_RUV_IA32_1)",
-                                      "Single: fastest Vemrix_RUV_IA32_1, total 180, 2.00 ns per call; 1 benchmarked, "
-                                      "0 failed; largest spread 0.0 % (Vemrix_RUV_IA32_1)"}));
+            (std::vector<std::string>{
+                "Double: fastest Vemrix_RUV_IA32_1, total 210, 1.00 ns per call; 3 benchmarked, 1 failed",
+                "Single: fastest Vemrix_RUV_IA32_1, total 180, 2.00 ns per call; 1 benchmarked, 0 failed",
+                "One run: no ranking can be trusted from one run; --repetitions 3 or more ranks by paired rounds."}));
   // The explanation is wrapped for a terminal; it is looked for across its line breaks.
   std::string Table = RenderTable(Results);
   std::replace(Table.begin(), Table.end(), '\n', ' ');
@@ -160,8 +267,8 @@ TEST_F(BenchCommandTest, TheRecordsGiveEveryFigureAndAFailureGivesNone)
   EXPECT_TRUE(Contains(Table, "2500.0 MHz"));
   EXPECT_TRUE(Contains(RenderCsv(Results),
                        "precision,name,alignment_digit,score1,score2,total,ns_per_call,"
-                       "cycles_per_call,ratio_to_fastest,failed,totals,min,median,max,spread_percent"));
-  EXPECT_FALSE(Contains(RenderCsv(BenchResults({Fast}, 2.5e9, 1)), "totals")) << "without repetitions";
+                       "cycles_per_call,ratio_to_fastest,failed\n"))
+      << "today's columns and no others";
 }
 
 TEST(ValidateCommandTest, EachVerdictCarriesItsReasonAndTheSummaryCountsBoth)
@@ -215,7 +322,8 @@ TEST(NoiseWarningsTest, EachReadingWarnsOnlyWhereItApplies)
          R.Siblings = {{3, 0.8}};
        },
        "processor 3, which shares a core with the timing processor 2, was 80 % busy"},
-      {"no pinning", [](TNoiseReadings& R) { R.Pinned = false; }, "not pinned to one processor (4 allowed)"},
+      {"no pinning", [](TNoiseReadings& R) { R.Pinned = false; },
+       "not pinned to one processor (4 allowed; --cpu N pins it)"},
   };
   for (const TCase& Case : Cases) {
     TNoiseReadings Readings = Quiet;

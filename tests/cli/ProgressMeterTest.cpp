@@ -11,9 +11,11 @@ using namespace std::chrono_literals;
 
 // A meter on a clock the test moves, keeping every text it writes.
 struct TMeterUnderTest {
-  explicit TMeterUnderTest(bool InPlace)
+  explicit TMeterUnderTest(bool InPlace, std::uint64_t Total = 1000,
+                           TProgressText Text = CountedProgress("accuracy", "inputs"))
       : Meter(
-            1000, InPlace, [this](const std::string& Text) { Written.push_back(Text); }, [this] { return Time; })
+            Total, std::move(Text), InPlace, [this](const std::string& Text) { Written.push_back(Text); },
+            [this] { return Time; })
   {
   }
   void At(std::chrono::milliseconds Elapsed, std::uint64_t Finished)
@@ -56,7 +58,7 @@ TEST(ProgressMeterTest, ElsewhereAPlainLineEveryTenSecondsAndNothingForAShortRun
   const std::vector<std::string> Expected = {
       "accuracy: 10 % (100 of 1000 inputs), 33 inputs/s, 27 s left\n",
       "accuracy: 30 % (300 of 1000 inputs), 22 inputs/s, 32 s left\n",
-      "accuracy: 1000 inputs in 2 h 00 min, 0 inputs/s\n",
+      "accuracy: 1000 inputs in 2 h 00 min, 0.1 inputs/s\n",
   };
   EXPECT_EQ(Run.Written, Expected);
 
@@ -64,6 +66,19 @@ TEST(ProgressMeterTest, ElsewhereAPlainLineEveryTenSecondsAndNothingForAShortRun
   Short.At(1000ms, 1000);
   Short.Meter.Finish();
   EXPECT_TRUE(Short.Written.empty());
+}
+
+TEST(ProgressMeterTest, EachCommandNamesWhatItCountsAndASlowRateKeepsADecimal)
+{
+  TMeterUnderTest Run(false, 12, CountedProgress("validate", "candidates"));
+  Run.At(10s, 3);
+  Run.At(40s, 9);
+  Run.Meter.Finish();
+  const std::vector<std::string> Expected = {
+      "validate: 25 % (3 of 12 candidates), 0.3 candidates/s, 30 s left\n",
+      "validate: 12 candidates in 40 s, 0.3 candidates/s\n",
+  };
+  EXPECT_EQ(Run.Written, Expected);
 }
 
 }  // namespace

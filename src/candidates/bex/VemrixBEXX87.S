@@ -8,6 +8,4 @@
 #include "candidates/X87Routine.inc"
 #include "candidates/bex/VemrixBEXSequences.inc"
 
-        X87_CANDIDATE Vemrix_BEX_IA32_1E, BEX_IA32_1, EXTENDED_FIELDS
-        X87_CANDIDATE Vemrix_BEX_IA32_1D, BEX_IA32_1, DOUBLE_FIELDS
-        X87_CANDIDATE Vemrix_BEX_IA32_1S, BEX_IA32_1, SINGLE_FIELDS
+#include "candidates/bex/VemrixBEXList.h"

@@ -70,4 +70,4 @@
         ret
         X87_END RectToPolarX87S
 
-        X87_CANDIDATE Vemrix_RUV_IA32_3E, RUV_IA32_3, EXTENDED_FIELDS
+#include "candidates/ruv/VemrixRUVList.h"

@@ -8,6 +8,4 @@
 #include "candidates/X87Routine.inc"
 #include "candidates/tov/VemrixTOVSequences.inc"
 
-        X87_CANDIDATE Vemrix_TOV_IA32_1E, TOV_IA32_1, EXTENDED_FIELDS
-        X87_CANDIDATE Vemrix_TOV_IA32_1D, TOV_IA32_1, DOUBLE_FIELDS
-        X87_CANDIDATE Vemrix_TOV_IA32_1S, TOV_IA32_1, SINGLE_FIELDS
+#include "candidates/tov/VemrixTOVList.h"

@@ -1,0 +1,7 @@
+// The RUV family's candidates, in list order (see candidates/CandidateList.h).
+VEMRIX_CANDIDATE(Vemrix_RUV_Pas_1, ALL)
+VEMRIX_CANDIDATE(Vemrix_RUV_Pas_2, ALL)
+VEMRIX_CANDIDATE(Vemrix_RUV_Pas_3, ALL)
+VEMRIX_CANDIDATE(Vemrix_RUV_IA32_1, ALL)
+VEMRIX_CANDIDATE(Vemrix_RUV_IA32_2, ALL)
+VEMRIX_SEQUENCE_CANDIDATE(Vemrix_RUV_IA32_3, EXTENDED, RUV_IA32_3)
