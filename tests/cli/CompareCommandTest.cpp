@@ -68,7 +68,9 @@ TEST_F(CompareCommandTest, WritesTheFormatAskedForAndNamesUnreadableLines)
       Compare({DothanFile, YonahFile, "--format", "json", "--out", Out, "--baseline", "Yonah", "--plot", Plot});
   ASSERT_EQ(Json.ExitCode, 0) << Json.Err;
   EXPECT_EQ(Json.Out, "") << "the output went to the file";
-  EXPECT_EQ(Json.Err, Table.Err) << "drawing the plot says nothing";
+  // Drawing the plot adds nothing of Qt's (a sanitizer build adds its own statistics).
+  EXPECT_TRUE(Json.Err.starts_with(Table.Err)) << Json.Err;
+  EXPECT_EQ(Json.Err.find("QStandardPaths"), std::string::npos) << Json.Err;
   const nlohmann::json Parsed = nlohmann::json::parse(ReadWholeFile(Out).value_or(""));
   EXPECT_EQ(Parsed["machines"][0]["sections"], 2);
   EXPECT_DOUBLE_EQ(Parsed["results"][0]["ratios"]["Dothan"].get<double>(), 2.0);
