@@ -17,14 +17,15 @@ declare -A sets=(
   # the metainfo; help2man makes the manual pages that the install test looks for; an X
   # server, a window manager, xdotool and ImageMagick run the window for
   # scripts/window-under-x.sh; clang-format checks the sources' layout; GNU parallel runs the
-  # README's sharded accuracy plan.
+  # README's sharded accuracy plan; headless Chromium opens the HTML pages.
   [test]="googletest libgtest-dev libgmock-dev libbenchmark-dev
           poppler-utils desktop-file-utils appstream help2man clang-format
-          xvfb openbox xdotool imagemagick parallel"
+          xvfb openbox xdotool imagemagick parallel chromium"
   # Debian's default Clang and the runtime of that same version (sanitizers, libFuzzer).
   [fuzz]="clang libclang-rt-dev"
-  # dpkg-shlibdeps (in dpkg-dev) needs file to find the programs' libraries.
-  [package]="help2man dpkg-dev file"
+  # dpkg-shlibdeps (in dpkg-dev) needs file to find the programs' libraries; lintian checks the
+  # package (it brings many packages, so only this set has it).
+  [package]="help2man dpkg-dev file lintian"
 )
 
 usage() {
@@ -63,5 +64,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# apt's report goes with the message above: a script's standard output is its result.
+"${sudo_cmd[@]}" apt-get update -qq >&2
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

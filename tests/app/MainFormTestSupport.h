@@ -106,8 +106,8 @@ class MainFormTest : public TStartStateTest {
     DuringStandInRun();
     Context.Report.Append("Vemrix_BEX_PAS_1\tSingle\t0\t" + Job);
     if (!WriteFile) return;
-    const auto [Header1, Header2] = Context.HeaderLines(Job);
-    AppendReportSection(FileName, Header1, Header2, Context.Report, Context.ReportFileLines);
+    const TReportSectionHeader Header = Context.SectionHeader(Job);
+    AppendReportSection(FileName, Header.Line1(), Header.Line2(), Context.Report, Context.ReportFileLines);
   }
 
   // Lets the window's event loop run until its run has ended and shows what it left.

@@ -17,10 +17,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "FaultyFileCalls.h"
 #include "NoRegularFilePlaces.h"
 #include "TemporaryDirectory.h"
+#include "report/ReportHeader.h"
 
 namespace {
 
@@ -45,12 +47,28 @@ TEST(ReportLinesTest, SplitAndJoinRoundTripCrLfLines)
   EXPECT_EQ(JoinLinesCrLf({"a", "", "b"}), "a\r\n\r\nb\r\n");
 }
 
-TEST(ReportLinesTest, HeaderLinesHaveTheirFixedFormats)
+// The writer's two lines, and the reader's record of them the same as the one written: with a
+// processor description that holds " / " itself, and with empty fields.
+TEST(ReportHeaderTest, LinesHaveTheirFixedFormatsAndReadBackIntoTheRecordWritten)
 {
-  EXPECT_EQ(FormatReportHeader1("benchmark", "12/22/26", "13:05:01", "vemrix", "2.0.0", "R- Q- O+"),
+  const TReportSectionHeader Benchmark = {
+      "12/22/26 13:05:01",    "vemrix",     "benchmark", "2.0.0", "R- Q- O+", "Debian (Linux.6.1) #1",
+      "AMD EPYC, 2450.0 MHz", "AMD MMX SSE"};
+  EXPECT_EQ(Benchmark.Line1(),
             "[12/22/26 13:05:01] Running \"vemrix\" benchmark version 2.0.0 with compiler settings: \"R- Q- O+\".");
-  EXPECT_EQ(FormatReportHeader2("Debian (Linux.6.1) #1", "AMD EPYC, 2450.0 MHz", "AMD MMX SSE"),
-            "OS: \"Debian (Linux.6.1) #1\". CPU :\"AMD EPYC, 2450.0 MHz / AMD MMX SSE\".");
+  EXPECT_EQ(Benchmark.Line2(), "OS: \"Debian (Linux.6.1) #1\". CPU :\"AMD EPYC, 2450.0 MHz / AMD MMX SSE\".");
+
+  const TReportSectionHeader Cases[] = {
+      Benchmark,
+      {"24.12.2026 10:00:00", "vemrix-cli", "validation", "2.0.1", "", "OS", "Vendor / Model, 1.0 GHz", "Intel MMX"},
+      {"", "", "validation", "", "", "", "", ""},
+  };
+  for (const TReportSectionHeader& Written : Cases) {
+    std::optional<TReportSectionHeader> Read = TReportSectionHeader::ParseLine1(Written.Line1());
+    ASSERT_TRUE(Read) << Written.Line1();
+    EXPECT_TRUE(Read->ParseLine2(Written.Line2())) << Written.Line2();
+    EXPECT_EQ(*Read, Written) << Written.Line1();
+  }
 }
 
 TEST_F(ReportFileTest, SectionsAreAppendedAndReportFileLinesHoldsTheWholeFile)
@@ -138,7 +156,8 @@ TEST_F(ReportFileTest, WritersAtTheSameTimeKeepEverySectionInTheOrderTheyWroteTh
     if (Child == 0) {
       ::close(StartSignal[1]);
       char Ignored;
-      static_cast<void>(::read(StartSignal[0], &Ignored, 1));  // returns when the parent closes its end
+      // Returns when the parent closes its end.
+      [[maybe_unused]] const ssize_t Started = ::read(StartSignal[0], &Ignored, 1);
       int ExitCode = 0;
       try {
         TReportModel Report;
