@@ -241,7 +241,7 @@ std::vector<std::string> AfterRunWarnings(const std::vector<TPrecisionRanking>& 
     Warnings.push_back(
         Format("%.1f %% of the batches were outliers, more than %.0f %% slower than the median of "
                "their candidate's batches in the same round (warned above %.0f %%): the machine was "
-               "busy; the medians hold, the intervals are wider",
+               "busy; a round's low quantile holds, the intervals are wider",
                100 * Rounds.OutlierShare, 100 * (Rounds.Method.OutlierFactor - 1), 100 * OutlierShareWarned));
   const std::vector<double>& Shares = Rounds.ProcessorShares;
   const size_t Short =
