@@ -16,10 +16,11 @@ declare -A sets=(
   # pdftotext and pdfinfo read the printed report; the validators check the desktop entry and
   # the metainfo; help2man makes the manual pages that the install test looks for; an X
   # server, a window manager, xdotool and ImageMagick run the window for
-  # scripts/window-under-x.sh; clang-format checks the sources' layout.
+  # scripts/window-under-x.sh; clang-format checks the sources' layout; GNU parallel runs the
+  # README's sharded accuracy plan.
   [test]="googletest libgtest-dev libgmock-dev libbenchmark-dev
           poppler-utils desktop-file-utils appstream help2man clang-format
-          xvfb openbox xdotool imagemagick"
+          xvfb openbox xdotool imagemagick parallel"
   # Debian's default Clang and the runtime of that same version (sanitizers, libFuzzer).
   [fuzz]="clang libclang-rt-dev"
   # dpkg-shlibdeps (in dpkg-dev) needs file to find the programs' libraries.

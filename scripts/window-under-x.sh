@@ -9,10 +9,16 @@
 # Fails unless each picture shows the window drawn (not black) and the status bar's progress
 # moved between the pictures; and unless Quit, answered Yes, stops the run and closes the
 # window without a report file section.
-#   scripts/window-under-x.sh [DIR]     (VEMRIX_PROGRAM: the vemrix to run)
+#   scripts/window-under-x.sh [--fit-only] [DIR]     (VEMRIX_PROGRAM: the vemrix to run)
+# VEMRIX_X_SCREEN sets the screen (default 1280x900x24); QT_SCALE_FACTOR and QT_FONT_DPI
+# pass on to the program. At every setting the window, frame and all, must fit the screen,
+# opened and maximised (start.png, maximised.png); --fit-only stops after that check.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+fit_only=false
+if [ "${1:-}" = "--fit-only" ]; then fit_only=true; shift; fi
 out=$(realpath "${1:-.}")
+screen=${VEMRIX_X_SCREEN:-1280x900x24}
 program=${VEMRIX_PROGRAM:-${VEMRIX_BUILD_DIR:-$root/build}/src/app/vemrix}
 for tool in Xvfb openbox xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (scripts/install-deps.sh run test)" >&2; exit 2; }
@@ -30,7 +36,7 @@ trap cleanup EXIT
 display=90
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 "$screen" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >"$work/openbox.log" 2>&1 &
@@ -52,6 +58,35 @@ sleep 1
 shot() {  # shot NAME: the window with its frame
   import -frame -window "$window" "$out/$1.png"
 }
+frame() {  # frame FIELD: of the window with its frame, as xwininfo reports it
+  xwininfo -id "$window" -frame | awk -v field="$1" -F: '$1 ~ field {gsub(/ /, "", $2); print $2}'
+}
+fits() {  # fits NAME: the window's frame lies on the screen
+  local x y w h sw=${screen%%x*} rest=${screen#*x}
+  local sh=${rest%%x*}
+  x=$(frame "Absolute upper-left X") y=$(frame "Absolute upper-left Y")
+  w=$(frame "^ *Width") h=$(frame "^ *Height")
+  echo "$1: window ${w}x${h} at $x,$y on a ${sw}x${sh} screen"
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$sw" ] || [ $((y + h)) -gt "$sh" ]; then
+    echo "$0: $1: the window does not fit the screen" >&2
+    return 1
+  fi
+}
+
+shot start
+fits start.png
+# Maximised by a double click on its title bar, as openbox does it.
+xdotool mousemove "$(($(frame "Absolute upper-left X") + 60))" "$(($(frame "Absolute upper-left Y") + 8))" \
+  click --repeat 2 --delay 80 1
+sleep 1
+shot maximised
+fits maximised.png
+if $fit_only; then
+  xdotool key --window "$window" ctrl+q 2>/dev/null || true  # the clean-up ends it otherwise
+  for _ in $(seq 100); do kill -0 "${pids[2]}" 2>/dev/null || break; sleep 0.1; done
+  echo "pictures in $out"
+  exit 0
+fi
 brightness() {  # mean brightness of a picture, 0 to 1
   convert "$1" -colorspace Gray -format "%[fx:mean]" info:
 }

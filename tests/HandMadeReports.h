@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "report/ReportFile.h"
 #include "report/ReportFileReader.h"
+#include "report/ReportHeader.h"
 #include "report/ReportLine.h"
 
 struct THandMadeSection {
@@ -17,16 +17,26 @@ struct THandMadeSection {
   std::string Timestamp = "12/24/26 10:00:00";
 };
 
-inline std::string HandMadeHeader1(const THandMadeSection& Section)
+// A section header of this program on a plain machine.
+inline TReportSectionHeader HandMadeHeader(const std::string& Job,
+                                           const std::string& Timestamp = THandMadeSection{}.Timestamp,
+                                           const std::string& Cpu = THandMadeSection{}.Cpu)
 {
-  const size_t Blank = Section.Timestamp.find(' ');
-  return FormatReportHeader1(Section.Job, Section.Timestamp.substr(0, Blank), Section.Timestamp.substr(Blank + 1),
-                             "vemrix", "2.0.0", "R- Q- O+");
+  return {Timestamp,  "vemrix",
+          Job,        "2.0.0",
+          "R- Q- O+", "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) #1 SMP",
+          Cpu,        "Intel MMX SSE SSE2"};
 }
 
-inline std::string HandMadeHeader2(const THandMadeSection& Section)
+inline TReportSectionHeader HandMadeHeader(const THandMadeSection& Section)
 {
-  return FormatReportHeader2("Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) #1 SMP", Section.Cpu, "Intel MMX SSE SSE2");
+  return HandMadeHeader(Section.Job, Section.Timestamp, Section.Cpu);
+}
+
+// Its two lines as the file holds them.
+inline std::string HeaderText(const TReportSectionHeader& Header)
+{
+  return Header.Line1() + "\r\n" + Header.Line2() + "\r\n";
 }
 
 // Each section: its two header lines, its lines and an empty line, every line ended by LineEnd.
@@ -34,7 +44,8 @@ inline std::string HandMadeReport(const std::vector<THandMadeSection>& Sections,
 {
   std::string Text;
   for (const THandMadeSection& Section : Sections) {
-    Text += HandMadeHeader1(Section) + LineEnd + HandMadeHeader2(Section) + LineEnd;
+    const TReportSectionHeader Header = HandMadeHeader(Section);
+    Text += Header.Line1() + LineEnd + Header.Line2() + LineEnd;
     for (const std::string& Line : Section.Lines) Text += Line + LineEnd;
     Text += LineEnd;
   }

@@ -22,9 +22,12 @@ struct TProcessOptions {
   std::string Directory;                         // where it runs; empty: where the test runs
   std::optional<std::chrono::seconds> Deadline;  // killed when it still runs then
   std::vector<std::string> UnsetVariables;       // left out of its environment
+  std::vector<std::string> SetVariables;         // "NAME=value", in place of what the test has
   bool ErrorsToClosedPipe = false;               // standard error a pipe whose reader has gone: each write
                                                  // fails, or raises SIGPIPE
   std::optional<rlim_t> FileSizeLimit;           // in bytes, as ulimit -f sets it
+  std::string KillOnceErrorsHold;                // killed as soon as standard error holds this text
+                                                 // (with a Deadline only)
 };
 
 struct TProcessResult {
@@ -56,8 +59,11 @@ inline TProcessResult RunProgram(const std::string& Path, const std::vector<std:
     bool Unset = false;
     for (const std::string& Name : Options.UnsetVariables)
       Unset |= std::strncmp(*Variable, Name.c_str(), Name.size()) == 0 && (*Variable)[Name.size()] == '=';
+    for (const std::string& Setting : Options.SetVariables)
+      Unset |= std::strncmp(*Variable, Setting.c_str(), Setting.find('=') + 1) == 0;
     if (!Unset) Environment.push_back(*Variable);
   }
+  for (const std::string& Setting : Options.SetVariables) Environment.push_back(const_cast<char*>(Setting.c_str()));
   Environment.push_back(nullptr);
 
   // Temporary files rather than pipes, so a long output cannot block the child.
@@ -92,7 +98,9 @@ inline TProcessResult RunProgram(const std::string& Path, const std::vector<std:
   } else {
     const auto End = std::chrono::steady_clock::now() + *Options.Deadline;
     while (waitpid(Child, &Status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > End) {
+      const bool Seen =
+          !Options.KillOnceErrorsHold.empty() && ReadAll(Err).find(Options.KillOnceErrorsHold) != std::string::npos;
+      if (Seen || std::chrono::steady_clock::now() > End) {
         kill(Child, SIGKILL);
         waitpid(Child, &Status, 0);
         Result.Finished = false;

@@ -1,5 +1,8 @@
 #include "accuracy/AccuracyInputs.h"
 
+#include <cmath>
+#include <limits>
+
 #include "accuracy/Mpfr.h"
 
 namespace {
@@ -70,6 +73,73 @@ std::vector<P> SweepValues()
   return Values;
 }
 
+// V moved Steps values of P up (Steps > 0) or down.
+template <class P>
+P Stepped(P V, int Steps)
+{
+  for (; Steps > 0; --Steps) V = std::nextafter(V, std::numeric_limits<P>::infinity());
+  for (; Steps < 0; ++Steps) V = std::nextafter(V, -std::numeric_limits<P>::infinity());
+  return V;
+}
+
+// -3 to 3 steps.
+int SmallSteps(TPairEngine& Engine) { return static_cast<int>(UniformBelow(Engine, 7)) - 3; }
+
+// The value of P nearest to Multiple·π/2.
+template <class P>
+P QuarterTurns(long Multiple)
+{
+  TMpfr V(256);
+  mpfr_const_pi(V.get(), MPFR_RNDN);
+  mpfr_mul_si(V.get(), V.get(), Multiple, MPFR_RNDN);
+  mpfr_div_2ui(V.get(), V.get(), 1, MPFR_RNDN);
+  return MpfrGet<P>(V.get());
+}
+
+// One pair of the hard set: a family drawn first, then its fields.
+template <class P>
+TInputPair<P> HardPair(TPairEngine& Engine, mpfr_srcptr AmplitudeLow, mpfr_srcptr AmplitudeWidth, mpfr_srcptr PhaseLow,
+                       mpfr_srcptr PhaseWidth)
+{
+  using TLimits = std::numeric_limits<P>;
+  auto Amplitude = [&] { return UniformBetween<P>(Engine, AmplitudeLow, AmplitudeWidth); };
+  auto Phase = [&] { return UniformBetween<P>(Engine, PhaseLow, PhaseWidth); };
+  TInputPair<P> Pair;
+  switch (UniformBelow(Engine, 4)) {
+    case 0: {  // cancellation: Y within a few steps of -X
+      Pair.X = {Amplitude(), Phase()};
+      const P Opposite = Pair.X.Phase > 0 ? Pair.X.Phase - QuarterTurns<P>(2) : Pair.X.Phase + QuarterTurns<P>(2);
+      Pair.Y = {Stepped(Pair.X.Amplitude, SmallSteps(Engine)), Stepped(Opposite, SmallSteps(Engine))};
+      break;
+    }
+    case 1:  // phases at and next to multiples of π/2
+      for (TPolarOf<P>* Z : {&Pair.X, &Pair.Y}) {
+        const long Multiple = static_cast<long>(UniformBelow(Engine, 9)) - 4;
+        Z->Amplitude = Amplitude();
+        Z->Phase = Stepped(QuarterTurns<P>(Multiple), Multiple == 0 ? 0 : SmallSteps(Engine));
+      }
+      break;
+    case 2:  // phases of 2^10 up to a quarter of the largest value
+      for (TPolarOf<P>* Z : {&Pair.X, &Pair.Y}) {
+        const int Exponent = 10 + static_cast<int>(UniformBelow(Engine, TLimits::max_exponent - 12));
+        const P Sign = UniformBelow(Engine, 2) ? 1 : -1;
+        Z->Amplitude = Amplitude();
+        Z->Phase = Sign * std::ldexp(Amplitude(), Exponent);
+      }
+      break;
+    default: {  // amplitudes near overflow or underflow, the other operand a few steps away
+      const P Scale = UniformBelow(Engine, 2) ? std::ldexp(TLimits::max(), -1) : TLimits::min();
+      const P A = Scale * Amplitude();
+      Pair.X = {A, Phase()};
+      Pair.Y = {Stepped(UniformBelow(Engine, 2) ? A : TLimits::denorm_min() * (1 + UniformBelow(Engine, 1000)),
+                        SmallSteps(Engine)),
+                Phase()};
+      break;
+    }
+  }
+  return Pair;
+}
+
 }  // namespace
 
 const char* InputSetName(TInputSet Set)
@@ -78,13 +148,14 @@ const char* InputSetName(TInputSet Set)
     case TInputSet::Data: return "data";
     case TInputSet::Sweep: return "sweep";
     case TInputSet::Circle: return "circle";
+    case TInputSet::Hard: return "hard";
   }
   return "?";
 }
 
 std::optional<TInputSet> InputSetOfName(std::string_view Name)
 {
-  for (TInputSet Set : AllInputSets)
+  for (TInputSet Set : EveryInputSet)
     if (Name == InputSetName(Set)) return Set;
   return std::nullopt;
 }
@@ -111,6 +182,7 @@ std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std:
       case TInputSet::Circle:
         return IsPhase ? UniformBetween<P>(Engine, PhaseLow.get(), PhaseWidth.get())
                        : UniformBetween<P>(Engine, AmplitudeLow.get(), AmplitudeWidth.get());
+      case TInputSet::Hard: break;  // drawn a pair at a time
     }
     return 0;
   };
@@ -118,6 +190,10 @@ std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std:
   for (std::size_t I = 0; I < Count; ++I) {
     TPairEngine Engine(StreamKey, First + I);
     TInputPair<P>& Pair = Pairs[I];
+    if (Set == TInputSet::Hard) {
+      Pair = HardPair<P>(Engine, AmplitudeLow.get(), AmplitudeWidth.get(), PhaseLow.get(), PhaseWidth.get());
+      continue;
+    }
     Pair.X.Amplitude = DrawField(Engine, false);
     Pair.X.Phase = DrawField(Engine, true);
     Pair.Y.Amplitude = DrawField(Engine, false);

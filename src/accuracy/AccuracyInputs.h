@@ -16,11 +16,19 @@ enum class TInputSet {
   Sweep,
   // Amplitudes 0.5 to 2 and phases -π to π.
   Circle,
+  // What makes the polar sum hard, one family per pair, each field stepped a few values of P
+  // off its point: nearly equal amplitudes at nearly opposite phases (cancellation, the sum
+  // near zero and its phase ill-conditioned); phases at and next to multiples of π/2 (-2π to
+  // 2π); phases from 2^10 to near the largest value, where the reduction loses bits; and
+  // amplitudes near the largest and smallest values of the precision, subnormals included.
+  Hard,
 };
 
+// The sets a run measures unless told otherwise ("all"); hard only when named.
 inline constexpr TInputSet AllInputSets[] = {TInputSet::Data, TInputSet::Sweep, TInputSet::Circle};
+inline constexpr TInputSet EveryInputSet[] = {TInputSet::Data, TInputSet::Sweep, TInputSet::Circle, TInputSet::Hard};
 
-// "data", "sweep", "circle".
+// "data", "sweep", "circle", "hard".
 const char* InputSetName(TInputSet Set);
 // The set of one of those names; nothing for any other text.
 std::optional<TInputSet> InputSetOfName(std::string_view Name);

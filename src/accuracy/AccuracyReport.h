@@ -13,9 +13,9 @@
 
 #include "accuracy/AccuracyRun.h"
 
-// Inputs per set beyond this would take hours; a typing error more likely than a wish, and in
-// a shard a sign that it was edited.
-inline constexpr std::size_t MostAccuracyInputs = 10'000'000;
+// Inputs per set beyond this would take a cluster weeks: a typing error more likely than a
+// wish, and in a shard a sign that it was edited. A billion, sharded, is a day of one machine.
+inline constexpr std::size_t MostAccuracyInputs = 10'000'000'000;
 
 // A shard of every routine and set takes some hundred kilobytes: a larger file is none, and
 // reading it whole must not exhaust the memory.

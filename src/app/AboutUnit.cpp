@@ -3,13 +3,20 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSvgRenderer>
 
+#include "app/DesignLayout.h"
+#include "app/MainFormControls.h"
+
 namespace {
+
+// The client area the box was drawn for, in the font of the main window's drawing.
+constexpr QSize DesignClientSize{227, 213};
 
 QPixmap RenderProgramIcon(QSize Size)
 {
@@ -43,7 +50,6 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent)
   setObjectName(QStringLiteral("AboutForm"));
   setWindowTitle(QStringLiteral("About"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(227, 213);
   setModal(true);
 
   auto* Panel = new QFrame(this);
@@ -76,6 +82,16 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent)
   OKButton->setGeometry(71, 180, 75, 25);
   OKButton->setDefault(true);
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+  // The drawing holds at the font it was made for and scales with a larger one, as the main
+  // window's does; the dialog keeps the size its drawing has.
+  for (QWidget* Area : {static_cast<QWidget*>(this), static_cast<QWidget*>(Panel)}) {
+    auto* Layout = new TDesignLayout(Area, Area == this ? DesignClientSize : Panel->size(), DesignLineHeight);
+    for (QWidget* Control : Area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      Layout->AddControl(Control, Control->geometry());
+  }
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
 
   if (const QScreen* Screen = QGuiApplication::primaryScreen())
     move(Screen->availableGeometry().center() - rect().center());

@@ -1,6 +1,7 @@
 #include "app/DesignLayout.h"
 
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QWidget>
 #include <QWidgetItem>
 
@@ -22,16 +23,37 @@ void TDesignLayout::AddControl(QWidget* Control, QRect DesignGeometry, unsigned 
   invalidate();
 }
 
+namespace {
+
+// The least factor, from At on, at which Label's text fits its scaled design place. Line
+// heights and text widths do not grow in one proportion with the font.
+double TextFitScale(const QLabel& Label, QRect Design, double At)
+{
+  if (Label.text().isEmpty() || Design.width() <= 0) return At;
+  if (!Label.wordWrap()) return std::max(At, double(Label.sizeHint().width()) / Design.width());
+  constexpr double Step = 0.02, Furthest = 1.5;
+  double Factor = At;
+  while (Factor < At * Furthest &&
+         Label.heightForWidth(int(std::lround(Design.width() * Factor))) > std::lround(Design.height() * Factor))
+    Factor += Step;
+  return Factor;
+}
+
+}  // namespace
+
 double TDesignLayout::Scale() const
 {
   const QWidget* Parent = parentWidget();
   if (!Parent) return 1;
-  return std::max(1.0, QFontMetricsF(Parent->font()).height() / DesignLineHeight);
+  double Factor = std::max(1.0, QFontMetricsF(Parent->font()).height() / DesignLineHeight);
+  for (const TPlaced& Control : Placed)
+    if (const auto* Label = qobject_cast<const QLabel*>(Control.Item->widget()))
+      Factor = TextFitScale(*Label, Control.DesignGeometry, Factor);
+  return Factor;
 }
 
-QRect TDesignLayout::Scaled(QRect Design) const
+QRect TDesignLayout::Scaled(QRect Design, double Factor)
 {
-  const double Factor = Scale();
   const auto Round = [Factor](int Pixels) { return int(std::lround(Pixels * Factor)); };
   return {Round(Design.left()), Round(Design.top()), Round(Design.width()), Round(Design.height())};
 }
@@ -61,16 +83,17 @@ int TDesignLayout::count() const { return int(Placed.size()); }
 
 QSize TDesignLayout::sizeHint() const { return minimumSize(); }
 
-QSize TDesignLayout::minimumSize() const { return Scaled(QRect(QPoint(), DesignSize)).size(); }
+QSize TDesignLayout::minimumSize() const { return Scaled(QRect(QPoint(), DesignSize), Scale()).size(); }
 
 void TDesignLayout::setGeometry(const QRect& Area)
 {
   QLayout::setGeometry(Area);
-  const QSize Drawn = minimumSize();
+  const double Factor = Scale();
+  const QSize Drawn = Scaled(QRect(QPoint(), DesignSize), Factor).size();
   const int ExtraWidth = std::max(0, Area.width() - Drawn.width());
   const int ExtraHeight = std::max(0, Area.height() - Drawn.height());
   for (const TPlaced& Control : Placed) {
-    QRect Place = Scaled(Control.DesignGeometry).translated(Area.topLeft());
+    QRect Place = Scaled(Control.DesignGeometry, Factor).translated(Area.topLeft());
     if (Control.Anchors & FollowsRight) Place.translate(ExtraWidth, 0);
     if (Control.Anchors & FollowsBottom) Place.translate(0, ExtraHeight);
     if (Control.Anchors & GrowsWide) Place.setWidth(Place.width() + ExtraWidth);

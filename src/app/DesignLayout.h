@@ -25,7 +25,8 @@ class TDesignLayout final : public QLayout {
   ~TDesignLayout() override;
 
   void AddControl(QWidget* Control, QRect DesignGeometry, unsigned Anchors = Stays);
-  // The drawing's scale in the parent's font: 1 up to the designed line height.
+  // The drawing's scale in the parent's font: 1 up to the designed line height, and more
+  // where a label's text would not fit its scaled place.
   double Scale() const;
 
   void addItem(QLayoutItem* Item) override;
@@ -42,7 +43,7 @@ class TDesignLayout final : public QLayout {
     QRect DesignGeometry;
     unsigned Anchors;
   };
-  QRect Scaled(QRect Design) const;
+  static QRect Scaled(QRect Design, double Factor);
 
   QSize DesignSize;
   int DesignLineHeight;

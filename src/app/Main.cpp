@@ -13,6 +13,7 @@
 #include "app/MainUnit.h"
 #include "app/ProgramLook.h"
 #include "app/ProgramOptions.h"
+#include "chart/QtNotices.h"
 #include "platform/BrokenPipe.h"
 #include "platform/FileSizeLimit.h"
 #include "session/BatchProgress.h"
@@ -39,10 +40,11 @@ int main(int argc, char** argv)
   }
 
   const TBatchPlan Plan = PlanBatch(Parameters);
-  // Qt would abort for want of a display; a user on a server is told what works instead.
-  if (Plan.Run == TBatchRun::None && NoDisplayGiven())
-    return RefuseWindowWithoutDisplay(Plan, GetReportFileNames(), stderr);
-  SelectPlatformForBatch(Plan);
+  // Qt would abort for want of a display, or on one it cannot open; a user on a server is
+  // told what works instead.
+  if (const std::optional<int> ExitCode = ChoosePlatform(Plan, argc, argv, GetReportFileNames(), stderr))
+    return *ExitCode;
+  SilenceRuntimeDirectoryNotice();
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vemrix"));
   // Lets the desktop match the window to the installed entry (and its icon).

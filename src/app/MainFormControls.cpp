@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/DesignLayout.h"
@@ -19,6 +20,7 @@
 #include "app/SelectionRadioGroup.h"
 #include "candidates/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
+#include "numeric/SelectionModel.h"
 
 namespace {
 
@@ -210,6 +212,13 @@ TMainFormControls CreateMainFormControls(QWidget& Form, TReportModel& Report)
   C.SingleFunctionGroup =
       new TSelectionRadioGroup("SingleFunctionSelectionRadioGroup", {152, 392, 153, 161},
                                QStringLiteral("Single Function Selection"), SingleFunctionSelection(), &Form);
+
+  // The three candidate lists read alike: in the font the longest of them can take.
+  int LongestList = 0;
+  for (TSelectionRadioGroup* List : {C.ExtendedFunctionGroup, C.DoubleFunctionGroup, C.SingleFunctionGroup})
+    LongestList = std::max(LongestList, List->Selection().Count());
+  for (TSelectionRadioGroup* List : {C.ExtendedFunctionGroup, C.DoubleFunctionGroup, C.SingleFunctionGroup})
+    List->SetFontRows(LongestList);
 
   C.ReportView = new TReportView(Report, &Form);
   C.ReportView->setGeometry(312, 56, 385, 465);

@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +56,14 @@ TMainForm::TMainForm(TMainFormSetup GivenSetup, QWidget* Parent)
   setWindowTitle(DesignCaption);
   setWindowIcon(ProgramIcon());
   ClientArea->setObjectName(QStringLiteral("ClientArea"));
-  setCentralWidget(ClientArea);
+  // The client area scrolls where the screen is smaller than the drawing (a high scale factor
+  // on a small screen), so that the menu and the status bar with Stop stay in sight.
+  auto* ClientScroll = new QScrollArea(this);
+  ClientScroll->setObjectName(QStringLiteral("ClientScrollArea"));
+  ClientScroll->setFrameShape(QFrame::NoFrame);
+  ClientScroll->setWidgetResizable(true);
+  ClientScroll->setWidget(ClientArea);
+  setCentralWidget(ClientScroll);
 
   Controls = CreateMainFormControls(*ClientArea, Session.Report());
   StatusBar = new TRunStatusBar(this);
@@ -64,7 +72,10 @@ TMainForm::TMainForm(TMainFormSetup GivenSetup, QWidget* Parent)
   Runs.emplace(Controls, *StatusBar, *RunMenu, *StopAction, Session,
                [this](const std::optional<std::string>& Error) { RunFinished(Error); });
   ConnectHandlers();
-  adjustSize();
+  FitToScreen(true);
+  // Moved to another screen, the window fits that one.
+  create();
+  connect(windowHandle(), &QWindow::screenChanged, this, [this] { FitToScreen(false); });
   if (const QScreen* Screen = QGuiApplication::primaryScreen())
     move(Screen->availableGeometry().center() - rect().center());
   FormCreate();
@@ -73,6 +84,25 @@ TMainForm::TMainForm(TMainFormSetup GivenSetup, QWidget* Parent)
     Settings.emplace();
     RestoreSettings();
   }
+}
+
+void TMainForm::FitToScreen(bool Initial)
+{
+  // The whole drawing with the menu and the status bar, as small as the window may be made...
+  const QSize Client = ClientArea->minimumSizeHint();
+  QSize Needed(std::max(Client.width(), StatusBar->minimumSizeHint().width()),
+               Client.height() + menuBar()->sizeHint().height() + StatusBar->sizeHint().height());
+  // ...unless the screen is smaller, frame and all: then the client area scrolls.
+  QSize Available = Needed;
+  if (const QScreen* Screen = screen()) {
+    constexpr QSize FrameAllowance{8, 40};  // a window manager's borders and title bar
+    Available = Screen->availableSize() - FrameAllowance;
+  }
+  setMinimumSize(Needed.boundedTo(Available));
+  if (Initial) {
+    resize(Needed.boundedTo(Available));
+    ClientArea->resize(Client);  // the scroll area places it when shown; until then, as drawn
+  } else if (width() > Available.width() || height() > Available.height()) resize(size().boundedTo(Available));
 }
 
 void TMainForm::CreateMenus()

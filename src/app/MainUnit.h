@@ -50,6 +50,9 @@ class TMainForm : public QMainWindow {
   void closeEvent(QCloseEvent* Event) override;
 
  private:
+  // The window's smallest size, and at first its size: the drawing's, or the screen's where
+  // that is smaller. Later calls only shrink a window larger than its screen.
+  void FitToScreen(bool Initial);
   void CreateMenus();
   void ConnectHandlers();
   std::array<TSelectionModel*, 5> Selections() const;

@@ -52,7 +52,8 @@ void DefineOptions(QCommandLineParser& Parser)
 // What the parser's own help cannot say.
 const char* const HelpNotes =
     "A switch is \"-\" or \"/\" and its letter, in any case: -b, /B and -B are the\n"
-    "same; any other parameter is ignored. Without a display, -B and -V run on Qt's\n"
+    "same; any other parameter is ignored. Without a display, or on one that cannot\n"
+    "be opened (one line on standard error says so), -B and -V run on Qt's\n"
     "offscreen platform and print one progress line per candidate to standard\n"
     "error (a failed validation's with its reason). A run that completed ends with a\n"
     "summary on standard output: the report file's path, and per precision the\n"
@@ -64,7 +65,8 @@ const char* const HelpNotes =
     "names the machine (vemrix-cli sysinfo prints it).\n"
     "\n"
     "Exit codes: 0 done; 1 a run without a display failed (the message goes to\n"
-    "standard error); 2 no display for the window and no run switch.\n";
+    "standard error); 2 no display for the window, or one that cannot be opened,\n"
+    "and no run switch.\n";
 
 }  // namespace
 

@@ -44,7 +44,7 @@ constexpr double CompactPitch = 14;
 
 void TSelectionRadioGroup::CreateItems(const QString& Name, QRect Geometry)
 {
-  const bool Compact = ItemArea(Geometry.size()).height() / double(Model.Count()) < CompactPitch;
+  const bool Compact = ItemArea(Geometry.size()).height() / double(FontRows()) < CompactPitch;
   for (int Index = 0; Index < Model.Count(); ++Index) {
     const QString Text = QString::fromStdString(Model.Items()[Index]);
     QRadioButton* Button = Compact ? new TCompactRadioItem(Text, this) : new QRadioButton(Text, this);
@@ -68,20 +68,33 @@ void TSelectionRadioGroup::PlaceItems()
   const QRect Items = ItemArea(size());
   const double Pitch = double(Items.height()) / Model.Count();
   const int ButtonHeight = std::min(int(Pitch), fontMetrics().height() + 4);
+  // The font as for the longest of the lists that look alike.
+  const double FontPitch = double(Items.height()) / FontRows();
+  const bool Compact = FontPitch < CompactPitch;
   QFont ItemFont = font();
-  if (Pitch < CompactPitch) {
+  if (Compact) {
+    const int FontButtonHeight = std::min(int(FontPitch), ButtonHeight);
     for (int Pixels = QFontInfo(font()).pixelSize(); Pixels > 7; --Pixels) {
       ItemFont.setPixelSize(Pixels);
-      if (TCompactRadioItem::InkHeight(QFontMetrics(ItemFont)) < ButtonHeight) break;  // a pixel apart
+      if (TCompactRadioItem::InkHeight(QFontMetrics(ItemFont)) < FontButtonHeight) break;  // a pixel apart
     }
   }
   for (int Index = 0; Index < Model.Count(); ++Index) {
     QAbstractButton* Button = Buttons->button(Index);
     const int Top = Items.top() + int(Index * Pitch + (Pitch - ButtonHeight) / 2);
     Button->setGeometry(Items.left() + 4, Top, Items.width() - 6, ButtonHeight);
-    if (Pitch < CompactPitch) Button->setFont(ItemFont);
+    // A list that has grown out of its compact font takes the group's again.
+    Button->setFont(Compact ? ItemFont : QFont());
   }
 }
+
+void TSelectionRadioGroup::SetFontRows(int Rows)
+{
+  SharedRows = Rows;
+  PlaceItems();
+}
+
+int TSelectionRadioGroup::FontRows() const { return std::max(SharedRows, Model.Count()); }
 
 void TSelectionRadioGroup::resizeEvent(QResizeEvent* Event)
 {

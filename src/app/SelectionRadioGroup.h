@@ -17,6 +17,9 @@ class TSelectionRadioGroup : public QGroupBox {
                        QWidget* Parent);
 
   TSelectionModel& Selection() const { return Model; }
+  // The items take the font they would have with Rows items in the group, so that lists of
+  // different lengths side by side read alike.
+  void SetFontRows(int Rows);
 
  signals:
   // A click on the item; the window makes the choice, so that what its handler raises is shown.
@@ -30,7 +33,9 @@ class TSelectionRadioGroup : public QGroupBox {
   QRect ItemArea(QSize GroupSize) const;
   void PlaceItems();
   void ShowIndex(int Index);
+  int FontRows() const;
 
   TSelectionModel& Model;
   QButtonGroup* Buttons;
+  int SharedRows = 0;
 };

@@ -8,14 +8,23 @@
 #include <QSettings>
 #include <QString>
 
+#include <QVariant>
+
 #include <array>
+#include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class TSelectionModel;
 
 class TWindowSettings {
  public:
-  // The user's settings of the program (QSettings' native place for "Vemrix", "vemrix").
-  TWindowSettings();
+  // The user's settings of the program, in "Vemrix/vemrix.conf" of the user's configuration
+  // folder (QSettings' own place for "Vemrix", "vemrix"). Only a regular file there is read
+  // or replaced: anything else at that name (a FIFO, a directory, a link to a device) stays
+  // untouched, the window keeps its defaults, and one line on Errors says so.
+  explicit TWindowSettings(std::FILE* Errors = stderr);
 
   void RestoreSelections(const std::array<TSelectionModel*, 5>& Selections);
   void SaveSelections(const std::array<TSelectionModel*, 5>& Selections);
@@ -25,7 +34,17 @@ class TWindowSettings {
   void SetLastSaveFolder(const QString& Folder);
 
  private:
-  QSettings Store;
+  // Whether the place still holds a regular file or nothing; once it does not, the settings
+  // are given up for the session.
+  bool PlaceIsUsable();
+  QVariant Value(const QString& Key) const;
+  // Sets the values and writes them at once, so that nothing is left to write later to a
+  // place that has changed since.
+  void Write(const std::vector<std::pair<QString, QVariant>>& Values);
+
+  QString FileName;
+  std::FILE* Errors;
+  std::optional<QSettings> Store;
 };
 
 // The folder the save dialog opens in: the one the report was last saved in while it still

@@ -20,9 +20,9 @@ void BenchmarkAll(TRunContext& Context, bool WriteFile)
   Context.View.SetButtonCaption(TRunButton::BenchmarkAll, IdleCaption(TRunButton::BenchmarkAll));
   if (!WriteFile || Context.StopRequested()) return;
 
-  const THeaderLines Header = Context.HeaderLines("benchmark");
-  AppendReportSection(Context.BenchmarkFileName, Header.first, Header.second, Context.Report, Context.ReportFileLines,
-                      *Context.FileCalls);
+  const TReportSectionHeader Header = Context.SectionHeader("benchmark");
+  AppendReportSection(Context.BenchmarkFileName, Header.Line1(), Header.Line2(), Context.Report,
+                      Context.ReportFileLines, *Context.FileCalls);
 }
 
 void BenchTest(TRunContext& Context)

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "chart/BarChartPainter.h"
+#include "chart/QtNotices.h"
 
 // The application object made below lives to the end of the process, and with it what the font
 // configuration library holds, which LeakSanitizer would report in a sanitizer build. Only
@@ -27,6 +28,7 @@ void MakeSurePaintingCanStart()
   static int Argc = 3;
   static char Program[] = "vemrix", PlatformOption[] = "-platform", Offscreen[] = "offscreen";
   static char* Argv[] = {Program, PlatformOption, Offscreen, nullptr};
+  SilenceRuntimeDirectoryNotice();
   new QGuiApplication(Argc, Argv);
 }
 

@@ -3,6 +3,7 @@
 // all the processors the process may use, or on one part of the inputs to be merged with the
 // others later.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -118,15 +119,18 @@ TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
     return "--shard '" + *Options.ShardText + "' is not K/N with 1 <= K <= N <= " + std::to_string(MostAccuracyInputs);
   if (!Options.SetTexts.empty()) {
     // Each --set adds its sets; they are measured in their usual order, each once.
-    std::vector<bool> Given(std::size(AllInputSets), false);
+    // "all" is the usual three; hard only when named.
+    std::vector<bool> Given(std::size(EveryInputSet), false);
     for (const std::string& Text : Options.SetTexts) {
       const std::optional<TInputSet> Set = InputSetOfName(Text);
-      if (!Set && Text != "all") return "unknown --set '" + Text + "' (data, sweep, circle or all)";
-      for (std::size_t I = 0; I < Given.size(); ++I) Given[I] = Given[I] || !Set || AllInputSets[I] == *Set;
+      if (!Set && Text != "all") return "unknown --set '" + Text + "' (data, sweep, circle, hard or all)";
+      for (std::size_t I = 0; I < Given.size(); ++I)
+        Given[I] =
+            Given[I] || (Set ? EveryInputSet[I] == *Set : std::ranges::count(AllInputSets, EveryInputSet[I]) > 0);
     }
     Options.Sets.clear();
     for (std::size_t I = 0; I < Given.size(); ++I)
-      if (Given[I]) Options.Sets.push_back(AllInputSets[I]);
+      if (Given[I]) Options.Sets.push_back(EveryInputSet[I]);
   }
   if (Options.PrecisionText) {
     TPrecision Precision;
@@ -229,7 +233,8 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Command.add_option("--seed", Options->SeedText,
                      "Seed of the random inputs, 0 to 2^64 - 1 (default " + std::to_string(DefaultAccuracySeed) + ")");
   Command
-      .add_option("--set", Options->SetTexts, "data, sweep, circle or all (default all); given again, adds its sets")
+      .add_option("--set", Options->SetTexts,
+                  "data, sweep, circle, hard or all (default all: the first three); given again, adds its sets")
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   Command.add_option("--jobs", Options->JobsText,
@@ -249,7 +254,13 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                    "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "
                    "and atan2 in double and single), with the correctly rounded polar sum "
                    "(MPFR). Input sets: data (the benchmark's whole numbers 1 to 1000), sweep (the validation "
-                   "sweep's powers of ten), circle (amplitudes 0.5 to 2, phases -pi to pi).\n"
+                   "sweep's powers of ten), circle (amplitudes 0.5 to 2, phases -pi to pi), and, only when "
+                   "named, hard: each pair from one of four families, every field a few values of the "
+                   "precision off its point: nearly equal amplitudes at nearly opposite phases (the sum "
+                   "cancels to near zero, its phase ill-conditioned); phases at and next to multiples of "
+                   "pi/2 from -2pi to 2pi; phases from 2^10 to near the largest value (the argument "
+                   "reduction loses bits); amplitudes near the largest and the smallest normal value, "
+                   "the other operand a few values away or subnormal.\n"
                    "Output: one row per precision, candidate and set: Inputs, AmpMax and AmpMean (errors of "
                    "the amplitude in ULPs of the precision), PhaseMax and PhaseMean (of the phase, in ULPs), "
                    "Cancel (inputs where |X+Y| is below 1e-3 of the larger amplitude, left out of max and "

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -431,6 +432,8 @@ void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls)
   const TDescriptor Lock(Calls, OpenCompanion(Calls, Path, CompanionOf(Target), false));
 }
 
+void CheckRegularFileOrNothing(const std::string& Path) { RegularFileOrNothing("use", FollowLinks(Path, "use"), Path); }
+
 std::optional<std::string> DeleteFileIfExists(const std::string& Path)
 {
   try {
@@ -446,6 +449,25 @@ std::optional<std::string> DeleteFileIfExists(const std::string& Path)
   } catch (const TFileError& Error) {
     return Error.what();
   }
+}
+
+int OpenForReading(const std::string& Path)
+{
+  const int Descriptor = ::open(Path.c_str(), O_RDONLY | SafeOpenFlags);
+  if (Descriptor < 0) return -1;
+  struct stat Status;
+  if (::fstat(Descriptor, &Status) == 0 && S_ISFIFO(Status.st_mode)) {
+    pollfd Waiting{Descriptor, POLLIN, 0};
+    int Ready;
+    while ((Ready = ::poll(&Waiting, 1, static_cast<int>(FifoWriterPatience.count()))) < 0 && errno == EINTR) {}
+    if (Ready == 0) {
+      ::close(Descriptor);
+      errno = ETIMEDOUT;
+      return -1;
+    }
+  }
+  ::fcntl(Descriptor, F_SETFL, ::fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK);
+  return Descriptor;
 }
 
 namespace {

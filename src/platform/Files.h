@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -72,10 +73,24 @@ void ReplaceFile(const std::string& Path, const std::string& Content, TFileSyste
 // out before it starts. The message names the file at fault. Nothing is changed.
 void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls());
 
+// Raises TFileError ("Cannot use file ...") when the name, its symbolic links followed,
+// stands for anything but a regular file or nothing: a directory, a FIFO, a device, a loop.
+// Nothing is opened.
+void CheckRegularFileOrNothing(const std::string& Path);
+
 // Deletes the regular file or the symbolic link (not its target) at Path, if there is one.
 // Anything else at the name (a directory, a FIFO, a device) stays. Nothing when the name is
 // free afterwards; otherwise the message that says what stays and why.
 std::optional<std::string> DeleteFileIfExists(const std::string& Path);
+
+// How long a read of a FIFO waits for a program to write to it before it gives up.
+inline constexpr std::chrono::milliseconds FifoWriterPatience{2000};
+
+// Opens Path for reading and gives its descriptor, which the caller closes; -1 and errno when
+// it cannot be opened. The open never waits for the other end of a FIFO: one that no program
+// writes to within FifoWriterPatience gives ETIMEDOUT. Reads from the descriptor block as
+// usual.
+int OpenForReading(const std::string& Path);
 
 // The running executable's file name without its directory, and its directory.
 std::string ExecutableFileName();

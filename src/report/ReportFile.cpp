@@ -27,20 +27,6 @@ std::string JoinLinesCrLf(const std::vector<std::string>& Lines)
   return Text;
 }
 
-std::string FormatReportHeader1(const std::string& Job, const std::string& Date, const std::string& Time,
-                                const std::string& ExecutableName, const std::string& ProgramVersion,
-                                const std::string& CompilerSettings)
-{
-  return "[" + Date + " " + Time + "] Running \"" + ExecutableName + "\" " + Job + " version " + ProgramVersion +
-         " with compiler settings: \"" + CompilerSettings + "\".";
-}
-
-std::string FormatReportHeader2(const std::string& OsDescription, const std::string& CpuDescription,
-                                const std::string& VendorFeatureText)
-{
-  return "OS: \"" + OsDescription + "\". CPU :\"" + CpuDescription + " / " + VendorFeatureText + "\".";
-}
-
 namespace {
 
 std::string FormatNow(const char* Format)

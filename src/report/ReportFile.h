@@ -18,14 +18,6 @@ std::vector<std::string> SplitLines(const std::string& Text);
 // Every line followed by CR LF.
 std::string JoinLinesCrLf(const std::vector<std::string>& Lines);
 
-// [date time] Running "exe" <Job> version <version> with compiler settings: "<settings>".
-std::string FormatReportHeader1(const std::string& Job, const std::string& Date, const std::string& Time,
-                                const std::string& ExecutableName, const std::string& ProgramVersion,
-                                const std::string& CompilerSettings);
-// OS: "<os>". CPU :"<cpu> / <vendor and features>".
-std::string FormatReportHeader2(const std::string& OsDescription, const std::string& CpuDescription,
-                                const std::string& VendorFeatureText);
-
 // The current date in the user's short date form and the current time in the user's long
 // time form (with seconds); each call reads the clock anew.
 std::string CurrentShortDate();

@@ -10,65 +10,8 @@
 
 namespace {
 
-constexpr std::string_view Header1Marker = "] Running \"";
-constexpr std::string_view Header1Settings = " with compiler settings: \"";
-constexpr std::string_view Header2Start = "OS: \"";
-constexpr std::string_view Header2Cpu = "\". CPU :\"";
-constexpr std::string_view HeaderEnd = "\".";
 // Bytes of a line quoted in a problem: enough to recognise it.
 constexpr size_t ExcerptBytes = 48;
-
-// The text between Start and the first Stop after it, with Position moved past Stop.
-std::optional<std::string> TakeUntil(std::string_view Line, size_t& Position, std::string_view Stop)
-{
-  const size_t End = Line.find(Stop, Position);
-  if (End == std::string_view::npos) return std::nullopt;
-  std::string Taken(Line.substr(Position, End - Position));
-  Position = End + Stop.size();
-  return Taken;
-}
-
-// Header line 1 as FormatReportHeader1 writes it. Foreign bytes before its "[" are allowed:
-// a file may have been started by another program without a line end of its own.
-std::optional<TReportSectionHeader> ParseHeader1(std::string_view Line)
-{
-  const size_t Marker = Line.find(Header1Marker);
-  if (Marker == std::string_view::npos || !Line.ends_with(HeaderEnd)) return std::nullopt;
-  const size_t Open = Line.rfind('[', Marker);
-  if (Open == std::string_view::npos) return std::nullopt;
-  const std::string_view Body = Line.substr(0, Line.size() - HeaderEnd.size());
-
-  TReportSectionHeader Header;
-  Header.Timestamp = std::string(Body.substr(Open + 1, Marker - Open - 1));
-  size_t Position = Marker + Header1Marker.size();
-  const auto Executable = TakeUntil(Body, Position, "\" ");
-  const auto Job = TakeUntil(Body, Position, " version ");
-  const auto Version = TakeUntil(Body, Position, Header1Settings);
-  if (!Executable || !Job || !Version || (*Job != "benchmark" && *Job != "validation")) return std::nullopt;
-  Header.Executable = *Executable;
-  Header.Job = *Job;
-  Header.ProgramVersion = *Version;
-  Header.CompilerSettings = std::string(Body.substr(Position));
-  return Header;
-}
-
-// Header line 2 as FormatReportHeader2 writes it; fills the header's last three fields. The
-// processor description may hold " / " itself; the vendor and features text never does.
-bool ParseHeader2(std::string_view Line, TReportSectionHeader& Header)
-{
-  if (!Line.starts_with(Header2Start) || !Line.ends_with(HeaderEnd)) return false;
-  const std::string_view Body = Line.substr(0, Line.size() - HeaderEnd.size());
-  size_t Position = Header2Start.size();
-  const auto Os = TakeUntil(Body, Position, Header2Cpu);
-  if (!Os) return false;
-  const std::string_view Cpu = Body.substr(Position);
-  const size_t Slash = Cpu.rfind(" / ");
-  if (Slash == std::string_view::npos) return false;
-  Header.OsDescription = *Os;
-  Header.CpuDescription = std::string(Cpu.substr(0, Slash));
-  Header.VendorFeatureText = std::string(Cpu.substr(Slash + 3));
-  return true;
-}
 
 std::string Excerpt(std::string_view Line)
 {
@@ -102,14 +45,14 @@ class TReportFileParser {
 
   void ReadLine(size_t Number, std::string_view Line)
   {
-    if (std::optional<TReportSectionHeader> Header = ParseHeader1(Line)) {
+    if (std::optional<TReportSectionHeader> Header = TReportSectionHeader::ParseLine1(Line)) {
       File.Sections.push_back({Number, std::move(*Header), {}, {}});
       State = TState::AfterHeader1;
       return;
     }
     if (State == TState::AfterHeader1) {
       State = TState::InSection;
-      if (ParseHeader2(Line, File.Sections.back().Header)) return;
+      if (File.Sections.back().Header.ParseLine2(Line)) return;
       Problem(Number, "the second header line (OS: \"...\". CPU :\"... / ...\".) is missing");
     }
     if (Line.empty()) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/ReportHeader.h"
 #include "report/ReportLine.h"
 
 // Thousands of sections, far more than years of runs write: a larger file is not a report
@@ -21,19 +22,6 @@ inline constexpr size_t MaxReportFileBytes = size_t{16} << 20;
 // Problems listed per file; the rest are counted in one last entry, so that a file of junk
 // cannot flood the output.
 inline constexpr size_t MaxProblemsPerFile = 50;
-
-// What the two header lines of a section say, as written there.
-struct TReportSectionHeader {
-  std::string Timestamp;  // date and time in the writer's regional settings
-  std::string Executable;
-  std::string Job;  // "benchmark" or "validation"
-  std::string ProgramVersion;
-  std::string CompilerSettings;
-  // From the second header line; empty when the section lacks it.
-  std::string OsDescription;
-  std::string CpuDescription;
-  std::string VendorFeatureText;
-};
 
 struct TReportSection {
   size_t FirstLine = 0;  // of header line 1, counted from 1

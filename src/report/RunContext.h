@@ -6,16 +6,15 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/Files.h"
+#include "report/ReportHeader.h"
 #include "report/ReportModel.h"
 #include "report/RunView.h"
 
-// The two header lines of a report file section for a job ("validation" or "benchmark").
-using THeaderLines = std::pair<std::string, std::string>;
-using THeaderSource = std::function<THeaderLines(const std::string& Job)>;
+// The header of a report file section for a job ("validation" or "benchmark").
+using THeaderSource = std::function<TReportSectionHeader(const std::string& Job)>;
 
 struct TRunContext {
   TReportModel& Report;
@@ -24,8 +23,8 @@ struct TRunContext {
   std::vector<std::string>& ReportFileLines;
   std::string ValidationFileName;
   std::string BenchmarkFileName;
-  // Supplies the header lines when a section is written (date, time, program, machine).
-  THeaderSource HeaderLines;
+  // Supplies the header when a section is written (date, time, program, machine).
+  THeaderSource SectionHeader;
   TFileSystemCalls* FileCalls = &SystemFileCalls();
   // The waits that let a watching user follow the x87 control-word sub-test; tests pass one
   // that returns at once.

@@ -6,12 +6,12 @@
 #include "benchmark/BenchData.h"
 #include "candidates/CandidateRegistry.h"
 #include "numeric/FloatingPointControl.h"
-#include "session/ReportHeaderLines.h"
+#include "session/CurrentReportHeader.h"
 
 TSession::TSession(TRunView& View, TSessionSetup Setup)
     : Counter(*Setup.Counter), RunContext{ReportModel, View, FileLines, {}, {}, {}}
 {
-  RunContext.HeaderLines = Setup.HeaderLines ? std::move(Setup.HeaderLines) : ReportHeaderLines;
+  RunContext.SectionHeader = Setup.SectionHeader ? std::move(Setup.SectionHeader) : CurrentReportHeader;
   if (Setup.Sleep) RunContext.Sleep = std::move(Setup.Sleep);
 }
 

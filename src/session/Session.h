@@ -21,9 +21,9 @@ struct TSessionSetup {
   TTickCounter* Counter = &MonotonicCounter();
   // The waits of the x87 control-word sub-test; empty: real waits.
   std::function<void(std::chrono::milliseconds)> Sleep;
-  // The header lines of a report file section; empty: read from the clock, the program and
-  // the machine when the section is written.
-  THeaderSource HeaderLines;
+  // The header of a report file section; empty: read from the clock, the program and the
+  // machine when the section is written.
+  THeaderSource SectionHeader;
 };
 
 class TSession {

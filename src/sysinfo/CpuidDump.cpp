@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <ext/stdio_filebuf.h>
 #include <optional>
 #include <string_view>
+
+#include "platform/Files.h"
 
 namespace {
 
@@ -222,8 +224,14 @@ TCpuidDump TCpuidDump::Parse(std::istream& Text, const std::string& Source)
 
 TCpuidDump TCpuidDump::Load(const std::string& FileName)
 {
-  std::ifstream File(FileName);
-  if (!File) throw TCpuidDumpError(FileName + ": cannot be opened: " + std::strerror(errno));
+  const int Descriptor = OpenForReading(FileName);
+  if (Descriptor < 0)
+    throw TCpuidDumpError(FileName + ": cannot be opened: " +
+                          (errno == ETIMEDOUT ? "a FIFO that no program wrote to within " +
+                                                    std::to_string(FifoWriterPatience.count() / 1000) + " seconds"
+                                              : std::string(std::strerror(errno))));
+  __gnu_cxx::stdio_filebuf<char> Buffer(Descriptor, std::ios::in);  // closes the descriptor
+  std::istream File(&Buffer);
   return Parse(File, FileName);
 }
 

@@ -9,14 +9,15 @@
 //   CPUID 00000004: 04000122-01C0003F-0000003F-00000001
 // - Each "Logical CPU" section is one logical processor of the recorded system; the first is
 //   the one identification reads. Newer versions of the tool title it
-//   "------[ CPUID Registers / Logical CPU #0 ]------": any title that holds "Logical CPU #n"
-//   opens a processor's section. CPUID lines before any section heading (a dump of bare
-//   register lines) form a single processor. Other sections (versions, MSRs, ...) are skipped.
+//   "------[ CPUID Registers / Logical CPU #0 ]------" and follow it with sections of other
+//   registers ("MSR Registers / Logical CPU #0"), which open no processor's section. CPUID lines before any section
+//   heading (a dump of bare register lines) form a single processor. Other sections (versions, MSRs, ...) are skipped.
 // - A register line gives leaf, then EAX-EBX-ECX-EDX in hexadecimal. A leaf with sub-leaves
 //   repeats once per sub-leaf, in sub-leaf order, or names its sub-leaf in a "[SL nn]"
 //   annotation (hexadecimal); any other text after the registers is ignored.
 // - A leaf or sub-leaf the dump does not record reads as four zero registers, as a real
 //   processor answers for a leaf it does not support within its range.
+// - A FIFO is read from the program that writes to it; one without a writer is given up on.
 // - A dump is at most MaxCpuidDumpBytes long, a line at most MaxCpuidDumpLineLength: far
 //   more than any real dump, little enough for memory.
 #pragma once

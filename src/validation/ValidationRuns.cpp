@@ -119,7 +119,7 @@ void ValidateAll(TRunContext& Context)
   ValidateEveryItem(TPrecision::Single, Context);
   Context.View.SetButtonCaption(TRunButton::ValidateAll, IdleCaption(TRunButton::ValidateAll));
   if (Context.StopRequested()) return;
-  const THeaderLines Header = Context.HeaderLines("validation");
-  AppendReportSection(Context.ValidationFileName, Header.first, Header.second, Context.Report, Context.ReportFileLines,
-                      *Context.FileCalls);
+  const TReportSectionHeader Header = Context.SectionHeader("validation");
+  AppendReportSection(Context.ValidationFileName, Header.Line1(), Header.Line2(), Context.Report,
+                      Context.ReportFileLines, *Context.FileCalls);
 }

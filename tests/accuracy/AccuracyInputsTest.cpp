@@ -121,4 +121,32 @@ TYPED_TEST(AccuracyInputsTest, CircleStaysOnItsRanges)
   }
 }
 
+// Every family of the hard set shows up, each with its fields a few values of P off its point.
+TYPED_TEST(AccuracyInputsTest, HardHoldsEachOfItsFamilies)
+{
+  using P = TypeParam;
+  using TLimits = std::numeric_limits<P>;
+  const P Pi = std::numbers::pi_v<P>;
+  // Within a few values of P of Target, measured in the spacing at Target.
+  auto Near = [](P V, P Target) {
+    return std::fabs(V - Target) <= 3 * (std::nextafter(Target, TLimits::max()) - Target);
+  };
+  std::size_t Cancelling = 0, OnQuarterTurns = 0, Huge = 0, NearOverflow = 0, NearUnderflow = 0;
+  for (const TInputPair<P>& Pair : GenerateInputs<P>(TInputSet::Hard, 2000, 1)) {
+    for (P V : {Pair.X.Amplitude, Pair.X.Phase, Pair.Y.Amplitude, Pair.Y.Phase}) ASSERT_TRUE(std::isfinite(V));
+    const P Opposite = Pair.X.Phase > 0 ? Pair.X.Phase - Pi : Pair.X.Phase + Pi;
+    Cancelling += Near(Pair.Y.Amplitude, Pair.X.Amplitude) && std::fabs(Pair.Y.Phase - Opposite) < 1e-3;
+    for (P Multiple = -4; Multiple <= 4; ++Multiple)
+      OnQuarterTurns += Multiple != 0 && Near(Pair.X.Phase, Multiple * Pi / 2);
+    Huge += std::fabs(Pair.X.Phase) >= 1024;
+    NearOverflow += Pair.X.Amplitude > TLimits::max() / 4;
+    NearUnderflow += Pair.X.Amplitude < 4 * TLimits::min();
+  }
+  EXPECT_GT(Cancelling, 300u);
+  EXPECT_GT(OnQuarterTurns, 200u);
+  EXPECT_GT(Huge, 300u);
+  EXPECT_GT(NearOverflow, 100u);
+  EXPECT_GT(NearUnderflow, 100u);
+}
+
 }  // namespace

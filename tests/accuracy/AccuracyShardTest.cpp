@@ -76,7 +76,7 @@ TEST_F(AccuracyShardTest, WhatIsNoShardIsRefused)
       {CrLf, "its lines end in CR LF"},
       // Counts and figures in valid form that no run writes, each named with its place.
       {Replaced(Csv, ",5,30,2,3", ",5,9223372036854775808,2,3"),
-       "line 2: run_inputs 9223372036854775808 is more than the 10000000 of the largest run"},
+       "line 2: run_inputs 9223372036854775808 is more than the 10000000000 of the largest run"},
       {Replaced(Json, "\"shards\": 3", "\"shards\": 18446744073709551615"), "result 1: shards 18446744073709551615"},
       {Csv + Row, "line 3: gives the row of Double std::complex<double> on data a second time"},
       {Replaced(Csv, "0xc7c8d2a8bf10868p-58", "0x1c7c8d2a8bf10868p-58"),

@@ -33,7 +33,7 @@ TYPED_TEST(ReferenceAgreementTest, FastAndMpfrPathsAgreeOnEveryInput)
   using P = TypeParam;
   const std::size_t Inputs = InputsPerSet();
   const std::size_t BlocksPerSet = (Inputs + BlockInputs - 1) / BlockInputs;
-  const std::size_t Blocks = BlocksPerSet * std::size(AllInputSets);
+  const std::size_t Blocks = BlocksPerSet * std::size(EveryInputSet);
   std::atomic<std::size_t> Next = 0, Wrong = 0, RoundedByMpfr = 0;
   const std::uint16_t ControlWord = X87GetControlWord();
   {
@@ -42,7 +42,7 @@ TYPED_TEST(ReferenceAgreementTest, FastAndMpfrPathsAgreeOnEveryInput)
       Threads.emplace_back([&] {
         X87LoadControlWord(ControlWord);
         for (std::size_t Block; (Block = Next++) < Blocks;) {
-          const TInputSet Set = AllInputSets[Block / BlocksPerSet];
+          const TInputSet Set = EveryInputSet[Block / BlocksPerSet];
           const std::size_t First = Block % BlocksPerSet * BlockInputs;
           std::size_t Mpfr = 0;
           Wrong += Disagreements<P>(Set, First, std::min(BlockInputs, Inputs - First), Seed, Mpfr);

@@ -21,7 +21,7 @@ TYPED_TEST_SUITE(ReferenceSumTest, TPrecisionTypes);
 TYPED_TEST(ReferenceSumTest, AgreesWithMpfrAloneOnEverySet)
 {
   using P = TypeParam;
-  for (TInputSet Set : AllInputSets) {
+  for (TInputSet Set : EveryInputSet) {
     std::size_t RoundedByMpfr = 0;
     EXPECT_EQ(Disagreements<P>(Set, 0, 1500, Seed, RoundedByMpfr), 0u) << InputSetName(Set);
     // A fast path that gave up everywhere would agree too: on the circle it must decide.

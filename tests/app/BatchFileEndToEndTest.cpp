@@ -33,13 +33,39 @@ TEST_F(BatchFileEndToEndTest, ASecondBenchmarkRunAppendsItsSectionAfterTheFirstO
   EXPECT_FALSE(fs::exists(InDirectory(Names.Validation)));
 }
 
+// A run switch on a display that cannot be opened runs without one, and says so in one line.
+TEST_F(BatchFileEndToEndTest, ARunOnADisplayThatCannotBeOpenedGoesOnWithoutOne)
+{
+  std::vector<std::string> Displays = {"QT_QPA_PLATFORM=bogus"};
+  if (!fs::exists("/tmp/.X11-unix/X93")) Displays.push_back("DISPLAY=:93");
+  if (!fs::exists("/dev/fb0")) Displays.push_back("QT_QPA_PLATFORM=linuxfb");
+  for (const std::string& Display : Displays) {
+    SCOPED_TRACE(Display);
+    TProgramStart Start;
+    Start.Display = {Display};
+    const TProgramRun Program = Run({"-C", "-B"}, Deadline, Start);
+    ASSERT_TRUE(Program.Finished) << Program.Errors;
+    EXPECT_EQ(Program.ExitCode, 0) << Program.Errors;
+    EXPECT_TRUE(
+        Program.Errors.starts_with("vemrix: " + Display + " cannot be opened; the run goes on without a display\n"))
+        << Program.Errors;
+    // Only the progress lines follow: nothing of Qt's own, a runtime directory it lacks
+    // included.
+    EXPECT_EQ(Program.Errors.find("Qt"), std::string::npos) << Program.Errors;
+    EXPECT_EQ(Program.Errors.find("XDG_RUNTIME_DIR"), std::string::npos) << Program.Errors;
+    ExpectOneSection(SplitLines(ReadWholeFile(InDirectory(Names.Benchmark)).value_or("")), "benchmark", 6);
+  }
+}
+
 // ulimit -f below what the report grows to: the program says which file it could not write
 // and ends with a failure, and the file keeps its bytes.
 TEST_F(BatchFileEndToEndTest, AReportBeyondTheFileSizeLimitIsAnErrorThatNamesItAndKeepsItsBytes)
 {
   const std::string Old = "H0\r\n" + std::string(200000 - 8, 'x') + "\r\n\r\n";
   ReplaceFile(InDirectory(Names.Benchmark), Old);
-  const TProgramRun Program = Run({"-B"}, Deadline, TErrorStream::File, 196 * 1024);
+  TProgramStart Start;
+  Start.FileSizeLimit = 196 * 1024;
+  const TProgramRun Program = Run({"-B"}, Deadline, Start);
   ASSERT_TRUE(Program.Finished) << Program.Errors;
   EXPECT_EQ(Program.ExitCode, 1) << Program.Errors;
   EXPECT_NE(Program.Errors.find("vemrix: Cannot write file \"" + Names.Benchmark + "\": File too large"),

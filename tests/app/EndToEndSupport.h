@@ -29,6 +29,18 @@ struct TProgramRun {
   std::string Output;  // and to standard output
 };
 
+enum class TErrorStream {
+  File,        // kept and returned in TProgramRun::Errors
+  ClosedPipe,  // a pipe whose reader has gone: each write fails, or raises SIGPIPE
+};
+
+// How a test starts the program beyond its arguments.
+struct TProgramStart {
+  TErrorStream ErrorStream = TErrorStream::File;
+  std::optional<rlim_t> FileSizeLimit;  // as ulimit -f sets it, in bytes
+  std::vector<std::string> Display;     // "NAME=value" of the display variables it finds
+};
+
 class TEndToEndTest : public testing::Test {
  protected:
   void SetUp() override
@@ -39,23 +51,18 @@ class TEndToEndTest : public testing::Test {
 
   std::string InDirectory(const std::string& Name) const { return (Directory / Name).string(); }
 
-  enum class TErrorStream {
-    File,        // kept and returned in TProgramRun::Errors
-    ClosedPipe,  // a pipe whose reader has gone: each write fails, or raises SIGPIPE
-  };
-
-  // Runs vemrix without a display in the test's directory, under the file-size limit if one is
-  // given; kills it at the deadline.
+  // Runs vemrix in the test's directory, without a display (and without a runtime
+  // directory, as root on a server) unless Start gives one; kills it at the deadline.
   TProgramRun Run(const std::vector<std::string>& Arguments, std::chrono::seconds Deadline,
-                  TErrorStream ErrorStream = TErrorStream::File,
-                  std::optional<rlim_t> FileSizeLimit = std::nullopt) const
+                  const TProgramStart& Start = {}) const
   {
     TProcessOptions Options;
-    Options.FileSizeLimit = FileSizeLimit;
     Options.Directory = Directory.string();
     Options.Deadline = Deadline;
-    Options.UnsetVariables = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-    Options.ErrorsToClosedPipe = ErrorStream == TErrorStream::ClosedPipe;
+    Options.UnsetVariables = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
+    Options.SetVariables = Start.Display;
+    Options.ErrorsToClosedPipe = Start.ErrorStream == TErrorStream::ClosedPipe;
+    Options.FileSizeLimit = Start.FileSizeLimit;
     const TProcessResult Result = RunProgram(VEMRIX_PROGRAM, Arguments, Options);
     return {Result.Finished, Result.ExitCode, Result.Err, Result.Out};
   }

@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QSettings>
 #include <QStringList>
 #include <QTest>
 #include <QTextEdit>
@@ -68,7 +68,7 @@ class MainFormTest : public TStartStateTest {
     PreviousDirectory = fs::current_path();
     fs::current_path(Directory);
     // The window's remembered settings live in the test's directory, fresh for each test.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Directory.string()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(Directory.string())));
     Output = std::make_shared<TTestOutput>();
   }
   void TearDown() override
@@ -106,8 +106,8 @@ class MainFormTest : public TStartStateTest {
     DuringStandInRun();
     Context.Report.Append("Vemrix_BEX_PAS_1\tSingle\t0\t" + Job);
     if (!WriteFile) return;
-    const auto [Header1, Header2] = Context.HeaderLines(Job);
-    AppendReportSection(FileName, Header1, Header2, Context.Report, Context.ReportFileLines);
+    const TReportSectionHeader Header = Context.SectionHeader(Job);
+    AppendReportSection(FileName, Header.Line1(), Header.Line2(), Context.Report, Context.ReportFileLines);
   }
 
   // Lets the window's event loop run until its run has ended and shows what it left.

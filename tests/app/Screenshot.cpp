@@ -2,9 +2,9 @@
 // with the report's lines on standard output. Runs on Qt's offscreen platform, so it needs no
 // display. Writes no picture when a run failed to leave its line.
 #include <QApplication>
+#include <QFile>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
 
   // The picture shows the start state, not the settings a user of this machine left.
   const QTemporaryDir Settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Settings.path());
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(Settings.path()));
   TMainFormSetup Setup = ProgramSetup({});
   Setup.Sleep = [](std::chrono::milliseconds) {};  // the picture needs no waits
   // No one is there to answer a message box: an error is told and makes no picture.

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QToolButton>
 
+#include <cstdio>
+
 #include "MainFormTestSupport.h"
+#include "NoRegularFilePlaces.h"
 #include "numeric/FloatingPointControl.h"
 
 namespace {
@@ -51,6 +54,58 @@ TEST_F(MainFormTest, BatchRunsNeitherReadNorKeepSettings)
   RestoreStartState();
   MakeForm({"-x"});
   EXPECT_EQ(Checked("Set8087PrecisionRadioGroup"), 2);
+}
+
+// What the settings wrote to standard error, each kind of place that is no settings file of
+// theirs left as it was.
+TEST_F(MainFormTest, SettingsInAPlaceThatIsNoRegularFileStartFromTheDefaultsAndLeaveItUntouched)
+{
+  const fs::path Folder = Directory / "Vemrix", FileName = Folder / "vemrix.conf";
+  const auto Errors = [](std::FILE* File) {
+    std::string Text(4096, '\0');
+    std::rewind(File);
+    Text.resize(std::fread(Text.data(), 1, Text.size(), File));
+    return Text;
+  };
+  const auto ExpectOneLine = [&](std::FILE* File, const std::string& Reason) {
+    EXPECT_EQ(Errors(File), "vemrix: Cannot use file \"" + FileName.string() + "\": " + Reason +
+                                "; the window keeps its default settings and saves none\n");
+  };
+  TSelectionModel& Rounding = RoundingSelection();
+  for (const TNoRegularFilePlace& Place : NoRegularFilePlaces()) {
+    SCOPED_TRACE(Place.Place);
+    fs::remove_all(Folder);
+    fs::create_directories(Folder);
+    Place.Make(FileName);
+    std::FILE* File = std::tmpfile();
+    {
+      TWindowSettings Settings(File);
+      Rounding.Choose(1);
+      Settings.RestoreSelections({&Rounding, &Rounding, &Rounding, &Rounding, &Rounding});
+      EXPECT_EQ(Rounding.Index(), 1) << "a selection was restored from nothing";
+      EXPECT_TRUE(Settings.Geometry().isEmpty());
+      Settings.SetGeometry("geometry");
+      Settings.SetLastSaveFolder(QStringLiteral("/tmp"));
+      EXPECT_TRUE(Settings.LastSaveFolder().isEmpty());
+    }
+    Place.ExpectUntouched(FileName);
+    ExpectOneLine(File, Place.Reason);
+    std::fclose(File);
+  }
+
+  // A file that turns into a FIFO while the window is open gets nothing more.
+  fs::remove_all(Folder);
+  std::FILE* File = std::tmpfile();
+  TWindowSettings Settings(File);
+  Settings.SetLastSaveFolder(QStringLiteral("/saved"));
+  ASSERT_TRUE(fs::is_regular_file(FileName));
+  fs::remove(FileName);
+  ASSERT_EQ(::mkfifo(FileName.c_str(), 0666), 0);
+  Settings.SetGeometry("geometry");
+  Settings.SetLastSaveFolder(QStringLiteral("/saved again"));
+  EXPECT_EQ(FileTypeAt(FileName), S_IFIFO);
+  ExpectOneLine(File, "Not a regular file");
+  std::fclose(File);
 }
 
 TEST(WindowSettingsTest, SaveDialogOpensInTheLastFolderElseAWritableProgramFolderElseTheWorkingOne)

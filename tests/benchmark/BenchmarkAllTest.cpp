@@ -12,6 +12,7 @@
 
 #include "BenchTestSupport.h"
 #include "FaultyFileCalls.h"
+#include "HandMadeReports.h"
 #include "RecordingRunView.h"
 #include "TemporaryDirectory.h"
 #include "X87TestSupport.h"
@@ -35,9 +36,9 @@ class BenchmarkAllTest : public TStartStateTest {
       StandIns.push_back(std::make_unique<TKernelScope>(Precision, ByItem, ByItem));
     }
     Context.BenchmarkFileName = (Directory / "Vemrix_2.0.0_Benchmark_Test.txt").string();
-    Context.HeaderLines = [this](const std::string& Job) {
+    Context.SectionHeader = [this](const std::string& Job) {
       Jobs.push_back(Job);
-      return THeaderLines{"[date time] Running \"benchmark_tests\" " + Job + " version 2.0.0", "OS: \"test\""};
+      return HandMadeHeader(Job);
     };
   }
   void TearDown() override
@@ -78,8 +79,7 @@ TEST_F(BenchmarkAllTest, EachRunAppendsASectionOfHeaderLinesTheWholeReportAndAnE
   }
   EXPECT_EQ(Report.Line(13), "Vemrix_BEX_PAS_1\tExtended\t" +
                                  std::string(1, CurrentAlignmentDigit(TPrecision::Extended)) + "\t113\t113\t226");
-  std::vector<std::string> Expected = {"[date time] Running \"benchmark_tests\" benchmark version 2.0.0",
-                                       "OS: \"test\""};
+  std::vector<std::string> Expected = {HandMadeHeader("benchmark").Line1(), HandMadeHeader("benchmark").Line2()};
   Expected.insert(Expected.end(), Report.AllLines().begin(), Report.AllLines().end());
   Expected.push_back("");
   EXPECT_EQ(FileLines(), Expected);
@@ -247,10 +247,7 @@ TEST_F(BenchmarkAllTest, AFailureOfAnyFileCallLeavesTheOldBytesOrTheWholeSection
         Report.Clear();
         BenchmarkAll(Context, true);
       },
-      [&] {
-        return "[date time] Running \"benchmark_tests\" benchmark version 2.0.0\r\nOS: \"test\"\r\n" +
-               JoinLinesCrLf(Report.AllLines()) + "\r\n";
-      });
+      [&] { return HeaderText(HandMadeHeader("benchmark")) + JoinLinesCrLf(Report.AllLines()) + "\r\n"; });
   EXPECT_EQ(View.Captions[TRunButton::BenchmarkAll], "Benchmark All");
 }
 

@@ -91,7 +91,7 @@ TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
       {{"--inputs", "0"}, "--inputs '0' is not a count"},
       {{"--inputs", "ten"}, "--inputs 'ten' is not a count"},
       {{"--inputs", "-5"}, "--inputs '-5' is not a count"},
-      {{"--inputs", "10000001"}, "--inputs '10000001' is not a count"},
+      {{"--inputs", "10000000001"}, "--inputs '10000000001' is not a count"},
       {{"--inputs"}, "--inputs: 1 required"},
       {{"--seed", "1.5"}, "--seed '1.5' is not a whole number"},
       {{"--seed", "18446744073709551616"}, "is not a whole number"},

@@ -42,7 +42,10 @@ class CompareCommandTest : public ::testing::Test {
   static TProcessResult Compare(std::vector<std::string> Arguments)
   {
     Arguments.insert(Arguments.begin(), "compare");
-    return RunProgram(VEMRIX_CLI_PATH, Arguments);
+    // As root on a server starts it, where Qt would say that it has no runtime directory.
+    TProcessOptions Options;
+    Options.UnsetVariables = {"XDG_RUNTIME_DIR"};
+    return RunProgram(VEMRIX_CLI_PATH, Arguments, Options);
   }
 
   const std::filesystem::path Directory =
@@ -65,6 +68,7 @@ TEST_F(CompareCommandTest, WritesTheFormatAskedForAndNamesUnreadableLines)
       Compare({DothanFile, YonahFile, "--format", "json", "--out", Out, "--baseline", "Yonah", "--plot", Plot});
   ASSERT_EQ(Json.ExitCode, 0) << Json.Err;
   EXPECT_EQ(Json.Out, "") << "the output went to the file";
+  EXPECT_EQ(Json.Err, Table.Err) << "drawing the plot says nothing";
   const nlohmann::json Parsed = nlohmann::json::parse(ReadWholeFile(Out).value_or(""));
   EXPECT_EQ(Parsed["machines"][0]["sections"], 2);
   EXPECT_DOUBLE_EQ(Parsed["results"][0]["ratios"]["Dothan"].get<double>(), 2.0);

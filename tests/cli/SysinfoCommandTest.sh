@@ -50,6 +50,17 @@ expect_failure "$scratch/missing.txt: cannot be opened" --cpuid-dump "$scratch/m
 expect_failure "--cpuid-dump: 1 required" --cpuid-dump
 expect_failure "$scratch: cannot be read: Is a directory" --cpuid-dump "$scratch"
 expect_failure "argument was not expected: extra" extra
+# A FIFO is read from its writer, and one without a writer is given up on, not waited for.
+mkfifo "$scratch/fifo"
+cat "$dumps/intel-406e3-skylake.txt" >"$scratch/fifo" &
+fed=$(timeout 60 "$cli" sysinfo --cpuid-dump "$scratch/fifo") || fail "sysinfo with a dump from a FIFO exited with $?"
+wait
+[ "$(grep -v '^GetCpuDescription' <<<"$fed")" = "$(grep -v '^GetCpuDescription' <<<"$out")" ] \
+  || fail "the dump read from a FIFO does not describe the processor as the file does"
+err=$(timeout 60 "$cli" sysinfo --cpuid-dump "$scratch/fifo" 2>&1 >/dev/null); rc=$?
+[ $rc -eq 2 ] || fail "sysinfo on a FIFO without a writer exited with $rc, not 2"
+grep -qF -- "$scratch/fifo: cannot be opened: a FIFO that no program wrote to within 2 seconds" <<<"$err" \
+  || fail "sysinfo on a FIFO without a writer: message '$err'"
 
 # --- this machine, checked against /proc/cpuinfo ------------------------------------------
 # Last, and the only part that can be skipped: it needs a vendor it has expectations for.

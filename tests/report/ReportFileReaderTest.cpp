@@ -103,8 +103,8 @@ TEST(ReportFileReaderTest, NamesEachLineItCannotReadByFileAndLineAndKeepsTheRest
 
 TEST(ReportFileReaderTest, ASectionWithoutItsSecondHeaderLineKeepsItsLines)
 {
-  const std::string Content =
-      HandMadeHeader1({}) + "\r\n" + ResultLine("Vemrix_RUV_Pas_1", TPrecision::Double, 99) + "\r\n";
+  const std::string Content = HandMadeHeader(THandMadeSection{}).Line1() + "\r\n" +
+                              ResultLine("Vemrix_RUV_Pas_1", TPrecision::Double, 99) + "\r\n";
   const TReportFile File = ParseReportFile("b.txt", Content);
   ASSERT_EQ(File.Problems.size(), 1u);
   EXPECT_EQ(File.Problems[0].Text(), "b.txt:2: the second header line (OS: \"...\". CPU :\"... / ...\".) is missing");

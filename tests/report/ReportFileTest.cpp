@@ -7,7 +7,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +17,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "FaultyFileCalls.h"
+#include "NoRegularFilePlaces.h"
 #include "TemporaryDirectory.h"
+#include "report/ReportHeader.h"
 
 namespace {
 
@@ -45,12 +47,28 @@ TEST(ReportLinesTest, SplitAndJoinRoundTripCrLfLines)
   EXPECT_EQ(JoinLinesCrLf({"a", "", "b"}), "a\r\n\r\nb\r\n");
 }
 
-TEST(ReportLinesTest, HeaderLinesHaveTheirFixedFormats)
+// The writer's two lines, and the reader's record of them the same as the one written: with a
+// processor description that holds " / " itself, and with empty fields.
+TEST(ReportHeaderTest, LinesHaveTheirFixedFormatsAndReadBackIntoTheRecordWritten)
 {
-  EXPECT_EQ(FormatReportHeader1("benchmark", "12/22/26", "13:05:01", "vemrix", "2.0.0", "R- Q- O+"),
+  const TReportSectionHeader Benchmark = {
+      "12/22/26 13:05:01",    "vemrix",     "benchmark", "2.0.0", "R- Q- O+", "Debian (Linux.6.1) #1",
+      "AMD EPYC, 2450.0 MHz", "AMD MMX SSE"};
+  EXPECT_EQ(Benchmark.Line1(),
             "[12/22/26 13:05:01] Running \"vemrix\" benchmark version 2.0.0 with compiler settings: \"R- Q- O+\".");
-  EXPECT_EQ(FormatReportHeader2("Debian (Linux.6.1) #1", "AMD EPYC, 2450.0 MHz", "AMD MMX SSE"),
-            "OS: \"Debian (Linux.6.1) #1\". CPU :\"AMD EPYC, 2450.0 MHz / AMD MMX SSE\".");
+  EXPECT_EQ(Benchmark.Line2(), "OS: \"Debian (Linux.6.1) #1\". CPU :\"AMD EPYC, 2450.0 MHz / AMD MMX SSE\".");
+
+  const TReportSectionHeader Cases[] = {
+      Benchmark,
+      {"24.12.2026 10:00:00", "vemrix-cli", "validation", "2.0.1", "", "OS", "Vendor / Model, 1.0 GHz", "Intel MMX"},
+      {"", "", "validation", "", "", "", "", ""},
+  };
+  for (const TReportSectionHeader& Written : Cases) {
+    std::optional<TReportSectionHeader> Read = TReportSectionHeader::ParseLine1(Written.Line1());
+    ASSERT_TRUE(Read) << Written.Line1();
+    EXPECT_TRUE(Read->ParseLine2(Written.Line2())) << Written.Line2();
+    EXPECT_EQ(*Read, Written) << Written.Line1();
+  }
 }
 
 TEST_F(ReportFileTest, SectionsAreAppendedAndReportFileLinesHoldsTheWholeFile)
@@ -241,7 +259,6 @@ TEST_F(ReportFileTest, EveryKindOfPlaceGetsTheSectionOrAClearErrorWithItsOldByte
   const std::string Section = "H1\r\nH2\r\nA\tDouble\t4\t1\t2\t3\r\n\r\n";
   const fs::path Elsewhere = Directory / "elsewhere";
   const fs::path Target = Elsewhere / "target.txt";
-  const fs::path Device = Elsewhere / "device";
   const auto Error = [&](const std::string& Reason) { return "Cannot write file \"" + FileName + "\": " + Reason; };
   const auto WriteOld = [&](const fs::path& Path) { ReplaceFile(Path.string(), Old); };
   const std::string Lock = FileName + ".lock";
@@ -320,28 +337,10 @@ TEST_F(ReportFileTest, EveryKindOfPlaceGetsTheSectionOrAClearErrorWithItsOldByte
        true, Error("Permission denied"), Error("Permission denied"), [&] { EXPECT_EQ(Content(), Old); }},
       {"no file yet, in a directory nobody may write", [&] { ::chmod(Directory.c_str(), 0555); }, true,
        Error("Permission denied"), Error("Permission denied"), [&] { EXPECT_FALSE(fs::exists(FileName)); }},
-      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(FileName.c_str(), 0666), 0); }, false, Error("Not a regular file"),
-       Error("Not a regular file"), [&] { EXPECT_TRUE(S_ISFIFO(ModeOf(FileName))); }},
-      {"a directory", [&] { fs::create_directory(FileName); }, false, Error("Is a directory"), Error("Is a directory"),
-       [&] { EXPECT_TRUE(fs::is_directory(FileName)); }},
       // Without root's rights, so that nothing can be made among the devices: a lock made
       // before the place is judged would fail there, and show as "Permission denied".
       {"a symbolic link to a device that never ends", [&] { fs::create_symlink("/dev/zero", FileName); }, true,
        Error("Not a regular file"), Error("Not a regular file"), [&] { EXPECT_TRUE(fs::is_symlink(FileName)); }},
-      // A device of the test's own (root may make one; a FIFO stands in otherwise), so that
-      // a lock made beside it shows and nothing outside the scratch directory is at stake.
-      {"a symbolic link to a device in a directory of its own",
-       [&] {
-         fs::create_directory(Elsewhere);
-         const dev_t Null = makedev(1, 3);
-         ASSERT_EQ(Root ? ::mknod(Device.c_str(), S_IFCHR | 0666, Null) : ::mkfifo(Device.c_str(), 0666), 0);
-         fs::create_symlink(Device, FileName);
-       },
-       false, Error("Not a regular file"), Error("Not a regular file"),
-       [&] {
-         EXPECT_FALSE(fs::exists(fs::symlink_status(Device.string() + ".lock"))) << "a lock beside the device";
-         EXPECT_EQ(ModeOf(Device) & S_IFMT, Root ? S_IFCHR : S_IFIFO);
-       }},
       {"a file larger than any report (sparse, so it takes no room)",
        [&] {
          WriteOld(FileName);
@@ -390,7 +389,11 @@ TEST_F(ReportFileTest, EveryKindOfPlaceGetsTheSectionOrAClearErrorWithItsOldByte
        true, Root ? Error("Operation not permitted") : "", Root ? Error("Operation not permitted") : "",
        [&] { EXPECT_EQ(Content(), Root ? Old : Old + Section); }},
   };
-  for (const TPlaceCase& Case : Cases) {
+  std::vector<TPlaceCase> Places(std::begin(Cases), std::end(Cases));
+  for (const TNoRegularFilePlace& Place : NoRegularFilePlaces())
+    Places.push_back({Place.Place, [&, Place] { Place.Make(FileName); }, false, Error(Place.Reason),
+                      Error(Place.Reason), [&, Place] { Place.ExpectUntouched(FileName); }});
+  for (const TPlaceCase& Case : Places) {
     SCOPED_TRACE(Case.Place);
     ::chmod(Directory.c_str(), 0755);
     fs::remove_all(Directory);

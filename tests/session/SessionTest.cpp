@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HandMadeReports.h"
 #include "RecordingRunView.h"
 #include "X87TestSupport.h"
 #include "benchmark/BenchData.h"
@@ -100,11 +101,11 @@ TEST_F(SessionTest, TheRunsWaitAndWriteHeadersThroughWhatTheSetupGives)
   std::vector<std::chrono::milliseconds> Waits;
   TSessionSetup Setup;
   Setup.Sleep = [&Waits](std::chrono::milliseconds Duration) { Waits.push_back(Duration); };
-  Setup.HeaderLines = [](const std::string& Job) { return THeaderLines{"H1 " + Job, "H2"}; };
+  Setup.SectionHeader = [](const std::string& Job) { return HandMadeHeader(Job); };
   TSession Session(View, Setup);
   Session.Context().Sleep(std::chrono::milliseconds(500));
   EXPECT_EQ(Waits, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(500)});
-  EXPECT_EQ(Session.Context().HeaderLines("benchmark"), (THeaderLines{"H1 benchmark", "H2"}));
+  EXPECT_EQ(Session.Context().SectionHeader("benchmark"), HandMadeHeader("benchmark"));
   EXPECT_EQ(&Session.Context().Report, &Session.Report());
   EXPECT_EQ(&Session.Context().View, &View);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "HandMadeReports.h"
 #include "TemporaryDirectory.h"
 #include "ValidationTestSupport.h"
 #include "candidates/RoutineTable.h"
@@ -40,9 +41,9 @@ class ValidateAllTest : public TValidationTest {
   {
     TValidationTest::SetUp();
     Context.ValidationFileName = (Directory / "Vemrix_2.0.0_Validation_Test.txt").string();
-    Context.HeaderLines = [this](const std::string& Job) {
+    Context.SectionHeader = [this](const std::string& Job) {
       ++Sections;
-      return THeaderLines{"header 1 of " + Job + " " + std::to_string(Sections), "header 2"};
+      return HandMadeHeader(Job, "section " + std::to_string(Sections));
     };
     SseSupported = true;
     ExtendedFunctionSelection().SetHandler([] {
@@ -103,7 +104,8 @@ TEST_F(ValidateAllTest, ValidatesEveryCandidateInListOrderAndAppendsOneSectionPe
   EXPECT_EQ(View.Captions[TRunButton::ValidateAll], "Validate All");
   for (TPrecision Precision : AllPrecisions) EXPECT_EQ(FunctionSelection(Precision).SelectedText(), "Vemrix_BEX_PAS_1");
   EXPECT_EQ(VemrixFuncS, Candidates<TPrecision::Single>().back().Func);
-  const std::string FirstSection = "header 1 of validation 1\r\nheader 2\r\n" + JoinLinesCrLf(FirstLines) + "\r\n";
+  const std::string FirstSection =
+      HeaderText(HandMadeHeader("validation", "section 1")) + JoinLinesCrLf(FirstLines) + "\r\n";
   EXPECT_EQ(ReadWholeFile(Context.ValidationFileName), FirstSection) << "a new file with exactly one section";
 
   ValidateAll(Context);
@@ -111,8 +113,9 @@ TEST_F(ValidateAllTest, ValidatesEveryCandidateInListOrderAndAppendsOneSectionPe
   ASSERT_EQ(Report.Count(), 76);
   const std::vector<std::string> SecondLines(Report.AllLines().begin() + 38, Report.AllLines().end());
   EXPECT_EQ(SecondLines, FirstLines) << "the same candidates give the same lines";
-  EXPECT_EQ(ReadWholeFile(Context.ValidationFileName),
-            FirstSection + "header 1 of validation 2\r\nheader 2\r\n" + JoinLinesCrLf(Report.AllLines()) + "\r\n");
+  EXPECT_EQ(
+      ReadWholeFile(Context.ValidationFileName),
+      FirstSection + HeaderText(HandMadeHeader("validation", "section 2")) + JoinLinesCrLf(Report.AllLines()) + "\r\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FaultyFileCalls.h"
+#include "HandMadeReports.h"
 #include "TemporaryDirectory.h"
 #include "ValidationTestSupport.h"
 #include "report/ReportFile.h"
@@ -209,7 +210,7 @@ class ValidateAllFileTest : public TValidationTest {
     DoubleFunctionSelection().SetHandler([] { VemrixFuncD = AnswersPhaseMinusOne<TPolarComplexD>; });
     SingleFunctionSelection().SetHandler([] { VemrixFuncS = AnswersPhaseMinusOne<TPolarComplexS>; });
     Context.ValidationFileName = (Directory / "Vemrix_2.0.0_Validation_Test.txt").string();
-    Context.HeaderLines = [](const std::string& Job) { return THeaderLines{"header of " + Job, "header 2"}; };
+    Context.SectionHeader = [](const std::string& Job) { return HandMadeHeader(Job); };
   }
   void TearDown() override
   {
@@ -260,7 +261,7 @@ TEST_F(ValidateAllFileTest, AFailureOfAnyFileCallLeavesTheOldBytesOrTheWholeSect
         Report.Clear();
         ValidateAll(Context);
       },
-      [&] { return "header of validation\r\nheader 2\r\n" + JoinLinesCrLf(Report.AllLines()) + "\r\n"; });
+      [&] { return HeaderText(HandMadeHeader("validation")) + JoinLinesCrLf(Report.AllLines()) + "\r\n"; });
   EXPECT_EQ(View.Captions[TRunButton::ValidateAll], "Validate All");
 }
 
