@@ -10,7 +10,13 @@
 #include "FuzzSupport.h"
 #include "compare/BenchResultsReader.h"
 #include "compare/ComparisonFormats.h"
+#include "output/OutputFormats.h"
 #include "report/ReportFileReader.h"
+
+static std::string FormatComparison(const TComparison& Comparison, TOutputFormat Format)
+{
+  return Render(Format, ComparisonDocument(Comparison), {});
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
@@ -53,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (Row.Cells[1].RepeatedRatio) FUZZ_CHECK(!Row.Cells[1].RatioSignificant);
   }
 
-  FUZZ_CHECK(nlohmann::json::accept(FormatComparison(Comparison, TComparisonFormat::Json)));
-  for (TComparisonFormat Format : {TComparisonFormat::Table, TComparisonFormat::Markdown, TComparisonFormat::Csv}) {
+  FUZZ_CHECK(nlohmann::json::accept(FormatComparison(Comparison, TOutputFormat::Json)));
+  for (TOutputFormat Format : {TOutputFormat::Table, TOutputFormat::Markdown, TOutputFormat::Csv}) {
     const std::string Text = FormatComparison(Comparison, Format);
     FUZZ_CHECK(std::none_of(Text.begin(), Text.end(), [](char C) {
       const auto Byte = static_cast<unsigned char>(C);

@@ -17,10 +17,10 @@ declare -A sets=(
   # the metainfo; help2man makes the manual pages that the install test looks for; an X
   # server, a window manager, xdotool and ImageMagick run the window for
   # scripts/window-under-x.sh; clang-format checks the sources' layout; GNU parallel runs the
-  # README's sharded accuracy plan.
+  # README's sharded accuracy plan; headless Chromium opens the HTML pages.
   [test]="googletest libgtest-dev libgmock-dev libbenchmark-dev
           poppler-utils desktop-file-utils appstream help2man clang-format
-          xvfb openbox xdotool imagemagick parallel"
+          xvfb openbox xdotool imagemagick parallel chromium"
   # Debian's default Clang and the runtime of that same version (sanitizers, libFuzzer).
   [fuzz]="clang libclang-rt-dev"
   # dpkg-shlibdeps (in dpkg-dev) needs file to find the programs' libraries.

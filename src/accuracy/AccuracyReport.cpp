@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <tuple>
 
@@ -246,6 +247,58 @@ nlohmann::ordered_json AccuracyJsonResults(const TAccuracyResult& Result)
       if (Next < Run.size()) Object[Column.Name] = JsonValue(Run[Next++], Column.Kind);
   }
   return Results;
+}
+
+TOutputDocument AccuracyDocument(const TAccuracyResult& Result)
+{
+  const auto Figure = [](const char* Key, const char* Caption) {
+    return TField{.Key = Key, .Caption = Caption, .Unit = "ULP", .SignificantDigits = 3};
+  };
+  TTable Rows = {.Fields = {{"precision", "Precision"},
+                            {"kind", "Kind"},
+                            {"name", "Name"},
+                            {"set", "Set"},
+                            {"inputs", "Inputs"},
+                            {"measured", ""},
+                            Figure("amplitude_max_ulp", "AmpMax"),
+                            Figure("amplitude_mean_ulp", "AmpMean"),
+                            Figure("phase_max_ulp", "PhaseMax"),
+                            Figure("phase_mean_ulp", "PhaseMean"),
+                            {"cancellations", "Cancel"},
+                            Figure("cancellation_max_ulp", "CancelMax"),
+                            {"faults", "Faults"},
+                            {"worst_field", "Field"},
+                            {"worst_xa", "Worst XA"},
+                            {"worst_xp", "XP"},
+                            {"worst_ya", "YA"},
+                            {"worst_yp", "YP"}}};
+  for (const nlohmann::ordered_json& Row : AccuracyJsonResults(Result)) Rows.Records.push_back(Row);
+  TTable Ranking = {.Key = "ranking",
+                    .Title =
+                        "Ranking (lower is better): the geometric mean over the sets of each set's largest error "
+                        "of either field in ULPs, none counted below 0.5; of equal ones the lower largest mean "
+                        "first.",
+                    .Fields = {{"precision", "Precision"},
+                               {"place", "Place"},
+                               Figure("score_ulp", "Score"),
+                               {"faults", "Faults"},
+                               {"names", "Names"}}};
+  for (TPrecision Precision : AllPrecisions) {
+    const std::vector<TAccuracyRank> Ranks = RankAccuracy(Result.Rows, Precision);
+    for (std::size_t Place = 0; Place < Ranks.size(); ++Place)
+      Ranking.Records.push_back({{"precision", PrecisionWord(Precision)},
+                                 {"place", Place + 1},
+                                 {"score_ulp", Ranks[Place].Measured ? TRecord(Ranks[Place].Score) : TRecord()},
+                                 {"faults", Ranks[Place].Faults},
+                                 {"names", Ranks[Place].Names}});
+  }
+  return {.Title = "vemrix-cli accuracy",
+          .Notes = {fmt::format("Errors in ULPs of each precision against the correctly rounded polar sum; {} inputs "
+                                "per set, seed {}.",
+                                Result.RunInputs, Result.Seed),
+                    "Max and mean leave out cancellations (|X+Y| below 1e-3 of the larger amplitude), counted "
+                    "apart, and faults (calls that trapped)."},
+          .Tables = {std::move(Rows), std::move(Ranking)}};
 }
 
 std::string FormatAccuracyJson(const TAccuracyResult& Result)

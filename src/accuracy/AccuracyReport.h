@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "accuracy/AccuracyRun.h"
+#include "output/OutputDocument.h"
 
 // Inputs per set beyond this would take a cluster weeks: a typing error more likely than a
 // wish, and in a shard a sign that it was edited. A billion, sharded, is a day of one machine.
@@ -82,6 +83,9 @@ std::string FormatAccuracyCsv(std::span<const TAccuracyRow> Rows);
 // every line of a shard's CSV has them. Figures are numbers that read back exactly, "inf" for
 // an infinite one. vemrix-cli puts them as "results" into its JSON document.
 nlohmann::ordered_json AccuracyJsonResults(const TAccuracyResult& Result);
+// The rows (as AccuracyJsonResults has them) and the ranking of each precision, for every
+// form of the output; figures for people with three significant digits.
+TOutputDocument AccuracyDocument(const TAccuracyResult& Result);
 // The least document the shard reader takes: one object whose "results" are those rows.
 std::string FormatAccuracyJson(const TAccuracyResult& Result);
 

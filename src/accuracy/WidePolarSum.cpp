@@ -393,9 +393,19 @@ template <class P>
 
 }  // namespace
 
+// Whether long double arithmetic keeps the 64 bits the bounds are proven for. An emulator may
+// not (valgrind computes x87 operations in double); the sums are then left to MPFR.
+[[gnu::noipa]] bool KeepsSixtyFourBits(long double One)
+{
+  const long double Sum = One + 0x1p-63L;
+  return Sum - One == 0x1p-63L;
+}
+
 std::optional<TWidePolarSum> WidePolarSum(long double XA, long double XP, long double YA, long double YP)
 {
   const TWideArithmetic Mode;
+  static const bool Usable = KeepsSixtyFourBits(1);
+  if (!Usable) return std::nullopt;
   return ComputeWidePolarSum(XA, XP, YA, YP);
 }
 

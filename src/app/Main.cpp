@@ -16,6 +16,7 @@
 #include "chart/QtNotices.h"
 #include "platform/BrokenPipe.h"
 #include "platform/FileSizeLimit.h"
+#include "platform/StandardOutput.h"
 #include "session/BatchProgress.h"
 #include "session/BatchSummary.h"
 #include "sysinfo/ProgramStart.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
 {
   StartProgram();
   IgnoreBrokenPipe();
+  CloseStandardOutputAtExit("vemrix");
   IgnoreFileSizeLimitSignal();
   const TParameters Parameters = CommandLineParameters(argc, argv);
   // Help and version before anything else, so that they work without a display and never

@@ -93,10 +93,11 @@ TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
   if (Options.Csv && Options.Json) return "--csv and --json exclude each other";
   if (Options.Csv || Options.Json) {
     const TOutputFormat Shorthand = Options.Csv ? TOutputFormat::Csv : TOutputFormat::Json;
-    if (Options.Output.Format != TOutputFormat::Table && Options.Output.Format != Shorthand)
+    if (Options.Output.Format && *Options.Output.Format != Shorthand)
       return std::string(Options.Csv ? "--csv" : "--json") + " and --format exclude each other";
     Options.Output.Format = Shorthand;
   }
+  if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Options.MergeFiles)) return Replaced;
   if (!Options.MergeFiles.empty()) return CheckMergeOptions(Options);
   if (Options.InputsText) {
     const auto Count = ParseCount(*Options.InputsText, MostAccuracyInputs);
@@ -188,6 +189,7 @@ TAccuracyResult Measure(const TAccuracyOptions& Options)
 
 int RunAccuracyCommand(const TAccuracyOptions& Options)
 {
+  if (!CheckOutputPlaces(AccuracyCommand, Options.Output)) return 1;
   TAccuracyResult Result;
   try {
     Result = Options.MergeFiles.empty() ? Measure(Options) : MergeAccuracyShardFiles(Options.MergeFiles);
@@ -195,28 +197,27 @@ int RunAccuracyCommand(const TAccuracyOptions& Options)
     std::fprintf(stderr, "vemrix-cli accuracy: %s\n", Error.what());
     return 1;
   }
-  if (Options.Output.Format == TOutputFormat::Json) {
-    TTable Rows;
-    for (const nlohmann::ordered_json& Row : AccuracyJsonResults(Result)) Rows.Records.push_back(Row);
-    TTable References{.Key = "reference"};
+  TOutputDocument Document = AccuracyDocument(Result);
+  if (!Result.References.empty()) {
+    TTable& References = Document.Tables.emplace_back(TTable{.Key = "reference", .Audience = TAudience::Json});
     for (const nlohmann::ordered_json& Use : ReferenceUseJson(Result.References)) References.Records.push_back(Use);
-    TOutputDocument Document{.Tables = {Rows}};
-    if (!Result.References.empty()) Document.Tables.push_back(References);
-    return WriteResults(AccuracyCommand, Options.Output, Document) ? 0 : 1;
   }
-  // A shard is only ever written to be merged, so never as the table.
-  if (Options.Output.Format == TOutputFormat::Csv || Result.Shards > 0)
-    return WriteOutput(AccuracyCommand, Options.Output, FormatAccuracyCsv(Result)) ? 0 : 1;
-  char Preamble[400];
-  std::snprintf(Preamble, sizeof Preamble,
-                "Errors in ULPs of each precision against the correctly rounded polar sum; "
-                "%zu inputs per set, seed %llu.\n"
-                "Max and mean leave out cancellations (|X+Y| below 1e-3 of the larger amplitude), "
-                "counted apart, and faults (calls that trapped).\n\n",
-                Result.RunInputs, static_cast<unsigned long long>(Result.Seed));
-  std::string Text = Preamble + FormatAccuracyTable(Result.Rows);
-  if (Options.Stats) Text += "\n" + FormatReferenceUse(Result.References);
-  return WriteOutput(AccuracyCommand, Options.Output, Text) ? 0 : 1;
+  std::optional<TProgramHeader> Header;
+  const bool Written = WriteRendered(AccuracyCommand, Options.Output, [&](TOutputFormat Format) {
+    // A shard is only ever written to be merged: as the JSON the merge reads, else as CSV.
+    if (Format == TOutputFormat::Csv || (Result.Shards > 0 && Format != TOutputFormat::Json))
+      return FormatAccuracyCsv(Result);
+    if (Format == TOutputFormat::Table) {
+      // The table gathers the routines of equal figures, which the document lists one by one.
+      std::string Text;
+      for (const std::string& Note : Document.Notes) Text += Note + "\n";
+      Text += "\n" + FormatAccuracyTable(Result.Rows);
+      return Options.Stats ? Text + "\n" + FormatReferenceUse(Result.References) : Text;
+    }
+    if (FormatShowsHeader(Format) && !Header) Header = ProgramHeader(DescribeThisMachine());
+    return Render(Format, Document, Header.value_or(TProgramHeader{}));
+  });
+  return Written ? 0 : 1;
 }
 
 TCommandActions DefineAccuracy(CLI::App& Command)

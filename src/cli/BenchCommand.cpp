@@ -330,6 +330,7 @@ TRoundsRecord MeasureRounds(const TBenchOptions& Options, std::vector<TBenchMeas
 
 int RunBench(const TBenchOptions& Options)
 {
+  if (!CheckOutputPlaces(BenchCommand, Options.Output)) return 1;
   TSilentRunView View;
   TSession Session(View);
   if (!StartSession(BenchCommand, Session)) return 1;

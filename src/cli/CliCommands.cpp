@@ -10,6 +10,7 @@
 
 #include <re2/re2.h>
 
+#include "cli/CommandOutput.h"
 #include "session/Session.h"
 
 namespace {
@@ -112,6 +113,7 @@ std::span<const TCliCommand* const> CliCommandTable() { return Commands; }
 
 int RunCli(const TCliArguments& CommandLine)
 {
+  RememberCommandLineForOutput(CommandLine);
   const TCommandLineReading Reading = ReadCommandLine(CommandLine);
   if (Reading.Run) return Reading.Run();
   std::fputs(Reading.Text.c_str(), Reading.ExitCode == 0 ? stdout : stderr);

@@ -12,6 +12,7 @@
 
 #include "chart/BarChart.h"
 #include "cli/CliCommands.h"
+#include "cli/CommandOutput.h"
 #include "compare/BenchResultsReader.h"
 #include "compare/ComparisonFormats.h"
 #include "compare/MachineComparison.h"
@@ -24,12 +25,11 @@ constexpr const char* CommandName = "vemrix-cli compare";
 struct TCompareCommandOptions {
   // As given.
   std::vector<std::string> Files;
-  std::string FormatText = "table";
-  std::optional<std::string> SectionText, Out, Plot;
+  std::optional<std::string> SectionText, Plot;
   bool AllSections = false;
   std::vector<std::string> LabelTexts;
+  TOutputOptions Output;
   // As read.
-  TComparisonFormat Format = TComparisonFormat::Table;
   TChartFileFormat PlotFormat = TChartFileFormat::Svg;
   TCompareOptions Compare;
 };
@@ -43,10 +43,7 @@ bool EndsWithInAnyCase(const std::string& Text, const std::string& Ending)
 
 TArgumentsError CheckCompareOptions(TCompareCommandOptions& Options)
 {
-  const std::optional<TComparisonFormat> Format = ComparisonFormatNamed(Options.FormatText);
-  if (!Format) return "unknown --format '" + Options.FormatText + "' (table, markdown, csv or json)";
-  Options.Format = *Format;
-
+  if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Options.Files)) return Replaced;
   if (Options.AllSections) Options.Compare.Sections = TSectionChoice::All;
   if (Options.SectionText) {
     const std::string& Text = *Options.SectionText;
@@ -59,6 +56,8 @@ TArgumentsError CheckCompareOptions(TCompareCommandOptions& Options)
   }
 
   if (Options.Plot) {
+    for (const std::string& File : Options.Files)
+      if (SameFile(*Options.Plot, File)) return "--plot " + *Options.Plot + " would replace the input file " + File;
     if (EndsWithInAnyCase(*Options.Plot, ".svg")) Options.PlotFormat = TChartFileFormat::Svg;
     else if (EndsWithInAnyCase(*Options.Plot, ".png")) Options.PlotFormat = TChartFileFormat::Png;
     else return "--plot '" + *Options.Plot + "' needs a file name ending in .svg or .png";
@@ -100,6 +99,14 @@ int Fail(const std::string& Message, int ExitCode = 1)
   return ExitCode;
 }
 
+// The chart as it goes into a page: the SVG element, without the file's XML prologue.
+std::string InlineSvg(const TChartData& Chart)
+{
+  const std::string Svg = RenderBarChart(Chart, TChartFileFormat::Svg);
+  const size_t Start = Svg.find("<svg");
+  return Start == std::string::npos ? Svg : Svg.substr(Start);
+}
+
 // The first file given twice, under another spelling (base.txt and ./base.txt) or through a
 // link: one machine's file would otherwise be compared with itself as two machines'.
 std::optional<std::string> FileGivenTwice(const std::vector<std::string>& Paths)
@@ -116,6 +123,7 @@ std::optional<std::string> FileGivenTwice(const std::vector<std::string>& Paths)
 int RunCompare(const TCompareCommandOptions& Options)
 {
   if (const std::optional<std::string> Twice = FileGivenTwice(Options.Files)) return Fail(*Twice, 2);
+  if (!CheckOutputPlaces(CompareCommand, Options.Output)) return 1;
   std::vector<TReportFile> Files;
   try {
     for (const std::string& Path : Options.Files) Files.push_back(ReadComparedFile(Path));
@@ -130,12 +138,15 @@ int RunCompare(const TCompareCommandOptions& Options)
   }
   for (const std::string& Problem : Comparison.Problems) std::fprintf(stderr, "%s\n", Problem.c_str());
 
-  const std::string Text = FormatComparison(Comparison, Options.Format);
+  TOutputDocument Document = ComparisonDocument(Comparison);
+  const TChartData Chart = ChartOf(Comparison);
+  const std::vector<TOutputOptions::TDestination> Places = Options.Output.Destinations();
   try {
-    if (Options.Out) ReplaceFile(*Options.Out, Text);
-    else std::fputs(Text.c_str(), stdout);
+    if (!Chart.Points.empty() && std::any_of(Places.begin(), Places.end(),
+                                             [](const auto& Place) { return Place.Format == TOutputFormat::Html; }))
+      Document.Figures.push_back(InlineSvg(Chart));
+    if (!WriteResults(CompareCommand, Options.Output, Document)) return 1;
     if (Options.Plot) {
-      const TChartData Chart = ChartOf(Comparison);
       if (Chart.Points.empty()) return Fail("nothing to plot: the files hold no benchmark totals");
       ReplaceFile(*Options.Plot, RenderBarChart(Chart, Options.PlotFormat));
     }
@@ -156,9 +167,7 @@ TCommandActions DefineCompare(CLI::App& Command)
       ->type_name("")
       ->required()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  Command.add_option("--format", Options->FormatText, "table (default), markdown, csv or json")->type_name("FORMAT");
-  Command.add_option("--out", Options->Out, "Write the output to this file instead of standard output")
-      ->type_name("FILE");
+  Options->Output.Define(Command);
   Command
       .add_option("--baseline", Options->Compare.Baseline,
                   "The label of the machine the ratios refer to (default: that of the first file)")

@@ -1,6 +1,8 @@
 // vemrix-cli eval: runs one candidate or peer once on inputs given as decimal text and prints
 // both fields of Z as a decimal that reads back to the same value and as its bit pattern, then
 // the correctly rounded sum and each field's error in ULPs, as the accuracy runs measure them.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include "accuracy/AccuracySubjects.h"
 #include "accuracy/UlpError.h"
 #include "cli/CliCommands.h"
+#include "cli/CommandOutput.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/FaultGuard.h"
 
@@ -34,7 +37,14 @@ struct TEvalOptions {
   int PrecisionIndex = -1;     // items of PrecisionSelection(); -1 keeps the start setting
   int RoundingIndex = -1;      // items of RoundingSelection()
   long double Inputs[4] = {};  // XA XP YA YP, each a value of the candidate's precision
+  TOutputOptions Output;
 };
+
+std::string LowerCase(std::string Text)
+{
+  for (char& C : Text) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return Text;
+}
 
 int ItemIndex(const TSelectionModel& Selection, const std::string& Text)
 {
@@ -78,58 +88,108 @@ std::optional<T> ParseNumber(const std::string& Text)
   });
 }
 
-// Decimal with enough digits to read back to the same value, a tab, the bit pattern: an
-// extended value as sign-exponent word and significand.
-std::string Describe(long double Value)
+// A value as a decimal with enough digits to read back to the same value, and its bit pattern:
+// an extended value as sign-exponent word and significand.
+struct TShownValue {
+  std::string Decimal, Bits;
+};
+
+TShownValue Shown(long double Value)
 {
   uint64_t Significand;
   uint16_t SignExponent;
   std::memcpy(&Significand, &Value, 8);
   std::memcpy(&SignExponent, reinterpret_cast<const char*>(&Value) + 8, 2);
-  char Text[96];
-  std::snprintf(Text, sizeof Text, "%.21Lg\t0x%04X:%016llX", Value, SignExponent,
-                static_cast<unsigned long long>(Significand));
-  return Text;
+  return {fmt::format("{:.21g}", Value), fmt::format("0x{:04X}:{:016X}", SignExponent, Significand)};
 }
 
-std::string Describe(double Value)
+TShownValue Shown(double Value)
 {
   uint64_t Bits;
   std::memcpy(&Bits, &Value, 8);
-  char Text[64];
-  std::snprintf(Text, sizeof Text, "%.17g\t0x%016llX", Value, static_cast<unsigned long long>(Bits));
-  return Text;
+  return {fmt::format("{:.17g}", Value), fmt::format("0x{:016X}", Bits)};
 }
 
-std::string Describe(float Value)
+TShownValue Shown(float Value)
 {
   uint32_t Bits;
   std::memcpy(&Bits, &Value, 4);
-  char Text[48];
-  std::snprintf(Text, sizeof Text, "%.9g\t0x%08X", static_cast<double>(Value), Bits);
-  return Text;
+  return {fmt::format("{:.9g}", static_cast<double>(Value)), fmt::format("0x{:08X}", Bits)};
 }
+
+// What eval found, as lines for people and one record for programs.
+struct TEvalOutcome {
+  TTable Lines = {.Fields = {{"quantity", "Quantity"}, {"value", "Value"}, {"bits", "Bits"}},
+                  .Audience = TAudience::People};
+  TTable Record = {.Audience = TAudience::Programs};
+
+  void AddValue(const std::string& Key, const std::string& Caption, const TShownValue& Value)
+  {
+    Lines.Records.push_back({{"quantity", Caption}, {"value", Value.Decimal}, {"bits", Value.Bits}});
+    AddField(Key, Value.Decimal);
+    AddField(Key + "_bits", Value.Bits);
+  }
+  void AddError(const std::string& Key, const std::string& Caption, double Ulps)
+  {
+    Lines.Records.push_back({{"quantity", Caption}, {"value", fmt::format("{:.6g} ULP", Ulps)}});
+    AddField(Key, Ulps);
+  }
+  void AddField(const std::string& Key, const TRecord& Value)
+  {
+    Record.Fields.push_back({Key, ""});
+    if (Record.Records.empty()) Record.Records.emplace_back(TRecord::object());
+    Record.Records.front()[Key] = Value;
+  }
+  // The tab-separated lines of the table form: quantity, value and, where there is one, bits.
+  std::string TabSeparated() const
+  {
+    std::string Text;
+    for (const TRecord& Line : Lines.Records) {
+      Text += Line["quantity"].get<std::string>() + "\t" + Line["value"].get<std::string>();
+      if (Line.contains("bits")) Text += "\t" + Line["bits"].get<std::string>();
+      Text += "\n";
+    }
+    return Text;
+  }
+};
 
 // The correctly rounded sum and the result's errors, or why there are none.
 template <class P>
-std::string DescribeAgainstReference(const TPolarOf<P>& X, const TPolarOf<P>& Y, const TPolarOf<P>& Z)
+void AddReference(const TPolarOf<P>& X, const TPolarOf<P>& Y, const TPolarOf<P>& Z, TEvalOutcome& Outcome)
 {
-  if (!std::isfinite(X.Amplitude) || !std::isfinite(X.Phase) || !std::isfinite(Y.Amplitude) || !std::isfinite(Y.Phase))
-    return "Correctly rounded\tnone: an input is not finite\n";
-  return WithX87ExceptionsMasked([&] {
+  if (!std::isfinite(X.Amplitude) || !std::isfinite(X.Phase) || !std::isfinite(Y.Amplitude) ||
+      !std::isfinite(Y.Phase)) {
+    Outcome.Lines.Records.push_back({{"quantity", "Correctly rounded"}, {"value", "none: an input is not finite"}});
+    for (const char* Key : {"rounded_amplitude", "rounded_phase", "amplitude_error_ulp", "phase_error_ulp"})
+      Outcome.AddField(Key, nullptr);
+    return;
+  }
+  WithX87ExceptionsMasked([&] {
     const TPolarSumReference<P> Reference = PolarSumReference<P>(X, Y);
-    char Errors[96];
-    std::snprintf(Errors, sizeof Errors, "Amplitude error\t%.6g ULP\nPhase error\t%.6g ULP\n",
-                  ErrorInUlps<P>(Z.Amplitude, Reference.Amplitude.get()),
-                  ErrorInUlps<P>(Z.Phase, Reference.Phase.get()));
-    return "Correctly rounded amplitude\t" + Describe(Reference.Rounded.Amplitude) + "\nCorrectly rounded phase\t" +
-           Describe(Reference.Rounded.Phase) + '\n' + Errors;
+    Outcome.AddValue("rounded_amplitude", "Correctly rounded amplitude", Shown(Reference.Rounded.Amplitude));
+    Outcome.AddValue("rounded_phase", "Correctly rounded phase", Shown(Reference.Rounded.Phase));
+    Outcome.AddError("amplitude_error_ulp", "Amplitude error", ErrorInUlps<P>(Z.Amplitude, Reference.Amplitude.get()));
+    Outcome.AddError("phase_error_ulp", "Phase error", ErrorInUlps<P>(Z.Phase, Reference.Phase.get()));
+    return 0;
   });
+}
+
+int WriteOutcome(const TOutputOptions& Output, const TEvalOutcome& Outcome)
+{
+  const TOutputDocument Document = {.Title = "vemrix-cli eval", .Tables = {Outcome.Lines, Outcome.Record}};
+  std::optional<TProgramHeader> Header;
+  const bool Written = WriteRendered(EvalCommand, Output, [&](TOutputFormat Format) {
+    if (Format == TOutputFormat::Table) return Outcome.TabSeparated();
+    if (FormatShowsHeader(Format) && !Header) Header = ProgramHeader(DescribeThisMachine());
+    return Render(Format, Document, Header.value_or(TProgramHeader{}));
+  });
+  return Written ? 0 : 1;
 }
 
 template <class P>
 int EvalSubject(const TEvalOptions& Options)
 {
+  if (!CheckOutputPlaces(EvalCommand, Options.Output)) return 1;
   const TVemrixFuncOf<P> Func = FindAccuracySubject<P>(Options.Name)->Func;
   // Each input is a value of P, so these conversions are exact.
   const TPolarOf<P> X = {P(Options.Inputs[0]), P(Options.Inputs[1])}, Y = {P(Options.Inputs[2]), P(Options.Inputs[3])};
@@ -146,14 +206,21 @@ int EvalSubject(const TEvalOptions& Options)
     return 1;
   }
   X87LoadControlWord(StartWord);
-  std::printf("Amplitude\t%s\nPhase\t%s\n", Describe(Z.Amplitude).c_str(), Describe(Z.Phase).c_str());
+  TEvalOutcome Outcome;
+  Outcome.AddField("precision", PrecisionWord(Options.Precision));
+  Outcome.AddField("name", Options.Name);
+  for (size_t I = 0; I < 4; ++I) Outcome.AddField(LowerCase(InputNames[I]), Shown(P(Options.Inputs[I])).Decimal);
+  Outcome.AddValue("amplitude", "Amplitude", Shown(Z.Amplitude));
+  Outcome.AddValue("phase", "Phase", Shown(Z.Phase));
   try {
-    std::fputs(DescribeAgainstReference<P>(X, Y, Z).c_str(), stdout);
+    AddReference<P>(X, Y, Z, Outcome);
   } catch (const std::runtime_error& Error) {
+    // What the routine returned is still worth seeing.
+    WriteOutcome(Options.Output, Outcome);
     std::fprintf(stderr, "vemrix-cli eval: %s\n", Error.what());
     return 1;
   }
-  return 0;
+  return WriteOutcome(Options.Output, Outcome);
 }
 
 // The four inputs as values of the precision's type T, widened exactly.
@@ -179,7 +246,12 @@ TArgumentsError CheckEvalOptions(TEvalOptions& Options)
     if (Options.PrecisionIndex < 0) return "unknown --precision-control value '" + *Options.PrecisionControl + "'";
   }
   if (Options.Rounding) {
-    Options.RoundingIndex = ItemIndex(RoundingSelection(), *Options.Rounding);
+    // The window's names (rmNearest) or the plain words (nearest), in any case.
+    const std::string Word = LowerCase(*Options.Rounding);
+    const auto& Items = RoundingSelection().Items();
+    for (size_t I = 0; I < Items.size(); ++I)
+      if (LowerCase(Items[I]) == Word || LowerCase(Items[I]) == "rm" + Word)
+        Options.RoundingIndex = static_cast<int>(I);
     if (Options.RoundingIndex < 0) return "unknown --rounding value '" + *Options.Rounding + "'";
   }
   if (TArgumentsError Error = ReadPrecision(Options.PrecisionText, Options.Precision)) return Error;
@@ -212,7 +284,9 @@ TCommandActions DefineEval(CLI::App& Command)
   Command.add_option("--precision-control", Options->PrecisionControl,
                      "x87 precision control during the call: Single, Double or Extended (the start setting)");
   Command.add_option("--rounding", Options->Rounding,
-                     "x87 rounding during the call: rmNearest (the start setting), rmDown, rmUp or rmTruncate");
+                     "x87 rounding during the call: nearest (the start setting), down, up or truncate, or as the "
+                     "window names them, rmNearest, rmDown, rmUp, rmTruncate; in any case");
+  Options->Output.Define(Command);
   SetCommandFooter(
       Command,
       "Runs the candidate or peer once on X = (XA, XP) and Y = (YA, YP) in polar form. A "

@@ -32,6 +32,7 @@ TCommandActions DefineList(CLI::App& Command)
       "these fields precision, index, name, alignment_digit.",
       "--out could not be written");
   return {{}, [Output] {
+            if (!CheckOutputPlaces(ListCommand, *Output)) return 1;
             TTable Results;
             Results.Fields = {
                 {"precision", "Precision"}, {"index", "Index"}, {"name", "Name"}, {"alignment_digit", "Digit"}};

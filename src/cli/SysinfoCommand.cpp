@@ -73,6 +73,12 @@ TMachineDescription MachineOf(const TLabelledLines& Lines)
 int RunSysinfo(const TSysinfoOptions& Options)
 {
   const std::optional<std::string>& DumpFile = Options.DumpFile;
+  if (DumpFile)
+    if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced({*DumpFile})) {
+      std::fprintf(stderr, "vemrix-cli sysinfo: %s\n", Replaced->c_str());
+      return 2;
+    }
+  if (!CheckOutputPlaces(SysinfoCommand, Options.Output)) return 1;
 
   std::optional<TCpuidDump> Dump;
   if (DumpFile) {

@@ -22,6 +22,7 @@ struct TValidateOptions {
 
 int RunValidate(const TValidateOptions& Options)
 {
+  if (!CheckOutputPlaces(ValidateCommand, Options.Output)) return 1;
   TSilentRunView View;
   TSessionSetup Setup;
   // The waits of the control-word sub-test only let a watching user follow it.

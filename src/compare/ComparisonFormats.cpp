@@ -1,9 +1,10 @@
 #include "compare/ComparisonFormats.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "output/OutputFormats.h"
@@ -14,12 +15,7 @@ namespace {
 using TState = TMeasurement::TState;
 using TJson = nlohmann::ordered_json;
 
-std::string Fixed(double Value, int Digits)
-{
-  char Text[64];
-  std::snprintf(Text, sizeof Text, "%.*f", Digits, Value);
-  return Text;
-}
+std::string Fixed(double Value, int Digits) { return fmt::format("{:.{}f}", Value, Digits); }
 
 std::string RatioText(const std::optional<double>& Ratio) { return Ratio ? Fixed(*Ratio, 3) : "-"; }
 
@@ -71,11 +67,11 @@ std::string RepeatedRatioText(const TComparedCell& Cell)
   return Text;
 }
 
-// A table as both text forms share it: a title, a header, and rows of cells.
+// A table for people as the comparison builds it: a title, a header, rows of the texts shown.
 struct TTextTable {
   std::string Title;
   std::vector<std::string> Header;
-  std::vector<bool> Numeric;  // right-aligned in the terminal form
+  std::vector<bool> Numeric;  // right-aligned
   std::vector<std::vector<std::string>> Rows;
   std::string Note;  // a line after the rows
 
@@ -85,6 +81,21 @@ struct TTextTable {
     Numeric.push_back(IsNumeric);
   }
 };
+
+// The table in the document's terms: one field per column, keyed by its place.
+TTable DocumentTable(const TTextTable& Text)
+{
+  TTable Table = {.Title = Text.Title, .Note = Text.Note, .Audience = TAudience::People};
+  for (size_t C = 0; C < Text.Header.size(); ++C)
+    Table.Fields.push_back({.Key = std::to_string(C),
+                            .Caption = Text.Header[C],
+                            .Alignment = Text.Numeric[C] ? TAlignment::Right : TAlignment::Left});
+  for (const std::vector<std::string>& Cells : Text.Rows) {
+    TRecord& Row = Table.Records.emplace_back(TRecord::object());
+    for (size_t C = 0; C < Cells.size(); ++C) Row[std::to_string(C)] = Cells[C];
+  }
+  return Table;
+}
 
 // One column of a precision's table: what it shows of one machine.
 struct TColumn {
@@ -238,77 +249,17 @@ std::vector<TTextTable> ComparisonTables(const TComparison& Comparison)
   return Tables;
 }
 
-// Characters rather than bytes, so that a label in UTF-8 keeps its column straight.
-size_t DisplayWidth(const std::string& Text)
-{
-  return static_cast<size_t>(std::count_if(Text.begin(), Text.end(), [](char C) { return (C & 0xC0) != 0x80; }));
-}
-
-std::string FormatTerminalTables(const std::vector<TTextTable>& Tables)
-{
-  std::string Text = std::string("Totals: ") + TotalUnit + ".\n";
-  for (const TTextTable& Table : Tables) {
-    Text += "\n" + Table.Title + "\n";
-    if (Table.Rows.empty()) continue;
-    std::vector<size_t> Widths(Table.Header.size(), 0);
-    const auto Measure = [&](const std::vector<std::string>& Cells) {
-      for (size_t C = 0; C < Cells.size(); ++C) Widths[C] = std::max(Widths[C], DisplayWidth(Cells[C]));
-    };
-    Measure(Table.Header);
-    for (const auto& Row : Table.Rows) Measure(Row);
-    const auto Line = [&](const std::vector<std::string>& Cells) {
-      std::string Out;
-      for (size_t C = 0; C < Cells.size(); ++C) {
-        const std::string Padding(Widths[C] - DisplayWidth(Cells[C]), ' ');
-        Out += (C == 0 ? "" : "  ") + (Table.Numeric[C] ? Padding + Cells[C] : Cells[C] + Padding);
-      }
-      while (!Out.empty() && Out.back() == ' ') Out.pop_back();
-      return Out + "\n";
-    };
-    Text += Line(Table.Header);
-    for (const auto& Row : Table.Rows) Text += Line(Row);
-    if (!Table.Note.empty()) Text += Table.Note + "\n";
-  }
-  return Text;
-}
-
-std::string MarkdownCell(const std::string& Text)
-{
-  std::string Cell;
-  for (char C : Text) Cell += C == '|' ? std::string("\\|") : std::string(1, C);
-  return Cell;
-}
-
-std::string FormatMarkdownTables(const std::vector<TTextTable>& Tables)
-{
-  std::string Text = std::string("Totals: ") + TotalUnit + ".\n";
-  for (const TTextTable& Table : Tables) {
-    Text += "\n### " + MarkdownCell(Table.Title) + "\n";
-    if (Table.Rows.empty()) continue;
-    const auto Line = [](const std::vector<std::string>& Cells) {
-      std::string Out = "|";
-      for (const std::string& Cell : Cells) {
-        Out += ' ';
-        Out += MarkdownCell(Cell);
-        Out += " |";
-      }
-      return Out + "\n";
-    };
-    Text += "\n" + Line(Table.Header) + "|";
-    for (bool Numeric : Table.Numeric) Text += Numeric ? " ---: |" : " --- |";
-    Text += "\n";
-    for (const auto& Row : Table.Rows) Text += Line(Row);
-    if (!Table.Note.empty()) Text += "\n" + MarkdownCell(Table.Note) + "\n";
-  }
-  return Text;
-}
-
-std::string FormatCsv(const TComparison& Comparison)
+// One row per candidate and machine, its figures as the tables show them.
+TTable CsvTable(const TComparison& Comparison)
 {
   const bool AllSections = Comparison.Sections == TSectionChoice::All, Repeated = HasRepeatedRatios(Comparison);
-  std::string Text = "precision,name,machine,status,total,ratio,verdict";
-  if (AllSections) Text += ",section_totals,spread";
-  Text += Repeated ? ",runs_ratio,runs_ratio_low,runs_ratio_high,p_value,significant\n" : "\n";
+  TTable Table = {.Audience = TAudience::Csv};
+  for (const char* Key : {"precision", "name", "machine", "status", "total", "ratio", "verdict"})
+    Table.Fields.push_back({Key, ""});
+  if (AllSections) Table.Fields.insert(Table.Fields.end(), {{"section_totals", ""}, {"spread", ""}});
+  if (Repeated)
+    for (const char* Key : {"runs_ratio", "runs_ratio_low", "runs_ratio_high", "p_value", "significant"})
+      Table.Fields.push_back({Key, ""});
   for (const TComparedRow& Row : Comparison.Rows) {
     for (size_t M = 0; M < Comparison.Machines.size(); ++M) {
       const TComparedCell& Cell = Row.Cells[M];
@@ -342,10 +293,11 @@ std::string FormatCsv(const TComparison& Comparison)
       } else if (Repeated) {
         Fields.insert(Fields.end(), 5, "");
       }
-      Text += CsvLine(Fields);
+      TRecord& Record = Table.Records.emplace_back(TRecord::object());
+      for (size_t F = 0; F < Fields.size(); ++F) Record[Table.Fields[F].Key] = Fields[F];
     }
   }
-  return Text;
+  return Table;
 }
 
 TJson OptionalNumber(const std::optional<double>& Value) { return Value ? TJson(*Value) : TJson(nullptr); }
@@ -355,10 +307,11 @@ TJson MeasurementJson(const TMeasurement& Measurement)
   return Measurement.State == TState::Measured ? TJson(Measurement.Total) : TJson(nullptr);
 }
 
-std::string FormatJson(const TComparison& Comparison)
+// The object a script reads: baseline, machines, results, verdict_changes and problems.
+void AddJsonTables(TOutputDocument& Document, const TComparison& Comparison)
 {
   const bool AllSections = Comparison.Sections == TSectionChoice::All, Repeated = HasRepeatedRatios(Comparison);
-  TJson Root = TJson::object();
+  TJson& Root = Document.JsonOnly;
   Root["baseline"] = Comparison.Machines[Comparison.Baseline].Label;
   Root["machines"] = TJson::array();
   for (const TComparedMachine& Machine : Comparison.Machines) {
@@ -419,29 +372,69 @@ std::string FormatJson(const TComparison& Comparison)
           {{"precision", PrecisionWord(Row.Precision)}, {"name", Row.Name}, {"verdicts", Verdicts}});
   }
   Root["problems"] = Comparison.Problems;
-  // Text from other machines' files may be in any encoding: a byte that is no UTF-8 becomes
-  // U+FFFD rather than making the output unreadable.
-  return Root.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
+  // The lists are tables of their own, "results" the first.
+  for (const char* Key : {"results", "machines", "verdict_changes", "problems"}) {
+    TTable& Table = Document.Tables.emplace_back(TTable{.Key = Key, .Audience = TAudience::Json});
+    for (const TJson& Element : Root[Key]) Table.Records.push_back(Element);
+    Root.erase(Key);
+  }
+}
+
+// What a reader must see first: which machine is fastest and by how much, which candidates
+// change verdict, and which sections the figures come from.
+std::vector<std::string> Headline(const TComparison& Comparison)
+{
+  std::vector<std::string> Lines;
+  std::vector<const TComparedMachine*> Timed;
+  for (const TComparedMachine& Machine : Comparison.Machines)
+    if (Machine.HasTotals && Machine.Geomean.All) Timed.push_back(&Machine);
+  if (Timed.size() > 1) {
+    std::stable_sort(Timed.begin(), Timed.end(),
+                     [](const auto* A, const auto* B) { return *A->Geomean.All < *B->Geomean.All; });
+    const std::string Baseline = PrintableText(Comparison.Machines[Comparison.Baseline].Label);
+    const auto Place = [&](const TComparedMachine& Machine) {
+      const std::string Label = PrintableText(Machine.Label);
+      if (&Machine == &Comparison.Machines[Comparison.Baseline]) return Label + " (the baseline)";
+      return fmt::format("{}, at {:.3f} x the baseline's totals", Label, *Machine.Geomean.All);
+    };
+    std::vector<std::string> Fastest;
+    for (const TComparedMachine* Machine : Timed)
+      if (*Machine->Geomean.All == *Timed.front()->Geomean.All) Fastest.push_back(Place(*Machine));
+    Lines.push_back(
+        fmt::format("Fastest overall{}: {}; slowest: {}; geometric means of the ratios to {} over the "
+                    "candidates each shares with it.",
+                    Fastest.size() > 1 ? " (tied)" : "", fmt::join(Fastest, " and "), Place(*Timed.back()), Baseline));
+  }
+  const auto WithVerdicts = std::count_if(Comparison.Machines.begin(), Comparison.Machines.end(),
+                                          [](const TComparedMachine& M) { return M.HasVerdicts; });
+  if (WithVerdicts > 1) {
+    std::string Changed;
+    for (const TComparedRow& Row : Comparison.Rows)
+      if (Row.VerdictDiffers())
+        Changed +=
+            (Changed.empty() ? "" : ", ") + std::string(PrecisionWord(Row.Precision)) + " " + PrintableText(Row.Name);
+    Lines.push_back(Changed.empty() ? "No candidate changes verdict between machines."
+                                    : "Verdict changes between machines: " + Changed + ".");
+  }
+  switch (Comparison.Sections) {
+    case TSectionChoice::Latest: Lines.push_back("Figures of the latest section of each file."); break;
+    case TSectionChoice::Numbered: Lines.push_back("Figures of the section asked for in each file."); break;
+    case TSectionChoice::All:
+      Lines.push_back("Totals of every section, with their spread; ratios of the latest.");
+      break;
+  }
+  return Lines;
 }
 
 }  // namespace
 
-std::optional<TComparisonFormat> ComparisonFormatNamed(const std::string& Name)
+TOutputDocument ComparisonDocument(const TComparison& Comparison)
 {
-  if (Name == "table") return TComparisonFormat::Table;
-  if (Name == "markdown") return TComparisonFormat::Markdown;
-  if (Name == "csv") return TComparisonFormat::Csv;
-  if (Name == "json") return TComparisonFormat::Json;
-  return std::nullopt;
-}
-
-std::string FormatComparison(const TComparison& Comparison, TComparisonFormat Format)
-{
-  switch (Format) {
-    case TComparisonFormat::Table: return FormatTerminalTables(ComparisonTables(Comparison));
-    case TComparisonFormat::Markdown: return FormatMarkdownTables(ComparisonTables(Comparison));
-    case TComparisonFormat::Csv: return FormatCsv(Comparison);
-    case TComparisonFormat::Json: break;
-  }
-  return FormatJson(Comparison);
+  TOutputDocument Document = {.Title = "Comparison of " + std::to_string(Comparison.Machines.size()) + " machines",
+                              .Notes = Headline(Comparison)};
+  Document.Notes.push_back(std::string("Totals: ") + TotalUnit + ".");
+  for (const TTextTable& Table : ComparisonTables(Comparison)) Document.Tables.push_back(DocumentTable(Table));
+  Document.Tables.push_back(CsvTable(Comparison));
+  AddJsonTables(Document, Comparison);
+  return Document;
 }

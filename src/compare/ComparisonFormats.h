@@ -1,18 +1,16 @@
-// A comparison of machines as text: aligned tables for a terminal, the same tables in
-// Markdown, one CSV row per candidate and machine, or one JSON object.
+// A comparison of machines as one output document: per precision the totals, ratios and
+// verdicts of each machine, the geometric means, the verdicts that differ; one CSV row per
+// candidate and machine; for JSON the machines, results, verdict changes and problems.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "compare/MachineComparison.h"
+#include "output/OutputDocument.h"
 
-enum class TComparisonFormat { Table, Markdown, Csv, Json };
-
-// "table", "markdown", "csv" or "json".
-std::optional<TComparisonFormat> ComparisonFormatNamed(const std::string& Name);
-
-std::string FormatComparison(const TComparison& Comparison, TComparisonFormat Format);
+// Begins with what a reader must see first: the fastest machine and by how much, the
+// candidates that change verdict, and the sections the figures come from.
+TOutputDocument ComparisonDocument(const TComparison& Comparison);
 
 // What a total counts, for the headings and the plot's axis.
 inline constexpr const char* TotalUnit =

@@ -12,6 +12,13 @@
 // One result, keyed by field; its values are what the JSON form writes.
 using TRecord = nlohmann::ordered_json;
 
+// How the forms for people align a column: numbers on their last digit, texts on their first.
+enum class TAlignment {
+  ByValue,  // right when the column holds a number (or a list of them)
+  Left,
+  Right,
+};
+
 // One field of the records: its key (the JSON key and the CSV header), and how the forms meant
 // for people show it.
 struct TField {
@@ -24,6 +31,8 @@ struct TField {
   // The forms for people show this text of the record instead of the value, when given: for a
   // cell that says more than the number, such as an interval or "~" for no difference.
   std::function<std::string(const TRecord& Record)> Shown = {};
+  int SignificantDigits = -1;  // the number form: a number with this many significant digits
+  TAlignment Alignment = TAlignment::ByValue;
 };
 
 // How the forms for people lay out a table's rows.
@@ -32,12 +41,24 @@ enum class TTableLayout {
   Labelled,  // "first field: second field", one line per record, no header
 };
 
+// The forms a table is part of: a table of texts made for reading need not be a program's, and
+// a program's records need not be shown.
+enum class TAudience {
+  All,       // every form
+  People,    // the table, Markdown and HTML
+  Json,      // JSON alone
+  Csv,       // CSV alone
+  Programs,  // JSON and CSV
+};
+
 struct TTable {
   std::string Key = {};    // the JSON key of a table after the first; the first is "results"
   std::string Title = {};  // a heading above the table in the forms for people; may be empty
   std::vector<TField> Fields = {};
   std::vector<TRecord> Records = {};
   TTableLayout Layout = TTableLayout::Columns;
+  std::string Note = {};  // for people: a line after the rows
+  TAudience Audience = TAudience::All;
 };
 
 struct TOutputDocument {
@@ -48,6 +69,7 @@ struct TOutputDocument {
   std::vector<std::string> Summary = {};  // for people: lines after the tables
   // JSON only: further top-level keys after the tables, for what no table holds (an object).
   TRecord JsonOnly = TRecord::object();
+  std::vector<std::string> Figures = {};  // HTML only: SVG pictures, each shown inline above the tables
 };
 
 // The machine a document's results come from.

@@ -84,11 +84,19 @@ TShownTable ShownTable(const TTable& Table)
   for (const TRecord& Record : Table.Records) {
     std::vector<std::string>& Row = Shown.Rows.emplace_back();
     for (size_t I = 0; I < Fields.size(); ++I) {
-      const TRecord& Value = FieldOf(Record, Fields[I]->Key);
-      if (Value.is_number()) Shown.Numeric[I] = true;
+      // A record without the field leaves its cell empty; a null in it is shown as "-".
+      if (!Record.contains(Fields[I]->Key)) {
+        Row.emplace_back();
+        continue;
+      }
+      const TRecord& Value = Record[Fields[I]->Key];
+      if (Value.is_number() || (Value.is_array() && !Value.empty() && Value.front().is_number()))
+        Shown.Numeric[I] = true;
       Row.push_back(Fields[I]->Shown ? Fields[I]->Shown(Record) : ShownText(Value, *Fields[I]));
     }
   }
+  for (size_t I = 0; I < Fields.size(); ++I)
+    if (Fields[I]->Alignment != TAlignment::ByValue) Shown.Numeric[I] = Fields[I]->Alignment == TAlignment::Right;
   return Shown;
 }
 
@@ -129,12 +137,25 @@ std::string LinesOf(const std::vector<std::string>& Lines)
   return Text;
 }
 
+// The tables a form shows, in their order.
+std::vector<const TTable*> TablesFor(const TOutputDocument& Document, TAudience Audience)
+{
+  std::vector<const TTable*> Tables;
+  for (const TTable& Table : Document.Tables)
+    if (Table.Audience == TAudience::All || Table.Audience == Audience ||
+        (Table.Audience == TAudience::Programs && (Audience == TAudience::Json || Audience == TAudience::Csv)))
+      Tables.push_back(&Table);
+  return Tables;
+}
+
 std::string TerminalTable(const TTable& Table)
 {
   TShownTable Shown = ShownTable(Table);
   for (auto& Row : Shown.Rows)
     for (std::string& Cell : Row) Cell = ControlsEscaped(Cell);
   std::string Text = Table.Title.empty() ? "" : Table.Title + "\n";
+  // A table without rows says so by its title alone.
+  if (Shown.Rows.empty()) return Text;
   if (Table.Layout == TTableLayout::Labelled) {
     for (const auto& Row : Shown.Rows) Text += Row.at(0) + ": " + Row.at(1) + "\n";
     return Text;
@@ -154,6 +175,7 @@ std::string TerminalTable(const TTable& Table)
     Line.erase(Line.find_last_not_of(' ') + 1);
     Text += Line + "\n";
   }
+  if (!Table.Note.empty()) Text.append(Table.Note).append("\n");
   return Text;
 }
 
@@ -161,7 +183,7 @@ std::string MarkdownCell(const std::string& Text)
 {
   std::string Cell;
   for (char C : Text) {
-    if (C == '|' || C == '\\') Cell += '\\';
+    if (C == '|') Cell += '\\';
     Cell += C == '\n' ? ' ' : C;
   }
   return Cell;
@@ -171,6 +193,7 @@ std::string MarkdownTable(const TTable& Table)
 {
   const TShownTable Shown = ShownTable(Table);
   std::string Text = Table.Title.empty() ? "" : "### " + MarkdownCell(Table.Title) + "\n\n";
+  if (Shown.Rows.empty()) return Text;
   if (Table.Layout == TTableLayout::Labelled) {
     for (const auto& Row : Shown.Rows)
       Text += "- **" + MarkdownCell(Row.at(0)) + ":** " + MarkdownCell(Row.at(1)) + "\n";
@@ -185,6 +208,7 @@ std::string MarkdownTable(const TTable& Table)
   for (bool Numeric : Shown.Numeric) Text += Numeric ? " ---: |" : " --- |";
   Text += "\n";
   for (const auto& Row : Shown.Rows) Text += RowLine(Row);
+  if (!Table.Note.empty()) Text.append("\n").append(MarkdownCell(Table.Note)).append("\n");
   return Text;
 }
 
@@ -244,6 +268,7 @@ std::string HtmlTable(const TTable& Table)
 {
   const TShownTable Shown = ShownTable(Table);
   std::string Html = Table.Title.empty() ? "" : "<h2>" + Escaped(Table.Title) + "</h2>\n";
+  if (Shown.Rows.empty()) return Html;
   if (Table.Layout == TTableLayout::Labelled) {
     Html += "<dl>\n";
     for (const auto& Row : Shown.Rows)
@@ -260,7 +285,8 @@ std::string HtmlTable(const TTable& Table)
       Html += fmt::format("<td{}>{}</td>", Shown.Numeric[I] ? " class=\"num\"" : "", Escaped(Row[I]));
     Html += "</tr>\n";
   }
-  return Html + "</tbody>\n</table>\n";
+  Html += "</tbody>\n</table>\n";
+  return Table.Note.empty() ? Html : Html + "<p class=\"note\">" + Escaped(Table.Note) + "</p>\n";
 }
 
 // Everything the page needs is in it: it is mailed, archived and opened offline.
@@ -268,7 +294,7 @@ constexpr const char* PageStyle = R"(body{font-family:sans-serif;margin:1.5em;co
 h1{font-size:1.4em}h2{font-size:1.15em;margin-top:1.5em}
 table{border-collapse:collapse;margin:.5em 0}th,td{padding:.2em .6em;border-bottom:1px solid #ccc;text-align:left}
 th{background:#eee;cursor:pointer}.num{text-align:right;font-variant-numeric:tabular-nums}
-.warning{color:#8a4b00;font-weight:bold}.header{color:#555;font-size:.9em}
+.warning{color:#8a4b00;font-weight:bold}figure{margin:1em 0}figure svg{max-width:100%;height:auto}.header{color:#555;font-size:.9em}
 @media print{body{margin:0}th{cursor:auto;background:none;border-bottom:2px solid #000}tr{break-inside:avoid}}
 )";
 
@@ -315,9 +341,11 @@ bool FormatShowsHeader(TOutputFormat Format) { return Format == TOutputFormat::J
 std::string RenderTable(const TOutputDocument& Document)
 {
   std::string Text = LinesOf(Document.Notes);
-  for (const TTable& Table : Document.Tables) {
-    if (&Table != &Document.Tables.front()) Text += "\n";
-    Text += TerminalTable(Table);
+  const std::vector<const TTable*> Tables = TablesFor(Document, TAudience::People);
+  for (const TTable* Table : Tables) {
+    // A titled table stands apart from what comes before it; a plain one follows its notes.
+    if (Table != Tables.front() || (!Table->Title.empty() && !Text.empty())) Text += "\n";
+    Text += TerminalTable(*Table);
   }
   if (!Document.Summary.empty()) Text.append("\n").append(LinesOf(Document.Summary));
   return Text;
@@ -328,7 +356,7 @@ std::string RenderMarkdown(const TOutputDocument& Document)
   std::string Text = Document.Title.empty() ? "" : "# " + MarkdownCell(Document.Title) + "\n\n";
   for (const std::string& Warning : Document.Warnings) Text += "> **Warning:** " + MarkdownCell(Warning) + "\n\n";
   for (const std::string& Note : Document.Notes) Text += MarkdownCell(Note) + "\n\n";
-  for (const TTable& Table : Document.Tables) Text += MarkdownTable(Table) + "\n";
+  for (const TTable* Table : TablesFor(Document, TAudience::People)) Text += MarkdownTable(*Table) + "\n";
   for (const std::string& Line : Document.Summary) Text += MarkdownCell(Line) + "\n\n";
   Text.erase(Text.find_last_not_of('\n') + 1);
   return Text + "\n";
@@ -336,8 +364,9 @@ std::string RenderMarkdown(const TOutputDocument& Document)
 
 std::string RenderCsv(const TOutputDocument& Document)
 {
-  if (Document.Tables.empty()) return "";
-  const TTable& Table = Document.Tables.front();
+  const std::vector<const TTable*> Tables = TablesFor(Document, TAudience::Csv);
+  if (Tables.empty()) return "";
+  const TTable& Table = *Tables.front();
   std::vector<std::string> Header;
   for (const TField& Field : Table.Fields) {
     if (Field.Parts.empty()) Header.push_back(Field.Key);
@@ -360,8 +389,9 @@ std::string RenderJson(const TOutputDocument& Document, const TProgramHeader& He
 {
   TRecord Json = HeaderJson(Header);
   Json["warnings"] = Document.Warnings;
-  Json["results"] = Document.Tables.empty() ? TRecord::array() : TRecord(Document.Tables.front().Records);
-  for (size_t I = 1; I < Document.Tables.size(); ++I) Json[Document.Tables[I].Key] = Document.Tables[I].Records;
+  const std::vector<const TTable*> Tables = TablesFor(Document, TAudience::Json);
+  Json["results"] = Tables.empty() ? TRecord::array() : TRecord(Tables.front()->Records);
+  for (size_t I = 1; I < Tables.size(); ++I) Json[Tables[I]->Key] = Tables[I]->Records;
   for (const auto& [Key, Value] : Document.JsonOnly.items()) Json[Key] = Value;
   // Names and texts from the machine and from files are not ours to trust as UTF-8.
   return Json.dump(2, ' ', false, TRecord::error_handler_t::replace) + "\n";
@@ -377,7 +407,9 @@ std::string RenderHtml(const TOutputDocument& Document, const TProgramHeader& He
   Html += fmt::format("<p class=\"header\">{} {} on {} ({})</p>\n", Escaped(Header.Program), Escaped(Header.Version),
                       Escaped(Header.Machine.Processor), Escaped(Header.Machine.OperatingSystem));
   Html += HtmlParagraphs(Document.Warnings, "warning") + HtmlParagraphs(Document.Notes, "note");
-  for (const TTable& Table : Document.Tables) Html += HtmlTable(Table);
+  // The pictures are the chart code's own SVG, inline: the page fetches nothing.
+  for (const std::string& Figure : Document.Figures) Html += "<figure>\n" + Figure + "\n</figure>\n";
+  for (const TTable* Table : TablesFor(Document, TAudience::People)) Html += HtmlTable(*Table);
   Html += HtmlParagraphs(Document.Summary, "summary");
   Html += fmt::format("<script>\n{}</script>\n</body>\n</html>\n", SortScript);
   return Html;

@@ -24,10 +24,12 @@ bool FormatShowsHeader(TOutputFormat Format);
 std::string RenderTable(const TOutputDocument& Document);
 // GitHub-flavoured Markdown: headings, pipe tables with numbers right-aligned.
 std::string RenderMarkdown(const TOutputDocument& Document);
-// The first table as RFC 4180 CSV: a header row of the field keys, then one row per record.
+// The first table for CSV as RFC 4180 CSV: a header row of the field keys, then one row per
+// record.
 std::string RenderCsv(const TOutputDocument& Document);
 // One object: "program", "version", "machine", "context" (when there is one), "warnings",
-// "results" (the first table's records), then each further table under its key.
+// "results" (the first table's records), each further table under its key, then the members
+// of the document's JsonOnly; tables for people alone are left out.
 std::string RenderJson(const TOutputDocument& Document, const TProgramHeader& Header);
 // One standalone page: inline style sheet (with a print form) and script, no network.
 std::string RenderHtml(const TOutputDocument& Document, const TProgramHeader& Header);

@@ -244,6 +244,17 @@ std::optional<TExistingFile> OpenExistingTarget(TFileSystemCalls& Calls, const s
   return Existing;
 }
 
+void WriteAll(TFileSystemCalls& Calls, int Descriptor, const std::string& Content, const std::string& Path)
+{
+  size_t Written = 0;
+  while (Written < Content.size()) {
+    const ssize_t Count = Calls.Write(Descriptor, Content.data() + Written, Content.size() - Written);
+    if (Count < 0 && errno == EINTR) continue;
+    if (Count <= 0) RaiseFileError("write", Path, Count < 0 ? errno : ENOSPC);
+    Written += static_cast<size_t>(Count);
+  }
+}
+
 // Whether the process may act on any file as its owner would (CAP_FOWNER), as root may.
 bool MayActAsAnyOwner()
 {
@@ -301,16 +312,7 @@ class TTemporaryFile {
     if (Calls.SetMode(File.Get(), Mode) != 0) RaiseFileError("write", Path, errno);
   }
 
-  void Write(const std::string& Content)
-  {
-    size_t Written = 0;
-    while (Written < Content.size()) {
-      const ssize_t Count = Calls.Write(File.Get(), Content.data() + Written, Content.size() - Written);
-      if (Count < 0 && errno == EINTR) continue;
-      if (Count <= 0) RaiseFileError("write", Path, Count < 0 ? errno : ENOSPC);
-      Written += static_cast<size_t>(Count);
-    }
-  }
+  void Write(const std::string& Content) { WriteAll(Calls, File.Get(), Content, Path); }
 
   // Flushes the content to disk and renames the file over the target.
   void RenameOverTarget()
@@ -432,6 +434,34 @@ void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls)
   const TDescriptor Lock(Calls, OpenCompanion(Calls, Path, CompanionOf(Target), false));
 }
 
+namespace {
+
+// A character device or a FIFO: a stream that output is poured into, never a file to replace.
+bool IsStream(const std::string& Target)
+{
+  struct stat Status;
+  return ::stat(Target.c_str(), &Status) == 0 && (S_ISCHR(Status.st_mode) || S_ISFIFO(Status.st_mode));
+}
+
+}  // namespace
+
+void WriteOutputFile(const std::string& Path, const std::string& Content, TFileSystemCalls& Calls)
+{
+  const std::string Target = FollowLinks(Path);
+  if (!IsStream(Target)) return ReplaceFile(Path, Content, Calls);
+  // Without O_NONBLOCK: a FIFO is written once its reader has come, as a shell redirection does.
+  TDescriptor Stream(Calls, Calls.Open(Target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0));
+  if (Stream.Get() < 0) RaiseFileError("write", Path, errno);
+  WriteAll(Calls, Stream.Get(), Content, Path);
+  if (Stream.Close() != 0) RaiseFileError("write", Path, errno);
+}
+
+void CheckOutputFileCanBeWritten(const std::string& Path, TFileSystemCalls& Calls)
+{
+  const std::string Target = FollowLinks(Path);
+  if (!IsStream(Target)) return CheckFileCanBeReplaced(Path, Calls);
+  if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0) RaiseFileError("write", Path, errno);
+}
 void CheckRegularFileOrNothing(const std::string& Path) { RegularFileOrNothing("use", FollowLinks(Path, "use"), Path); }
 
 std::optional<std::string> DeleteFileIfExists(const std::string& Path)

@@ -73,6 +73,12 @@ void ReplaceFile(const std::string& Path, const std::string& Content, TFileSyste
 // out before it starts. The message names the file at fault. Nothing is changed.
 void CheckFileCanBeReplaced(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls());
 
+// Output to a place a user names: a character device or a FIFO there (/dev/null, a terminal, a
+// named pipe) is written in place, as a shell redirection would write it; any other name is
+// replaced whole by ReplaceFile. Raises TFileError when the output is not all written.
+void WriteOutputFile(const std::string& Path, const std::string& Content, TFileSystemCalls& Calls = SystemFileCalls());
+// Raises the TFileError that WriteOutputFile would raise now for a place it cannot write.
+void CheckOutputFileCanBeWritten(const std::string& Path, TFileSystemCalls& Calls = SystemFileCalls());
 // Raises TFileError ("Cannot use file ...") when the name, its symbolic links followed,
 // stands for anything but a regular file or nothing: a directory, a FIFO, a device, a loop.
 // Nothing is opened.

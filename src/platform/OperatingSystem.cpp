@@ -29,3 +29,10 @@ std::string ReadOsRelease()
 }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+std::string HostName()
+{
+  char Name[256] = {};
+  if (::gethostname(Name, sizeof Name - 1) != 0) return {};
+  return Name;
+}

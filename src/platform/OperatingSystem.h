@@ -19,3 +19,6 @@ std::string ReadOsRelease();
 
 // Whether the standard error is a terminal, where a progress line may be redrawn in place.
 bool StandardErrorIsTerminal();
+
+// The machine's host name; empty when it cannot be read.
+std::string HostName();

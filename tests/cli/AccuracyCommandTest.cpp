@@ -278,7 +278,7 @@ TEST(AccuracyCommandTest, EveryOutputFormAndTheFileItGoesTo)
   for (const TProcessResult* Expected : {&Table, &Csv}) {
     const TProcessResult ToFile = With({"--out", File, Expected == &Csv ? "--csv" : "--format=table"});
     EXPECT_EQ(ToFile.ExitCode, 0) << ToFile.Err;
-    EXPECT_EQ(ToFile.Out, "");
+    EXPECT_EQ(ToFile.Out, Table.Out) << "the table stays on standard output";
     std::ifstream Stream(File);
     std::stringstream Written;
     Written << Stream.rdbuf();

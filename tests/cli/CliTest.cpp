@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "ProcessRunner.h"
@@ -79,7 +82,19 @@ TEST(CliOutputTest, JsonParsesWithTheFrameAndTheRecordsKeys)
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
     Document = nlohmann::json::parse(Result.Out);
     EXPECT_EQ(Document["program"], "vemrix-cli");
-    EXPECT_TRUE(Document["version"].is_string());
+    EXPECT_EQ(Document["version"], std::to_string(VEMRIX_VERSION_MAJOR) + "." + std::to_string(VEMRIX_VERSION_MINOR) +
+                                       "." + std::to_string(VEMRIX_VERSION_PATCH));
+    const nlohmann::json& Context = Document["context"];
+    EXPECT_TRUE(std::regex_match(Context["date"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+        << Context["date"];
+    EXPECT_FALSE(Context["host_name"].get<std::string>().empty());
+    nlohmann::json CommandLine = nlohmann::json::array({"vemrix-cli"});
+    for (const std::string& Argument : Case.Arguments) CommandLine.push_back(Argument);
+    EXPECT_EQ(Context["command_line"], CommandLine);
+    for (const char* Key : {"build_type", "compiler"}) EXPECT_TRUE(Context[Key].is_string()) << Key;
+    EXPECT_GT(Context["mhz_per_cpu"].get<double>(), 0);
+    EXPECT_TRUE(Context["load_average"].is_number() || Context["load_average"].is_null());
+    EXPECT_FALSE(Context["allowed_processors"].empty());
     for (const char* Key : {"file_tag", "processor", "os"}) EXPECT_TRUE(Document["machine"][Key].is_string()) << Key;
     EXPECT_TRUE(Document["warnings"].is_array());
     ASSERT_FALSE(Document["results"].empty());
@@ -94,16 +109,48 @@ TEST(CliOutputTest, JsonParsesWithTheFrameAndTheRecordsKeys)
   EXPECT_EQ(Dumped["machine"]["file_tag"], "Blended_SSE2_Intel_F6_M78");
 }
 
-TEST(CliOutputTest, OutWritesTheFileInsteadOfStandardOutput)
+std::string FileContent(const std::string& Path)
 {
-  const std::string Path = ::testing::TempDir() + "vemrix-cli-out-" + std::to_string(::getpid()) + ".csv";
-  const TProcessResult Written = Cli({"list", "--format", "csv", "--out", Path});
-  EXPECT_EQ(Written.ExitCode, 0) << Written.Err;
-  EXPECT_EQ(Written.Out, "");
   std::ifstream File(Path);
-  const std::string Content((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(Content, Cli({"list", "--format", "csv"}).Out);
-  std::remove(Path.c_str());
+  return std::string((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+}
+
+TEST(CliOutputTest, EachOutGetsTheFormatOfItsExtensionAndTheTableStaysOnStandardOutput)
+{
+  const std::string Stem = ::testing::TempDir() + "vemrix-cli-out-" + std::to_string(::getpid());
+  struct TCase {
+    std::vector<std::string> Arguments;
+    std::string Out;                                         // the format standard output shows
+    std::vector<std::pair<std::string, std::string>> Files;  // each file and the format it holds
+  };
+  const TCase Cases[] = {
+      {{"--out", Stem + ".csv", "--out", Stem + ".JSON"}, "table", {{Stem + ".csv", "csv"}, {Stem + ".JSON", "json"}}},
+      // --format is the form of a name without a known extension, and of '-'.
+      {{"--format", "markdown", "--out", Stem + ".txt"}, "table", {{Stem + ".txt", "markdown"}}},
+      {{"--format", "csv", "--out", "-", "--out", Stem + ".html"}, "csv", {{Stem + ".html", "html"}}},
+  };
+  std::map<std::string, std::string> Forms;
+  for (const char* Format : {"table", "markdown", "csv", "json", "html"})
+    Forms[Format] = Cli({"list", "--format", Format}).Out;
+  for (const TCase& Case : Cases) {
+    std::vector<std::string> Arguments = {"list"};
+    Arguments.insert(Arguments.end(), Case.Arguments.begin(), Case.Arguments.end());
+    SCOPED_TRACE(::testing::PrintToString(Arguments));
+    const TProcessResult Written = Cli(Arguments);
+    EXPECT_EQ(Written.ExitCode, 0) << Written.Err;
+    EXPECT_EQ(Written.Out, Forms[Case.Out]);
+    for (const auto& [Path, Format] : Case.Files) {
+      const std::string Content = FileContent(Path);
+      // The JSON and HTML forms carry the date of the run, which may have moved on.
+      if (Format == "json")
+        EXPECT_EQ(nlohmann::json::parse(Content).at("results"), nlohmann::json::parse(Forms["json"]).at("results"));
+      else if (Format == "html")
+        EXPECT_TRUE(Content.starts_with("<!DOCTYPE html>") &&
+                    Content.find("<td>Vemrix_RUV_IA32_1</td>") != std::string::npos);
+      else EXPECT_EQ(Content, Forms[Format]) << Path;
+      std::remove(Path.c_str());
+    }
+  }
 
   const TProcessResult Refused = Cli({"list", "--out", "/proc/vemrix-no-such-dir/list.txt"});
   EXPECT_EQ(Refused.ExitCode, 1);
@@ -257,6 +304,31 @@ TEST(CliEvalTest, TheOptionsChangeTheResult)
   EXPECT_NE(Plain.Out, Changed.Out);
   // Under precision control Single the significand keeps 24 bits: 6 hex digits, then zeros.
   EXPECT_EQ(PrintedFields(Changed.Out)[0].Bits.substr(13), "0000000000");
+}
+
+TEST(CliEvalTest, RoundingTakesThePlainWordsAndEveryFormatHoldsTheSameFigures)
+{
+  const std::vector<std::string> Call = {"eval", "Extended", "Vemrix_TOV_IA32_1", "1.25", "0.5", "3.5", "1.75"};
+  const auto With = [&](std::vector<std::string> More) {
+    More.insert(More.begin(), Call.begin(), Call.end());
+    return Cli(More);
+  };
+  for (const auto& [Window, Plain] : {std::pair{"rmDown", "down"}, {"rmUp", "UP"}, {"rmTruncate", "Truncate"}})
+    EXPECT_EQ(With({"--rounding", Plain}).Out, With({"--rounding", Window}).Out) << Plain;
+
+  const TProcessResult Table = With({}), Json = With({"--format", "json"});
+  ASSERT_EQ(Json.ExitCode, 0) << Json.Err;
+  const nlohmann::json Result = nlohmann::json::parse(Json.Out).at("results").at(0);
+  const std::vector<TPrintedField> Fields = PrintedFields(Table.Out);
+  ASSERT_EQ(Fields.size(), 2u);
+  EXPECT_EQ(Result.at("amplitude"), Fields[0].Decimal);
+  EXPECT_EQ(Result.at("amplitude_bits"), Fields[0].Bits);
+  EXPECT_EQ(Result.at("phase_bits"), Fields[1].Bits);
+  EXPECT_EQ(Result.at("name"), "Vemrix_TOV_IA32_1");
+  EXPECT_TRUE(Result.at("amplitude_error_ulp").is_number());
+  EXPECT_NE(Table.Out.find(fmt::format("Amplitude error\t{:.6g} ULP", Result.at("amplitude_error_ulp").get<double>())),
+            std::string::npos)
+      << Table.Out;
 }
 
 TEST(CliEvalTest, AFaultPrintsItsMessageAndExits1)

@@ -67,7 +67,8 @@ TEST_F(CompareCommandTest, WritesTheFormatAskedForAndNamesUnreadableLines)
   const TProcessResult Json =
       Compare({DothanFile, YonahFile, "--format", "json", "--out", Out, "--baseline", "Yonah", "--plot", Plot});
   ASSERT_EQ(Json.ExitCode, 0) << Json.Err;
-  EXPECT_EQ(Json.Out, "") << "the output went to the file";
+  EXPECT_NE(Json.Out.find("\nVemrix_RUV_Pas_1     200  2.000    100\n"), std::string::npos)
+      << "the table stays on standard output: " << Json.Out;
   EXPECT_EQ(Json.Err, Table.Err) << "drawing the plot says nothing";
   const nlohmann::json Parsed = nlohmann::json::parse(ReadWholeFile(Out).value_or(""));
   EXPECT_EQ(Parsed["machines"][0]["sections"], 2);
@@ -86,7 +87,9 @@ TEST_F(CompareCommandTest, EachMistakeHasItsExitCodeAndSaysWhatIsWrong)
   };
   const TCase Cases[] = {
       {{}, 2, "FILE is required"},
-      {{DothanFile, "--format", "xml"}, 2, "unknown --format 'xml'"},
+      {{DothanFile, "--format", "xml"}, 2, "--format: xml not in {table,markdown,csv,json,html}"},
+      {{DothanFile, YonahFile, "--out", YonahFile}, 2, "--out " + YonahFile + " would replace the input file"},
+      {{DothanFile, "--plot", DothanFile}, 2, "--plot " + DothanFile + " would replace the input file"},
       {{DothanFile, "--section", "0"}, 2, "--section '0' is not a section number"},
       {{DothanFile, "--section", "1", "--all-sections"}, 2, "excludes"},
       {{DothanFile, "--plot", "totals.gif"}, 2, "needs a file name ending in .svg or .png"},

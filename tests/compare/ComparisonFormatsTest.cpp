@@ -6,8 +6,14 @@
 
 #include "HandMadeReports.h"
 #include "compare/ComparisonFormats.h"
+#include "output/OutputFormats.h"
 
 namespace {
+
+std::string FormatComparison(const TComparison& Comparison, TOutputFormat Format)
+{
+  return Render(Format, ComparisonDocument(Comparison), {});
+}
 
 constexpr TPrecision E = TPrecision::Extended, D = TPrecision::Double;
 
@@ -35,7 +41,7 @@ TComparison Sample(TSectionChoice Sections = TSectionChoice::Latest)
 
 TEST(ComparisonFormatsTest, JsonHoldsMachinesResultsVerdictChangesAndProblems)
 {
-  const nlohmann::json Json = nlohmann::json::parse(FormatComparison(Sample(), TComparisonFormat::Json));
+  const nlohmann::json Json = nlohmann::json::parse(FormatComparison(Sample(), TOutputFormat::Json));
   ASSERT_EQ(Json["machines"].size(), 2u);
   const nlohmann::json& Yonah = Json["machines"][1];
   EXPECT_EQ(Yonah["label"], "Yonah");
@@ -65,8 +71,12 @@ TEST(ComparisonFormatsTest, JsonHoldsMachinesResultsVerdictChangesAndProblems)
 
 TEST(ComparisonFormatsTest, TheTableAlignsEachPrecisionAndSumsUpTheMachines)
 {
-  EXPECT_EQ(FormatComparison(Sample(), TComparisonFormat::Table),
-            std::string("Totals: ") + TotalUnit +
+  EXPECT_EQ(FormatComparison(Sample(), TOutputFormat::Table),
+            "Fastest overall: Yonah, at 0.794 x the baseline's totals; slowest: Dothan (the baseline); "
+            "geometric means of the ratios to Dothan over the candidates each shares with it.\n"
+            "Verdict changes between machines: Extended B.\n"
+            "Figures of the latest section of each file.\n" +
+                std::string("Totals: ") + TotalUnit +
                 ".\n"
                 "\n"
                 "Extended: totals (lower is faster); ratio = total / Dothan's total\n"
@@ -102,23 +112,23 @@ TEST(ComparisonFormatsTest, EverySectionsTotalAndTheSpreadWhenAllAreShown)
   Options.Sections = TSectionChoice::All;
   const TComparison Comparison =
       CompareReportFiles({ParseReportFile("m.txt", HandMadeReport({First, Second}))}, Options);
-  const std::string Table = FormatComparison(Comparison, TComparisonFormat::Table);
+  const std::string Table = FormatComparison(Comparison, TOutputFormat::Table);
   EXPECT_NE(Table.find("Candidate         m  spread\nA           100 110    9.5%\nB          - Failed       -\n"),
             std::string::npos)
       << Table;
   EXPECT_NE(Table.find("Extended: totals (lower is faster)\n"), std::string::npos) << "no ratio to itself: " << Table;
-  EXPECT_EQ(FormatComparison(Comparison, TComparisonFormat::Csv),
+  EXPECT_EQ(FormatComparison(Comparison, TOutputFormat::Csv),
             "precision,name,machine,status,total,ratio,verdict,section_totals,spread\n"
             "Extended,A,m,measured,110,1.000000,,100 110,9.524\n"
             "Extended,B,m,failed,,,,- Failed,\n");
-  const nlohmann::json Json = nlohmann::json::parse(FormatComparison(Comparison, TComparisonFormat::Json));
+  const nlohmann::json Json = nlohmann::json::parse(FormatComparison(Comparison, TOutputFormat::Json));
   EXPECT_EQ(Json["results"][0]["section_totals"]["m"], nlohmann::json::parse("[100, 110]"));
   EXPECT_NEAR(Json["results"][0]["spread_percent"]["m"].get<double>(), 1000.0 / 105, 1e-12);
 }
 
 TEST(ComparisonFormatsTest, CsvHasOneRowPerCandidateAndMachine)
 {
-  const std::string Csv = FormatComparison(Sample(), TComparisonFormat::Csv);
+  const std::string Csv = FormatComparison(Sample(), TOutputFormat::Csv);
   EXPECT_EQ(Csv,
             "precision,name,machine,status,total,ratio,verdict\n"
             "Extended,A,Dothan,measured,100,1.000000,Passed\n"
@@ -139,18 +149,18 @@ TEST(ComparisonFormatsTest, TextFromTheFilesCannotBreakAFormat)
       {File("a.txt", "benchmark", {ResultLine("A", E, 100)}), File("b.txt", "benchmark", {ResultLine("A", E, 90)})},
       Options);
 
-  const std::string Markdown = FormatComparison(Comparison, TComparisonFormat::Markdown);
+  const std::string Markdown = FormatComparison(Comparison, TOutputFormat::Markdown);
   EXPECT_NE(
       Markdown.find("| Candidate | lab\\|one, \"quoted\" | esc\\x1B[31mred | ratio |\n| --- | ---: | ---: | ---: |\n"),
       std::string::npos)
       << Markdown;
   EXPECT_NE(Markdown.find("| A | 100 | 90 | 0.900 |\n"), std::string::npos) << Markdown;
-  const std::string Csv = FormatComparison(Comparison, TComparisonFormat::Csv);
+  const std::string Csv = FormatComparison(Comparison, TOutputFormat::Csv);
   EXPECT_NE(Csv.find("\nExtended,A,\"lab|one, \"\"quoted\"\"\",measured,100,"), std::string::npos) << Csv;
-  for (TComparisonFormat Format : {TComparisonFormat::Table, TComparisonFormat::Markdown, TComparisonFormat::Csv})
+  for (TOutputFormat Format : {TOutputFormat::Table, TOutputFormat::Markdown, TOutputFormat::Csv})
     EXPECT_EQ(FormatComparison(Comparison, Format).find('\x1B'), std::string::npos);
   // JSON escapes it itself, and keeps the label exact.
-  EXPECT_EQ(nlohmann::json::parse(FormatComparison(Comparison, TComparisonFormat::Json))["machines"][1]["label"],
+  EXPECT_EQ(nlohmann::json::parse(FormatComparison(Comparison, TOutputFormat::Json))["machines"][1]["label"],
             "esc\x1B[31mred");
 }
 
@@ -163,7 +173,7 @@ TEST(ComparisonFormatsTest, JsonStaysValidWhenAFileIsNotUtf8)
       HandMadeFile("one/Vemrix_2.0.0_Benchmark_Dothan.txt", {"benchmark", "Pentium\xAE M", Lines});
   const TReportFile Celeron =
       HandMadeFile("two/Vemrix_2.0.0_Benchmark_Dothan.txt", {"benchmark", "Celeron\xAE M", Lines});
-  const std::string Json = FormatComparison(CompareReportFiles({Pentium, Celeron}, {}), TComparisonFormat::Json);
+  const std::string Json = FormatComparison(CompareReportFiles({Pentium, Celeron}, {}), TOutputFormat::Json);
   EXPECT_TRUE(nlohmann::json::accept(Json));
   EXPECT_NE(Json.find("\xEF\xBF\xBD"), std::string::npos) << "the byte becomes U+FFFD";
 }
@@ -190,7 +200,7 @@ TEST(ComparisonFormatsTest, RatiosOfRepeatedRunsWithTheirIntervalsAndTilde)
                           Machine("Vemrix_2.0.0_Benchmark_Yonah.txt", {110, 111, 109, 112}, {202, 199, 204, 197})},
                          Options);
 
-  const std::string Table = FormatComparison(Comparison, TComparisonFormat::Table);
+  const std::string Table = FormatComparison(Comparison, TOutputFormat::Table);
   EXPECT_NE(Table.find("; ratio of runs = from all repetitions, [95 % interval], ~ = not told apart (p >= 0.05)\n"),
             std::string::npos)
       << Table;
@@ -199,7 +209,7 @@ TEST(ComparisonFormatsTest, RatiosOfRepeatedRunsWithTheirIntervalsAndTilde)
   EXPECT_NE(Table.find("  1.098  1.100 [1.069, 1.131]    2.7%\n"), std::string::npos) << Table;
   EXPECT_NE(Table.find("  0.980      ~ [0.970, 1.030]    3.5%\n"), std::string::npos) << Table;
 
-  const std::string Csv = FormatComparison(Comparison, TComparisonFormat::Csv);
+  const std::string Csv = FormatComparison(Comparison, TOutputFormat::Csv);
   EXPECT_EQ(Csv.substr(0, Csv.find('\n')),
             "precision,name,machine,status,total,ratio,verdict,section_totals,spread,runs_ratio,runs_ratio_low,"
             "runs_ratio_high,p_value,significant");
@@ -207,7 +217,7 @@ TEST(ComparisonFormatsTest, RatiosOfRepeatedRunsWithTheirIntervalsAndTilde)
       << Csv;
   EXPECT_NE(Csv.find(",2.715,1.099505,1.068627,1.131313,0.028571,true\n"), std::string::npos) << Csv;
 
-  const nlohmann::json Json = nlohmann::json::parse(FormatComparison(Comparison, TComparisonFormat::Json));
+  const nlohmann::json Json = nlohmann::json::parse(FormatComparison(Comparison, TOutputFormat::Json));
   const nlohmann::json& A = Json["results"][0];
   EXPECT_EQ(A["repetitions"]["Yonah"], nlohmann::json::parse("[110, 111, 109, 112]"));
   EXPECT_NEAR(A["runs_ratios"]["Yonah"]["p_value"].get<double>(), 2.0 / 70, 1e-12);
