@@ -18,14 +18,9 @@ constexpr int BatchesPerTiming = 4;
 // Enough for a few slices of the probe, a small part of a round.
 constexpr int64_t ProbeNanoseconds = 300'000;
 
-struct TTiming {
-  double CyclesPerCall;
-  double Hz;
-};
-
-TTiming TimeInCycles(const TPassRunner& Work)
+// Nanoseconds per call of the fastest batch.
+double TimeWork(const TPassRunner& Work)
 {
-  const double Hz = ProbeCoreClockHz(ProbeNanoseconds);
   int64_t Fastest = 0;
   for (int Batch = 0; Batch < BatchesPerTiming; ++Batch) {
     const int64_t Start = ReadPerformanceCounter();
@@ -33,8 +28,7 @@ TTiming TimeInCycles(const TPassRunner& Work)
     const int64_t Elapsed = ReadPerformanceCounter() - Start;
     if (Batch == 0 || Elapsed < Fastest) Fastest = Elapsed;
   }
-  const double NanosecondsPerCall = double(Fastest) / (double(PassesPerBatch) * BenchElements);
-  return {NanosecondsPerCall * Hz / 1e9, Hz};
+  return double(Fastest) / (double(PassesPerBatch) * BenchElements);
 }
 
 }  // namespace
@@ -73,19 +67,27 @@ THarnessOverhead MeasureHarnessOverhead(const std::vector<THarnessPair>& Pairs, 
   // Timing 2 p + s is side s (0 through the kernel, 1 inline) of pair p.
   std::vector<size_t> Order(2 * Pairs.size());
   std::iota(Order.begin(), Order.end(), 0);
-  std::vector<double> Cycles(Order.size());
+  std::vector<double> Nanoseconds(Order.size()), Hz(Order.size() + 1), Cycles(Order.size());
   std::vector<std::vector<double>> RatiosPerPair(Pairs.size(), std::vector<double>(size_t(Rounds)));
   std::mt19937 Shuffle(std::random_device{}());
   Result.MinHz = 1e300;
 
   for (int Round = -1; Round < Rounds; ++Round) {
     std::shuffle(Order.begin(), Order.end(), Shuffle);
-    for (const size_t Timing : Order) {
-      const THarnessPair& Pair = Pairs[Timing / 2];
-      const TTiming Measured = TimeInCycles(Timing % 2 == 0 ? Pair.ThroughKernel : Pair.Inline);
-      Cycles[Timing] = Measured.CyclesPerCall;
-      Result.MinHz = std::min(Result.MinHz, Measured.Hz);
-      Result.MaxHz = std::max(Result.MaxHz, Measured.Hz);
+    // A probe before every timing and one after the last, so that each timing lies between
+    // two; the higher of the two is its clock, since a probe that the scheduler interrupted
+    // in every slice reads too low, never too high.
+    for (size_t Step = 0; Step < Order.size(); ++Step) {
+      Hz[Step] = ProbeCoreClockHz(ProbeNanoseconds);
+      const THarnessPair& Pair = Pairs[Order[Step] / 2];
+      Nanoseconds[Step] = TimeWork(Order[Step] % 2 == 0 ? Pair.ThroughKernel : Pair.Inline);
+    }
+    Hz[Order.size()] = ProbeCoreClockHz(ProbeNanoseconds);
+    for (size_t Step = 0; Step < Order.size(); ++Step) {
+      const double Clock = std::max(Hz[Step], Hz[Step + 1]);
+      Cycles[Order[Step]] = Nanoseconds[Step] * Clock / 1e9;
+      Result.MinHz = std::min(Result.MinHz, Clock);
+      Result.MaxHz = std::max(Result.MaxHz, Clock);
     }
     if (Round >= 0)
       for (size_t P = 0; P < Pairs.size(); ++P) RatiosPerPair[P][size_t(Round)] = Cycles[2 * P] / Cycles[2 * P + 1];

@@ -2,8 +2,8 @@
 // of a loaded machine cannot decide it. Each candidate through the kernel's loop is paired with
 // its own sequence inlined (the same work without the loop and the call); a round times every
 // pair of a precision and data set once, in a freshly shuffled order, each timing in core
-// cycles (the clock probe just before it), so that the clock's drift and a burst of load fall
-// on both sides of a pair alike. A round's overhead is the median over the pairs of kernel ÷
+// cycles (between two clock probes), so that the clock's drift and a burst of load fall on
+// both sides of a pair alike. A round's overhead is the median over the pairs of kernel ÷
 // inline - 1; over the rounds it has a median and a distribution-free 95 % interval, and the
 // verdict is given only when that interval lies wholly on one side of the goal.
 #pragma once

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <span>
 #include <tuple>
 
 #include "stats/RankTests.h"
@@ -161,6 +162,9 @@ class TComparisonBuilder {
     size_t Totals = Comparison.Rows.size() * Comparison.Machines.size();
     if (Options.Sections == TSectionChoice::All)
       for (const auto& [Machine, Sections] : BenchmarkSections) Totals += Comparison.Rows.size() * Sections.size();
+    for (const auto& [Machine, Sections] : SectionRepetitions)
+      for (const auto& Section : Sections)
+        for (const auto& [Row, Repeated] : Section) Totals += Repeated.size();
     if (Totals > MaxComparedTotals)
       throw TComparisonError(std::to_string(Comparison.Rows.size()) + " candidates in " +
                                  std::to_string(Comparison.Machines.size()) +
@@ -249,6 +253,11 @@ class TComparisonBuilder {
     return Percent;
   }
 
+  static std::span<const double> LatestRuns(const std::vector<double>& Repetitions)
+  {
+    return std::span(Repetitions).last(std::min(Repetitions.size(), MaxRunsCompared));
+  }
+
   void RankRows()
   {
     const size_t Baseline = Comparison.Baseline;
@@ -260,7 +269,7 @@ class TComparisonBuilder {
         if (Cell.Shown.State == TState::Measured && Base.State == TState::Measured && Base.Total > 0)
           Cell.Ratio = double(Cell.Shown.Total) / double(Base.Total);
         if (Machine != Baseline && !Cell.Repetitions.empty() && !BaseRepetitions.empty()) {
-          Cell.RepeatedRatio = HodgesLehmannRatio(Cell.Repetitions, BaseRepetitions);
+          Cell.RepeatedRatio = HodgesLehmannRatio(LatestRuns(Cell.Repetitions), LatestRuns(BaseRepetitions));
           Cell.RatioSignificant = Cell.RepeatedRatio->PValue < SignificanceLevel;
         }
       }

@@ -62,6 +62,9 @@ struct TComparedMachine {
 
 // Below this p-value a ratio from repeated runs counts as a difference.
 inline constexpr double SignificanceLevel = 0.05;
+// The ratio of runs pairs every run with every run of the baseline: of more runs than this the
+// latest count, so that its cost stays bounded (100 x 100 pairs) whatever a file holds.
+inline constexpr size_t MaxRunsCompared = 100;
 
 struct TComparedCell {
   TMeasurement Shown;  // of the chosen section; with All, of the latest
@@ -101,9 +104,9 @@ struct TComparison {
   std::vector<std::string> Problems;  // "file:line: reason", in file order
 };
 
-// The totals a comparison holds at most, counting one per candidate and machine and, with
-// every section shown, one per candidate and section: thousands of times what the tool's own
-// files give, and bounded, so that files made to blow the table up are refused instead.
+// The totals a comparison holds at most, counting one per candidate and machine, one per
+// repetition of a bench run and, with every section shown, one per candidate and section: thousands of times what the
+// tool's own files give, and bounded, so that files made to blow the table up are refused instead.
 inline constexpr size_t MaxComparedTotals = 1'000'000;
 
 // What keeps the comparison from being made: the options name what is not there (exit code 2

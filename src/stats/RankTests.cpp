@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
+#include <map>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -66,9 +68,12 @@ double TwoSidedNormal(double Statistic, double Mean, double Variance)
 // The counts of each value of U (0 to m n) over the C(m+n, m) equally likely arrangements of
 // m and n values. Ways[j] holds them for i and j values, built by the recurrence on whether
 // the largest value belongs to the first sample (adding j to U) or not; one row of i is kept
-// at a time.
-std::vector<double> MannWhitneyNullCounts(size_t M, size_t N)
+// at a time. Kept per size, since a comparison asks for the same sizes over and over.
+const std::vector<double>& MannWhitneyNullCounts(size_t M, size_t N)
 {
+  thread_local std::map<std::pair<size_t, size_t>, std::vector<double>> Known;
+  const auto [Found, New] = Known.try_emplace({M, N});
+  if (!New) return Found->second;
   std::vector<std::vector<double>> Ways(N + 1, std::vector<double>{1.0});
   for (size_t I = 1; I <= M; ++I) {
     for (size_t J = 1; J <= N; ++J) {
@@ -78,7 +83,7 @@ std::vector<double> MannWhitneyNullCounts(size_t M, size_t N)
       Ways[J] = std::move(Next);
     }
   }
-  return Ways[N];
+  return Found->second = std::move(Ways[N]);
 }
 
 // The rank k of the order statistics d(k), d(m n + 1 - k) of the m n pairwise differences
@@ -87,7 +92,7 @@ std::vector<double> MannWhitneyNullCounts(size_t M, size_t N)
 size_t ShiftIntervalTrim(size_t M, size_t N, double Confidence)
 {
   if (M < ExactBelow && N < ExactBelow) {
-    const std::vector<double> Counts = MannWhitneyNullCounts(M, N);
+    const std::vector<double>& Counts = MannWhitneyNullCounts(M, N);
     const double All = std::accumulate(Counts.begin(), Counts.end(), 0.0);
     size_t Trim = 0;
     double AtMostTrim = Counts[0];  // P(U <= Trim) times All

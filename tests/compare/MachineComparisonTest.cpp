@@ -232,9 +232,9 @@ TEST(MachineComparisonTest, SectionsShownAllAreRepetitionsFromThreeOn)
            TCase{{100, 101, 99, 102}, {90, 91, 89, 92}, {}, false, false, false},
            TCase{{100, 101}, {90, 91}, All, false, false, false},
        }) {
-    const TComparedCell& Yonah =
-        Row(CompareReportFiles({Machine("Dothan", Case.Dothan), Machine("Yonah", Case.Yonah)}, Case.Options), E, "A")
-            .Cells[1];
+    const TComparison Comparison =
+        CompareReportFiles({Machine("Dothan", Case.Dothan), Machine("Yonah", Case.Yonah)}, Case.Options);
+    const TComparedCell& Yonah = Row(Comparison, E, "A").Cells[1];
     SCOPED_TRACE(testing::PrintToString(Case.Dothan) + " against " + testing::PrintToString(Case.Yonah));
     ASSERT_EQ(Yonah.RepeatedRatio.has_value(), Case.Compared);
     if (!Case.Compared) continue;
@@ -345,6 +345,30 @@ TEST(MachineComparisonTest, RefusesFilesMadeToBlowTheTableUp)
     EXPECT_EQ(std::string(Error.what()),
               "1001 candidates in 2 machines' sections make more totals than one comparison holds (1000000)");
   }
+}
+
+// A bench run's repetitions are totals it holds too: a million of them are refused, and of the
+// 150 runs of a candidate kept the ratio of runs takes the latest 100 (here the same as the
+// baseline's, after 50 slow ones), so that a file cannot make its pairs unbounded.
+TEST(MachineComparisonTest, BoundsTheRepetitionsItTakes)
+{
+  const auto BenchRun = [](const std::string& Tag, std::vector<int32_t> Totals) {
+    TReportFile File = Benchmark(Tag, {ResultLine("A", E, Totals.front())});
+    File.Sections[0].RepeatedTotals = {std::move(Totals)};
+    return File;
+  };
+  std::vector<int32_t> Baseline, Later(50, 1000);
+  for (int Run = 0; Run < 100; ++Run) Baseline.push_back(100 + Run % 7);
+  Later.insert(Later.end(), Baseline.begin(), Baseline.end());
+  const TComparison Comparison = CompareReportFiles({BenchRun("kvm", Baseline), BenchRun("ryzen", Later)}, {});
+  const TComparedCell& Cell = Row(Comparison, E, "A").Cells[1];
+  EXPECT_EQ(Cell.Repetitions.size(), 150u);
+  EXPECT_DOUBLE_EQ(Cell.RepeatedRatio.value().Ratio, 1.0);
+  EXPECT_FALSE(Cell.RatioSignificant);
+
+  EXPECT_THROW(
+      CompareReportFiles({BenchRun("kvm", Baseline), BenchRun("ryzen", std::vector<int32_t>(1'000'000, 100))}, {}),
+      TComparisonError);
 }
 
 TEST(MachineComparisonTest, CarriesEveryFilesProblems)
