@@ -23,8 +23,9 @@ declare -A sets=(
           xvfb openbox xdotool imagemagick parallel chromium"
   # Debian's default Clang and the runtime of that same version (sanitizers, libFuzzer).
   [fuzz]="clang libclang-rt-dev"
-  # dpkg-shlibdeps (in dpkg-dev) needs file to find the programs' libraries.
-  [package]="help2man dpkg-dev file"
+  # dpkg-shlibdeps (in dpkg-dev) needs file to find the programs' libraries; lintian checks the
+  # package (it brings many packages, so only this set has it).
+  [package]="help2man dpkg-dev file lintian"
 )
 
 usage() {
@@ -63,5 +64,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# apt's report goes with the message above: a script's standard output is its result.
+"${sudo_cmd[@]}" apt-get update -qq >&2
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

@@ -10,8 +10,8 @@ build="${VEMRIX_BUILD_DIR:-$root/build}"
 out=${1:-$build/screenshot.png}
 case "$out" in *.png) ;; *) echo "usage: $0 [FILE.png]" >&2; exit 2 ;; esac
 "$root/scripts/install-deps.sh" run test  # the picture is drawn by a program among the tests
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEMRIX_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" -j"${VEMRIX_JOBS:-$(nproc)}" --target vemrix-screenshot >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEMRIX_BUILD_TESTS=ON >&2
+cmake --build "$build" -j"${VEMRIX_JOBS:-$(nproc)}" --target vemrix-screenshot >&2
 mkdir -p "$(dirname "$out")"
 drawn=$(mktemp --tmpdir="$(dirname "$out")" .screenshot.XXXXXX.png)
 trap 'rm -f "$drawn"' EXIT

@@ -40,7 +40,8 @@ fi
 "$root/scripts/install-deps.sh" "${sets[@]}"
 cmake --preset "$preset" -S "$root" -B "$build" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR="${VEMRIX_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
-cmake --build "$build" -j"${VEMRIX_JOBS:-$(nproc)}"
+# The build's report on standard error, so that standard output holds the tests' alone.
+cmake --build "$build" -j"${VEMRIX_JOBS:-$(nproc)}" >&2
 cd "$build"
 # Two more test processes than processors: the end-to-end validation spends most of its
 # time in the control-word checks' waits, which need no processor.

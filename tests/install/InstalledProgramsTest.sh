@@ -16,7 +16,8 @@ for file in bin/vemrix bin/vemrix-cli \
             share/applications/org.vemrix.Bench.desktop \
             share/icons/hicolor/scalable/apps/org.vemrix.Bench.svg \
             share/metainfo/org.vemrix.Bench.metainfo.xml \
-            share/man/man1/vemrix.1 share/man/man1/vemrix-cli.1; do
+            share/man/man1/vemrix.1.gz share/man/man1/vemrix-cli.1.gz \
+            share/doc/vemrix/copyright share/doc/vemrix/changelog.gz; do
   [ -s "$usr/$file" ] || fail "not installed: $file"
 done
 for program in vemrix vemrix-cli; do
@@ -29,13 +30,22 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -x "$usr/bin/$exec_program" ] || fail "the desktop entry starts '$exec_program', which is not installed"
 [ -f "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the desktop entry's icon '$icon' is not installed"
 
-# Each manual page is that program's: its name, version, and options only its help lists.
-grep -q '^\.TH VEMRIX "1" .* "vemrix '"$version"'"' "$usr/share/man/man1/vemrix.1" || fail "vemrix.1 heading"
-grep -q '^\.TH VEMRIX-CLI "1" .* "vemrix-cli '"$version"'"' "$usr/share/man/man1/vemrix-cli.1" || fail "vemrix-cli.1 heading"
-grep -q 'Run Benchmark All once' "$usr/share/man/man1/vemrix.1" || fail "vemrix.1 lacks the -B switch"
-for option in 'no\\-wait' 'cpuid\\-dump' 'precision\\-control' 'Command bench:'; do
-  grep -q -- "$option" "$usr/share/man/man1/vemrix-cli.1" || fail "vemrix-cli.1 lacks $option"
+# Each manual page is that program's: its name, version, and options only its help lists;
+# vemrix's also says which files and environment variables it uses.
+vemrix_page=$(gzip -dc "$usr/share/man/man1/vemrix.1.gz") cli_page=$(gzip -dc "$usr/share/man/man1/vemrix-cli.1.gz")
+grep -q '^\.TH VEMRIX "1" .* "vemrix '"$version"'"' <<<"$vemrix_page" || fail "vemrix.1 heading"
+grep -q '^\.TH VEMRIX-CLI "1" .* "vemrix-cli '"$version"'"' <<<"$cli_page" || fail "vemrix-cli.1 heading"
+for text in 'Run Benchmark All once' '^\.SH FILES' 'Vemrix/vemrix\.conf' '\.lock' '^\.SH ENVIRONMENT' \
+            'WAYLAND_DISPLAY' 'QT_QPA_PLATFORM' 'VEMRIX_\*'; do
+  grep -q -- "$text" <<<"$vemrix_page" || fail "vemrix.1 lacks $text"
 done
+for option in 'no\\-wait' 'cpuid\\-dump' 'precision\\-control' 'Command bench:'; do
+  grep -q -- "$option" <<<"$cli_page" || fail "vemrix-cli.1 lacks $option"
+done
+# The copyright file in Debian's machine-readable form, under the licence of LICENSE.
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$usr/share/doc/vemrix/copyright" &&
+  grep -q '^License: Expat$' "$usr/share/doc/vemrix/copyright" || fail "copyright is not machine-readable"
+[[ $(gzip -dc "$usr/share/doc/vemrix/changelog.gz") == "vemrix ($version) "* ]] || fail "changelog.gz is not of version $version"
 
 # The installed programs, as a user without a display starts them from the installed place.
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }

@@ -159,7 +159,7 @@ TEST(FaultGuardDeathTest, ASentSignalIsPassedOnAndTheGuardStillCatchesTheNextFau
           Earlier.sa_sigaction = [](int, siginfo_t* Info, void*) {
             if (Info->si_code > 0) {
               constexpr char Message[] = "a real fault reached the earlier handler\n";
-              write(STDERR_FILENO, Message, sizeof Message - 1);
+              [[maybe_unused]] const ssize_t Written = write(STDERR_FILENO, Message, sizeof Message - 1);
               _exit(3);
             }
             SignalsPassedOn = SignalsPassedOn + 1;

@@ -156,7 +156,8 @@ TEST_F(ReportFileTest, WritersAtTheSameTimeKeepEverySectionInTheOrderTheyWroteTh
     if (Child == 0) {
       ::close(StartSignal[1]);
       char Ignored;
-      static_cast<void>(::read(StartSignal[0], &Ignored, 1));  // returns when the parent closes its end
+      // Returns when the parent closes its end.
+      [[maybe_unused]] const ssize_t Started = ::read(StartSignal[0], &Ignored, 1);
       int ExitCode = 0;
       try {
         TReportModel Report;
