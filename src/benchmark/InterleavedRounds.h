@@ -22,9 +22,11 @@
 struct TRoundsMethod {
   int BatchesPerCandidate = 16;  // per round; odd batches on data set 1, even ones on data set 2
   int PassesPerBatch = 4;        // passes over the 1000 records: 4000 calls a batch
-  // A round's value of a candidate is this quantile of its batches there: measured here, the
-  // median repeated better between invocations than a low quantile (bench/RoundsAgreement).
-  double BatchQuantile = 0.5;
+  // A round's value of a candidate is this quantile of its batches there. A preemption only
+  // slows a batch, so a low quantile holds still where the median can be pulled; measured here
+  // (bench/RoundsAgreement, 5 pairs of runs in one process at load 27-34), the ratios of two
+  // runs agreed within 1 % in 23 of 25 cases at the 10th percentile, 20 of 25 at the median.
+  double BatchQuantile = 0.1;
   // A batch this much slower than the median of its candidate's batches in the round counts as
   // an outlier: far more than an interrupt adds, about what a preemption does.
   double OutlierFactor = 1.25;

@@ -146,7 +146,8 @@ std::vector<std::string> BenchPreamble(double ClockHz, int Repetitions, const TR
   Paragraphs += Format(
       "Median total: of %d repetitions, taken in turn across all candidates (JSON and CSV keep each).\n"
       "ns/call: the median over %zu paired rounds; a round times %d batches of %lld calls of every candidate, "
-      "batch by batch in a freshly shuffled order, and takes the median batch of each. 95 %%: the interval of "
+      "batch by batch in a freshly shuffled order, and takes the 10th percentile of each one's batches. 95 %%: the "
+      "interval of "
       "that median. core cycles/call: each batch's time at the core clock probed beside it, which the drift of "
       "the clock does not change. cycles/call: ns/call in cycles of the time-stamp counter (%.1f MHz), as before.\n"
       "x fastest: the median of the per-round ratios to the fastest of the precision, with its 95 %% interval; "
@@ -240,7 +241,7 @@ std::vector<std::string> AfterRunWarnings(const std::vector<TPrecisionRanking>& 
     Warnings.push_back(
         Format("%.1f %% of the batches were outliers, more than %.0f %% slower than the median of "
                "their candidate's batches in the same round (warned above %.0f %%): the machine was "
-               "busy; the medians hold, the intervals are wider",
+               "busy; a round's low quantile holds, the intervals are wider",
                100 * Rounds.OutlierShare, 100 * (Rounds.Method.OutlierFactor - 1), 100 * OutlierShareWarned));
   const std::vector<double>& Shares = Rounds.ProcessorShares;
   const size_t Short =
@@ -259,7 +260,7 @@ TRecord MethodRecord(const TRoundsRecord& Rounds)
   return {
       {"batch_size", Rounds.CallsPerBatch},
       {"batches", Rounds.Method.BatchesPerCandidate},
-      {"estimator", "median of each candidate's batches in a round, then the median over the rounds"},
+      {"estimator", "10th percentile of each candidate's batches in a round, then the median over the rounds"},
       {"rounds", Rounds.Rounds},
       {"effective_clock_hz",
        {{"min", NumberOrNull(Clock.empty() ? NAN : *std::min_element(Clock.begin(), Clock.end()))},

@@ -126,7 +126,7 @@ TEST(InterleavedRoundsTest, OutliersAreJudgedAgainstTheirOwnRoundsMedianAndMoveN
   Rounds.MeasureRound();
   Rounds.MeasureRound();
   EXPECT_DOUBLE_EQ(Rounds.OutlierShare(), 3.0 / 40);
-  EXPECT_NEAR(Rounds.NsPerCall(0)[0], 100 / 3.0, 1e-3) << "three slow batches of ten leave the median";
+  EXPECT_NEAR(Rounds.NsPerCall(0)[0], 100 / 3.0, 1e-3) << "three slow batches of ten leave the round's value";
 }
 
 TEST(InterleavedRoundsTest, TheCandidatesOwnBatchesRunOnTheBenchmarkDataAndGiveCyclesAndTheirShare)

@@ -69,7 +69,9 @@ TEST_F(CompareCommandTest, WritesTheFormatAskedForAndNamesUnreadableLines)
   ASSERT_EQ(Json.ExitCode, 0) << Json.Err;
   EXPECT_NE(Json.Out.find("\nVemrix_RUV_Pas_1     200  2.000    100\n"), std::string::npos)
       << "the table stays on standard output: " << Json.Out;
-  EXPECT_EQ(Json.Err, Table.Err) << "drawing the plot says nothing";
+  // Drawing the plot adds nothing of Qt's (a sanitizer build adds its own statistics).
+  EXPECT_TRUE(Json.Err.starts_with(Table.Err)) << Json.Err;
+  EXPECT_EQ(Json.Err.find("QStandardPaths"), std::string::npos) << Json.Err;
   const nlohmann::json Parsed = nlohmann::json::parse(ReadWholeFile(Out).value_or(""));
   EXPECT_EQ(Parsed["machines"][0]["sections"], 2);
   EXPECT_DOUBLE_EQ(Parsed["results"][0]["ratios"]["Dothan"].get<double>(), 2.0);
