@@ -73,60 +73,52 @@ std::string IntervalText(const TRecord& Interval, int Decimals)
 // paired rounds' columns after today's, so that readers of the old ones find them in place.
 std::vector<TField> BenchColumns(bool Repeated)
 {
-  if (!Repeated)
-    return {
-        {"precision", "Precision"},
-        {"name", "Name"},
-        {"alignment_digit", "Digit"},
-        {"score1", "Score1"},
-        {"score2", "Score2"},
-        {"total", "Total"},
-        {"ns_per_call", "ns/call", 2},
-        {"cycles_per_call", "cycles/call", 1},
-        {"ratio_to_fastest", "x fastest", 3},
-        {"failed", ""},
-    };
+  std::vector<TField> Columns = {
+      {"precision", "Precision"},    {"name", "Name"},
+      {"alignment_digit", "Digit"},  {"score1", "Score1"},
+      {"score2", "Score2"},          {"total", "Total"},
+      {"ns_per_call", "ns/call", 2}, {"cycles_per_call", "cycles/call", 1},
+  };
+  if (!Repeated) {
+    Columns.insert(Columns.end(), {{"ratio_to_fastest", "x fastest", 3}, {"failed", ""}});
+    return Columns;
+  }
   const auto Interval = [](const char* Key, int Decimals) {
     return [Key, Decimals](const TRecord& Record) { return IntervalText(Record[Key], Decimals); };
   };
-  return {
-      {"precision", "Precision"},
-      {"name", "Name"},
-      {"alignment_digit", "Digit"},
-      {"score1", "Score1"},
-      {"score2", "Score2"},
-      {"total", "Total"},
-      {"ns_per_call", "ns/call", 2},
-      {"cycles_per_call", "cycles/call", 1},
-      // A candidate that cannot be told from the fastest shows no ratio: it has none that holds.
-      {"ratio_to_fastest",
-       "x fastest",
-       3,
-       {},
-       {},
-       [](const TRecord& Record) {
-         const TRecord& Ratio = Record["ratio_to_fastest"];
-         if (Ratio.is_null()) return std::string("-");
-         if (Record["fastest_group"] == true && Record["p_value_vs_fastest"].is_number()) return std::string("~");
-         return Format("%.3f", Ratio.get<double>());
-       }},
-      {"failed", ""},
-      {"totals", ""},
-      {"min", ""},
-      {"median", ""},
-      {"max", ""},
-      {"spread_percent", ""},
-      {"ns_per_call_ci", "ns/call 95 %", -1, {}, {}, Interval("ns_per_call_ci", 2)},
-      {"core_cycles_per_call", "core cycles/call", 1},
-      {"core_cycles_ci", "", -1},
-      {"median_total", "Median total", 1},
-      {"total_ci", ""},
-      {"iqr_percent", "IQR %", 1},
-      {"samples", "", -1, {}, {"totals", "ns_per_call"}},
-      {"ratio_ci", "x fastest 95 %", -1, {}, {}, Interval("ratio_ci", 3)},
-      {"p_value_vs_fastest", "p", 3},
-      {"fastest_group", ""},
-  };
+  Columns.insert(Columns.end(),
+                 {
+                     // A candidate that cannot be told from the fastest shows no ratio: it has none that holds.
+                     {"ratio_to_fastest",
+                      "x fastest",
+                      3,
+                      {},
+                      {},
+                      [](const TRecord& Record) {
+                        const TRecord& Ratio = Record["ratio_to_fastest"];
+                        if (Ratio.is_null()) return std::string("-");
+                        if (Record["fastest_group"] == true && Record["p_value_vs_fastest"].is_number())
+                          return std::string("~");
+                        return Format("%.3f", Ratio.get<double>());
+                      }},
+                     {"failed", ""},
+                     {"totals", ""},
+                     {"min", ""},
+                     {"median", ""},
+                     {"max", ""},
+                     {"spread_percent", ""},
+                     {"ns_per_call_ci", "ns/call 95 %", -1, {}, {}, Interval("ns_per_call_ci", 2)},
+                     {"core_cycles_per_call", "core cycles/call", 1},
+                     {"core_cycles_ci", "", -1},
+                     {"median_total", "Median total", 1},
+                     {"total_ci", ""},
+                     {"iqr_percent", "IQR %", 1},
+                     {"samples", "", -1, {}, {"totals", "ns_per_call"}},
+                     {"ratio_ci", "x fastest 95 %", -1, {}, {}, Interval("ratio_ci", 3)},
+                     {"p_value_vs_fastest", "p", 3},
+                     {"fastest_group", ""},
+                 });
+  return Columns;
 }
 
 std::vector<std::string> BenchPreamble(double ClockHz, int Repetitions, const TRoundsRecord* Rounds)
