@@ -36,10 +36,7 @@ TEST_F(BatchFileEndToEndTest, ASecondBenchmarkRunAppendsItsSectionAfterTheFirstO
 // A run switch on a display that cannot be opened runs without one, and says so in one line.
 TEST_F(BatchFileEndToEndTest, ARunOnADisplayThatCannotBeOpenedGoesOnWithoutOne)
 {
-  std::vector<std::string> Displays = {"QT_QPA_PLATFORM=bogus"};
-  if (!fs::exists("/tmp/.X11-unix/X93")) Displays.push_back("DISPLAY=:93");
-  if (!fs::exists("/dev/fb0")) Displays.push_back("QT_QPA_PLATFORM=linuxfb");
-  for (const std::string& Display : Displays) {
+  for (const std::string& Display : UnopenableDisplays()) {
     SCOPED_TRACE(Display);
     TProgramStart Start;
     Start.Display = {Display};

@@ -22,6 +22,16 @@
 
 namespace fs = std::filesystem;
 
+// Displays and platforms that are given but cannot be opened here: a platform plugin Qt does
+// not have, an X display with no server, and a framebuffer the machine has not got.
+inline std::vector<std::string> UnopenableDisplays()
+{
+  std::vector<std::string> Displays = {"QT_QPA_PLATFORM=bogus"};
+  if (!fs::exists("/tmp/.X11-unix/X93")) Displays.push_back("DISPLAY=:93");
+  if (!fs::exists("/dev/fb0")) Displays.push_back("QT_QPA_PLATFORM=linuxfb");
+  return Displays;
+}
+
 struct TProgramRun {
   bool Finished;  // false: it still ran at the deadline and was killed
   int ExitCode;

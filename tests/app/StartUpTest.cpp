@@ -121,10 +121,8 @@ TEST_F(StartUpTest, WithADisplayThatCannotBeOpenedAndNoRunSwitchTheProgramSaysWh
 {
   const TSilentDisplay Silent;
   ASSERT_FALSE(Silent.Name.empty()) << "no free port for a display that does not answer";
-  std::vector<std::string> Displays = {"QT_QPA_PLATFORM=bogus", "WAYLAND_DISPLAY=vemrix-no-such-display",
-                                       "DISPLAY=" + Silent.Name};
-  if (!fs::exists("/tmp/.X11-unix/X93")) Displays.push_back("DISPLAY=:93");
-  if (!fs::exists("/dev/fb0")) Displays.push_back("QT_QPA_PLATFORM=linuxfb");
+  std::vector<std::string> Displays = UnopenableDisplays();
+  Displays.insert(Displays.end(), {"WAYLAND_DISPLAY=vemrix-no-such-display", "DISPLAY=" + Silent.Name});
   for (const std::string& Display : Displays) {
     SCOPED_TRACE(Display);
     TProgramStart Start;
