@@ -36,7 +36,8 @@ std::string BitsText(P V)
     std::snprintf(Text, sizeof Text, "0x%04X:%016llX", SignExponent, static_cast<unsigned long long>(Significand));
   } else {
     const auto Bits = std::bit_cast<std::conditional_t<sizeof(P) == 8, std::uint64_t, std::uint32_t>>(V);
-    std::snprintf(Text, sizeof Text, "0x%0*llX", static_cast<int>(2 * sizeof(P)), static_cast<unsigned long long>(Bits));
+    std::snprintf(Text, sizeof Text, "0x%0*llX", static_cast<int>(2 * sizeof(P)),
+                  static_cast<unsigned long long>(Bits));
   }
   return Text;
 }

@@ -54,7 +54,7 @@ TAccuracyResult ResultOf(const TShardField& Field)
   for (const auto& [Column, Count] : {std::pair{"run_inputs", Result.RunInputs}, std::pair{"shards", Result.Shards}})
     if (Count > MostAccuracyInputs)
       RefuseShard(std::string(Column) + " " + std::to_string(Count) + " is more than the " +
-             std::to_string(MostAccuracyInputs) + " of the largest run");
+                  std::to_string(MostAccuracyInputs) + " of the largest run");
   return Result;
 }
 
@@ -93,18 +93,18 @@ void CheckFiguresAgree(const TAccuracyRow& Row, const TAccuracyRange& Range)
     const double SumMean = Field.SumValue.Mean(Row.Measured);
     if (SumMean != Field.MeanValue)
       RefuseShard(std::string(Field.Sum) + Of + " gives the mean " + Text(SumMean) + ", " + Field.Mean + " says " +
-             Text(Field.MeanValue));
+                  Text(Field.MeanValue));
     if (Field.MaxValue < Field.MeanValue)
       RefuseShard(std::string(Field.Max) + Of + " " + Text(Field.MaxValue) + " is below " + Field.Mean + " " +
-             Text(Field.MeanValue));
+                  Text(Field.MeanValue));
     // The sum rounded to a double: never below the maximum that it holds.
     if (Field.MaxValue > Field.SumValue.Mean(1))
       RefuseShard(std::string(Field.Max) + Of + " " + Text(Field.MaxValue) + " is more than " + Field.Sum + ", " +
-             Text(Field.SumValue.Mean(1)));
+                  Text(Field.SumValue.Mean(1)));
   }
   if (Row.WorstIndex < Range.First || Row.WorstIndex - Range.First >= Range.Count)
     RefuseShard("worst_index" + Of + " " + std::to_string(Row.WorstIndex) + " is no input of the shard (" +
-           std::to_string(Range.First) + " to " + std::to_string(Range.First + Range.Count - 1) + ")");
+                std::to_string(Range.First) + " to " + std::to_string(Range.First + Range.Count - 1) + ")");
   const bool PhaseWorst = Row.WorstField == "phase";
   if (PhaseWorst ? Row.PhaseMax < Row.AmplitudeMax : Row.AmplitudeMax < Row.PhaseMax)
     RefuseShard("worst_field" + Of + " '" + Row.WorstField + "' is the field of the smaller maximum");

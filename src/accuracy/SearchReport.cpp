@@ -24,8 +24,9 @@ const char* FieldWord(TSumField Field) { return Field == TSumField::Amplitude ? 
 // specially, else in single quotes (a routine's name such as std::complex<double>).
 std::string ShellWord(const std::string& Text)
 {
-  const bool Plain = !Text.empty() && Text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                             "0123456789_.+-:/=") == std::string::npos;
+  const bool Plain = !Text.empty() && Text.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789_.+-:/=") == std::string::npos;
   if (Plain) return Text;
   std::string Quoted = "'";
   for (char C : Text) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
@@ -65,8 +66,8 @@ TSearchPlan SearchPlanOf(std::uint64_t Seed, std::size_t Climbs, std::size_t Ste
 std::string EvalCommandLine(const TSearchFinding& Finding)
 {
   // After "--" an input that begins with a minus sign is no option.
-  std::string Line = "vemrix-cli eval " + std::string(PrecisionWord(Finding.Precision)) + " " +
-                     ShellWord(Finding.Name) + " --";
+  std::string Line =
+      "vemrix-cli eval " + std::string(PrecisionWord(Finding.Precision)) + " " + ShellWord(Finding.Name) + " --";
   for (const std::string& Input : Finding.Input) Line += " " + Input;
   return Line;
 }
@@ -145,10 +146,12 @@ template <class P>
 void CheckInput(const std::string& Decimal, const std::string& Bits, const char* Key)
 {
   char* End = nullptr;
-  const long double Value = std::strtold(Decimal.c_str(), &End);
-  const bool Read = !Decimal.empty() && End == Decimal.c_str() + Decimal.size() && std::isfinite(Value) &&
-                    static_cast<long double>(static_cast<P>(Value)) == Value;
-  if (!Read || DecimalText(static_cast<P>(Value)) != Decimal || BitsText(static_cast<P>(Value)) != Bits)
+  P Value;
+  if constexpr (PrecisionOf<P> == TPrecision::Extended) Value = std::strtold(Decimal.c_str(), &End);
+  else if constexpr (PrecisionOf<P> == TPrecision::Double) Value = std::strtod(Decimal.c_str(), &End);
+  else Value = std::strtof(Decimal.c_str(), &End);
+  const bool Read = !Decimal.empty() && End == Decimal.c_str() + Decimal.size() && std::isfinite(Value);
+  if (!Read || DecimalText(Value) != Decimal || BitsText(Value) != Bits)
     RefuseShard(std::string(Key) + " '" + Decimal + "' and its bits '" + Bits + "' are not one value of the precision");
 }
 

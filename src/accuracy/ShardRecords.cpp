@@ -95,8 +95,7 @@ void ReadCsvRecords(std::string_view Text, std::span<const char* const> Marks, c
   const std::vector<std::string> Header = CsvFields(Lines[0]);
   std::map<std::string, std::size_t> ColumnIndex;
   for (std::size_t I = 0; I < Header.size(); ++I) ColumnIndex[Header[I]] = I;
-  if (!std::ranges::all_of(Marks, [&](const char* Mark) { return ColumnIndex.contains(Mark); }))
-    RefuseShard(NotAShard);
+  if (!std::ranges::all_of(Marks, [&](const char* Mark) { return ColumnIndex.contains(Mark); })) RefuseShard(NotAShard);
 
   std::vector<std::string> Fields;
   ReadNumbered(

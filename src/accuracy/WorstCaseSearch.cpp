@@ -181,10 +181,10 @@ void MergeSearchFinding(TSearchFinding& Into, const TSearchFinding& Part)
 }
 
 template <class P>
-std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P>> Subjects, std::span<const TInputSet> Sets,
-                                 const TSearchPlan& Plan, unsigned Jobs,
-                                 std::optional<std::chrono::steady_clock::time_point> Deadline,
-                                 const TAccuracyProgress& Progress)
+std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P>> Subjects,
+                                              std::span<const TInputSet> Sets, const TSearchPlan& Plan, unsigned Jobs,
+                                              std::optional<std::chrono::steady_clock::time_point> Deadline,
+                                              const TAccuracyProgress& Progress)
 {
   // The findings of climb First + I at I, each subject's two fields in turn.
   std::vector<std::vector<TSearchFinding>> OfClimb(Plan.Count);
@@ -195,7 +195,8 @@ std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P
   std::exception_ptr FirstError;
   const std::uint16_t ControlWord = X87GetControlWord();
   const std::uint32_t Mxcsr = GetMxcsr();
-  const std::uint64_t StreamKey = MixBits(Plan.Seed + MixBits(0x5EA4C4 << 8 | static_cast<std::uint64_t>(PrecisionOf<P>)));
+  const std::uint64_t StreamKey =
+      MixBits(Plan.Seed + MixBits(0x5EA4C4 << 8 | static_cast<std::uint64_t>(PrecisionOf<P>)));
   auto TimeIsUp = [&] { return Deadline && std::chrono::steady_clock::now() >= *Deadline; };
 
   auto Work = [&] {
@@ -208,6 +209,7 @@ std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P
         std::vector<TSearchFinding> Findings;
         for (const TAccuracySubject<P>& Subject : Subjects)
           for (TSumField Field : BothFields) {
+            if (I >= FirstCut) break;  // dropped already, by an earlier climb cut short
             if (TimeIsUp()) {
               std::size_t Cut = FirstCut;
               while (I < Cut && !FirstCut.compare_exchange_weak(Cut, I)) {}
@@ -222,8 +224,8 @@ std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P
             Finding.Found = true;
             Finding.Error = Error;
             Finding.Climb = Number;
-            Finding.Input = {DecimalText(Input.X.Amplitude), DecimalText(Input.X.Phase),
-                             DecimalText(Input.Y.Amplitude), DecimalText(Input.Y.Phase)};
+            Finding.Input = {DecimalText(Input.X.Amplitude), DecimalText(Input.X.Phase), DecimalText(Input.Y.Amplitude),
+                             DecimalText(Input.Y.Phase)};
             Finding.InputBits = {BitsText(Input.X.Amplitude), BitsText(Input.X.Phase), BitsText(Input.Y.Amplitude),
                                  BitsText(Input.Y.Phase)};
           }
@@ -264,12 +266,11 @@ std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P
   return Findings;
 }
 
-#define VEMRIX_SEARCH_INSTANTIATE(P)                                                                             \
-  template P SteppedByUlps<P>(P, std::int64_t);                                                                  \
-  template std::vector<TSearchFinding> SearchWorstInputs<P>(std::span<const TAccuracySubject<P>>, std::span<const TInputSet>, \
-                                               const TSearchPlan&, unsigned,                                     \
-                                               std::optional<std::chrono::steady_clock::time_point>,             \
-                                               const TAccuracyProgress&);
+#define VEMRIX_SEARCH_INSTANTIATE(P)                                                                  \
+  template P SteppedByUlps<P>(P, std::int64_t);                                                       \
+  template std::vector<TSearchFinding> SearchWorstInputs<P>(                                          \
+      std::span<const TAccuracySubject<P>>, std::span<const TInputSet>, const TSearchPlan&, unsigned, \
+      std::optional<std::chrono::steady_clock::time_point>, const TAccuracyProgress&);
 VEMRIX_SEARCH_INSTANTIATE(long double)
 VEMRIX_SEARCH_INSTANTIATE(double)
 VEMRIX_SEARCH_INSTANTIATE(float)

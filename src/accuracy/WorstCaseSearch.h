@@ -58,16 +58,15 @@ struct TSearchFinding {
 void MergeSearchFinding(TSearchFinding& Into, const TSearchFinding& Part);
 
 // Every subject's search on the plan's climbs, starting from the sets' inputs in the order
-// given; the findings subject by subject, the amplitude's then the phase's. Jobs threads share the climbs, each under the calling thread's x87 control word and
-// MXCSR; the findings are the same for any number of jobs. A climb still running at the
-// deadline is left out, and so is every climb after it, so that the climbs done are always the
-// first ones of the plan and the findings those of a plan of that many. Progress is told of
-// each climb finished.
+// given; the findings subject by subject, the amplitude's then the phase's. Jobs threads share the climbs, each under
+// the calling thread's x87 control word and MXCSR; the findings are the same for any number of jobs. A climb still
+// running at the deadline is left out, and so is every climb after it, so that the climbs done are always the first
+// ones of the plan and the findings those of a plan of that many. Progress is told of each climb finished.
 template <class P>
-std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P>> Subjects, std::span<const TInputSet> Sets,
-                                 const TSearchPlan& Plan, unsigned Jobs,
-                                              std::optional<std::chrono::steady_clock::time_point> Deadline = std::nullopt,
-                                              const TAccuracyProgress& Progress = {});
+std::vector<TSearchFinding> SearchWorstInputs(
+    std::span<const TAccuracySubject<P>> Subjects, std::span<const TInputSet> Sets, const TSearchPlan& Plan,
+    unsigned Jobs, std::optional<std::chrono::steady_clock::time_point> Deadline = std::nullopt,
+    const TAccuracyProgress& Progress = {});
 
 // V moved Steps values of P up (Steps > 0) or down, counting -0 and +0 as one, and stopping at
 // the largest finite values.

@@ -232,9 +232,8 @@ TSearchResult Search(const TAccuracyOptions& Options)
   const TSearchPlan Plan = SearchPlanOf(Result.Seed, Result.Climbs, Result.Steps, Result.Shard, Result.Shards);
   std::optional<std::chrono::steady_clock::time_point> Deadline;
   if (Options.TimeLimit)
-    Deadline = std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                   std::chrono::duration<double>(*Options.TimeLimit));
+    Deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(*Options.TimeLimit));
   const std::size_t Precisions = Options.Precision ? 1 : 3;
   TProgressMeter Progress = ProgressOnStandardError(Plan.Count * Precisions, CountedProgress("search", "climbs"));
   for (TPrecision Precision : AllPrecisions)
@@ -322,7 +321,8 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Command.add_option("--shard", Options->ShardText,
                      "K/N: measure only the K-th of N disjoint parts of the inputs and write a shard for --merge");
   Command
-      .add_option("--merge", Options->MergeFiles, "Combine shard files (CSV or JSON) into the table of the whole run; with --search, of a search")
+      .add_option("--merge", Options->MergeFiles,
+                  "Combine shard files (CSV or JSON) into the table of the whole run; with --search, of a search")
       ->expected(1, -1);
   Options->Output.Define(Command);
   Command.add_flag("--csv", Options->Csv, "Short for --format csv");
@@ -339,8 +339,9 @@ TCommandActions DefineAccuracy(CLI::App& Command)
       ->check(CLI::Range(std::size_t{0}, MostSearchSteps));
   Command
       .add_option("--time-limit", Options->TimeLimit,
-                  "Seconds a search may take at most; the climbs not finished by then are left out")
-      ->check(CLI::PositiveNumber);
+                  "Seconds a search may take at most, 0.001 to a year; the climbs not finished by then are left "
+                  "out")
+      ->check(CLI::Range(0.001, 365 * 86400.0));
   Command.add_flag("--stats", Options->Stats,
                    "After the table, the share of inputs per precision and set whose reference needed MPFR");
   SetCommandFooter(Command,
