@@ -266,11 +266,10 @@ std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P
   return Findings;
 }
 
-#define VEMRIX_SEARCH_INSTANTIATE(P)                                                                  \
+#define VEMRIX_INSTANTIATE(Name, P, Suffix)                                                           \
   template P SteppedByUlps<P>(P, std::int64_t);                                                       \
   template std::vector<TSearchFinding> SearchWorstInputs<P>(                                          \
       std::span<const TAccuracySubject<P>>, std::span<const TInputSet>, const TSearchPlan&, unsigned, \
       std::optional<std::chrono::steady_clock::time_point>, const TAccuracyProgress&);
-VEMRIX_SEARCH_INSTANTIATE(long double)
-VEMRIX_SEARCH_INSTANTIATE(double)
-VEMRIX_SEARCH_INSTANTIATE(float)
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE

@@ -68,7 +68,11 @@ TEST(WorstCaseSearchTest, ThePlanAloneDecidesTheFindingsAndAPastDeadlineDoesNoCl
 // The result of a search with its plan, as the command makes it.
 TSearchResult SearchedPart(std::size_t Shard, std::size_t Shards)
 {
-  TSearchResult Result{.Seed = 9, .Climbs = 5, .Steps = 40, .Sets = {TInputSet::Circle}};
+  TSearchResult Result;
+  Result.Seed = 9;
+  Result.Climbs = 5;
+  Result.Steps = 40;
+  Result.Sets = {TInputSet::Circle};
   Result.Shard = Shard;
   Result.Shards = Shards;
   Result.Findings = SearchWorstInputs<double>(BadSubject, Circle, SearchPlanOf(9, 5, 40, Shard, Shards), 1);
@@ -101,11 +105,13 @@ TEST(WorstCaseSearchTest, WhatIsNoSearchShardIsRefused)
   };
   const TSearchFinding Amplitude = SearchedPart(1, 2).Findings[0];
   const std::string Error = nlohmann::json(Amplitude.Error).dump();
+  TAccuracyResult AccuracyShard;
+  AccuracyShard.Shard = AccuracyShard.Shards = 1;
   const struct {
     std::string Text, Message;
   } Cases[] = {
       {"precision,name\n", "not a shard of vemrix-cli accuracy --search"},
-      {FormatAccuracyCsv(TAccuracyResult{.Shard = 1, .Shards = 1}), "not a shard of vemrix-cli accuracy --search"},
+      {FormatAccuracyCsv(AccuracyShard), "not a shard of vemrix-cli accuracy --search"},
       {Replaced(Csv, "," + Error + ",", ",-1,"), "line 2: error_ulp '-1' is not an error in ULPs"},
       {Replaced(Csv, Amplitude.InputBits[0], "0x0000000000000001"), "line 2: xa '"},
       {Replaced(Csv, "phase", "amplitude"), "line 3: gives Double BadNearPhaseOne amplitude a second time"},
