@@ -112,15 +112,15 @@ TChartData ChartOf(const TComparison& Comparison)
 TPrecisionFigures PageFigures(const TChartData& Chart)
 {
   TPrecisionFigures Figures;
-  for (size_t P = 0; P < ComparedPrecisions.size(); ++P) {
-    const std::string Precision = PrecisionWord(ComparedPrecisions[P]);
+  for (TPrecision Each : AllPrecisions) {
+    const std::string Precision = PrecisionWord(Each);
     if (std::none_of(Chart.Points.begin(), Chart.Points.end(),
                      [&](const TChartPoint& Point) { return Point.Precision == Precision; }))
       continue;
     TChartData Panel = Chart;
     Panel.Title.clear();
     Panel.OnlyPanel = Precision;
-    Figures[P] = InlineSvg(Panel);
+    Figures[Each] = InlineSvg(Panel);
   }
   return Figures;
 }

@@ -3,15 +3,13 @@
 // candidate and machine; for JSON the machines, results, verdict changes and problems.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "compare/MachineComparison.h"
 #include "output/OutputDocument.h"
 
-// The page's picture of each precision's totals (SVG), in the order of ComparedPrecisions;
-// empty for none.
-using TPrecisionFigures = std::array<std::string, ComparedPrecisions.size()>;
+// The page's picture of each precision's totals (SVG); empty for none.
+using TPrecisionFigures = TPerPrecision<std::string>;
 
 // Begins with what a reader must see first: the fastest machine and by how much, the
 // candidates that change verdict, and the sections the figures come from. The page adds the

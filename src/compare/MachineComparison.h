@@ -5,7 +5,6 @@
 // only format this record.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,13 +39,10 @@ struct TMeasurement {
   bool operator==(const TMeasurement&) const = default;
 };
 
-inline constexpr std::array<TPrecision, 3> ComparedPrecisions = {TPrecision::Extended, TPrecision::Double,
-                                                                 TPrecision::Single};
-
 // The geometric mean of a machine's ratios to the baseline, over the candidates with a
 // positive total on both; nothing when they share none.
 struct TGeomeanRatios {
-  std::array<std::optional<double>, 3> ByPrecision;  // in the order of ComparedPrecisions
+  TPerPrecision<std::optional<double>> ByPrecision;
   std::optional<double> All;
 };
 
@@ -60,8 +56,8 @@ struct TComparedMachine {
   std::string Processor, OperatingSystem, LatestDate;
   bool HasTotals = false, HasVerdicts = false;
   TGeomeanRatios Geomean;
-  // The candidate with the lowest total, per precision (ComparedPrecisions order).
-  std::array<std::optional<std::string>, 3> Fastest;
+  // The candidate with the lowest total, per precision.
+  TPerPrecision<std::optional<std::string>> Fastest;
   // With repeated runs here and on the baseline, for the machines other than the baseline: how
   // many times the baseline's whole runs these are. Each run counts as the geometric mean of its
   // totals over the candidates that every run of both machines measured (a bench run's k-th
