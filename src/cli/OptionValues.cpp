@@ -1,0 +1,19 @@
+#include "cli/OptionValues.h"
+
+#include <charconv>
+#include <cstdint>
+
+CLI::Validator DecimalNumber()
+{
+  return CLI::Validator(
+      [](std::string& Text) {
+        std::uint64_t Value = 0;
+        const char* const End = Text.data() + Text.size();
+        const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
+        if (Error == std::errc::result_out_of_range) return "'" + Text + "' is above 2^64 - 1";
+        if (Error != std::errc() || Stop != End) return "'" + Text + "' is not a whole number in decimal digits";
+        Text = std::to_string(Value);
+        return std::string();
+      },
+      "");
+}
