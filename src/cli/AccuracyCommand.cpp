@@ -171,13 +171,13 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                   "Inputs per set, 1 to " + std::to_string(MostAccuracyInputs) + " (default " +
                       std::to_string(DefaultAccuracyInputs) + ")")
       ->transform(DecimalNumber())
-      ->check(CLI::Range(std::size_t{1}, MostAccuracyInputs))
-      ->option_text("N");
+      ->check(CLI::Range(std::size_t{1}, MostAccuracyInputs).description(""))
+      ->type_name("N");
   Command
       .add_option("--seed", Options->Seed,
                   "Seed of the random inputs, 0 to 2^64 - 1 (default " + std::to_string(DefaultAccuracySeed) + ")")
       ->transform(DecimalNumber())
-      ->option_text("S");
+      ->type_name("S");
   std::vector<std::string> SetNames;
   for (TInputSet Set : EveryInputSet) SetNames.push_back(InputSetName(Set));
   SetNames.push_back("all");
@@ -188,13 +188,13 @@ TCommandActions DefineAccuracy(CLI::App& Command)
       ->transform(CLI::IsMember(SetNames, CLI::ignore_case).description(""))
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      ->option_text("SET");
+      ->type_name("SET");
   Command
       .add_option("--jobs", Options->Jobs,
                   "Threads, 1 to " + std::to_string(MostJobs) + " (default: the processors the process may use)")
       ->transform(DecimalNumber())
-      ->check(CLI::Range(std::size_t{1}, MostJobs))
-      ->option_text("N");
+      ->check(CLI::Range(std::size_t{1}, MostJobs).description(""))
+      ->type_name("N");
   Command
       .add_option_function<std::pair<std::size_t, std::size_t>>(
           "--shard",
@@ -214,7 +214,8 @@ TCommandActions DefineAccuracy(CLI::App& Command)
       Command
           .add_option("--merge", Options->MergeFiles,
                       "Combine shard files (CSV or JSON) into the table of the whole run, which the shards describe")
-          ->expected(1, -1);
+          ->expected(1, -1)
+          ->type_name("FILE");
   for (const char* Measured : {"PRECISION", "--inputs", "--seed", "--set", "--jobs", "--shard"})
     Merge->excludes(Command.get_option(Measured));
   Options->Output.Define(Command);

@@ -129,7 +129,9 @@ void TOutputOptions::DefineFormatShorthands(CLI::App& Command)
 {
   const TNamedValues<TOutputFormat> Shorthands = {{"csv", TOutputFormat::Csv}, {"json", TOutputFormat::Json}};
   for (const auto& [Name, Named] : Shorthands)
-    Command.add_flag_callback("--" + Name, [this, Shorthand = Named] { Format = Shorthand; }, "Short for --format " + Name)
+    Command
+        .add_flag_callback(
+            "--" + Name, [this, Shorthand = Named] { Format = Shorthand; }, "Short for --format " + Name)
         ->trigger_on_parse();
 }
 

@@ -52,7 +52,8 @@ TNamedValues<int> ItemsByName(const TSelectionModel& Selection, bool Plain)
   TNamedValues<int> Names;
   const std::vector<std::string>& Items = Selection.Items();
   if (Plain)
-    for (std::size_t I = 0; I < Items.size(); ++I) Names.emplace_back(LowerCase(Items[I].substr(2)), static_cast<int>(I));
+    for (std::size_t I = 0; I < Items.size(); ++I)
+      Names.emplace_back(LowerCase(Items[I].substr(2)), static_cast<int>(I));
   for (std::size_t I = 0; I < Items.size(); ++I) Names.emplace_back(Items[I], static_cast<int>(I));
   return Names;
 }

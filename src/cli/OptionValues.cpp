@@ -1,7 +1,11 @@
 #include "cli/OptionValues.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+
+#include "accuracy/WideFloat.h"
 
 CLI::Validator DecimalNumber()
 {
@@ -13,6 +17,20 @@ CLI::Validator DecimalNumber()
         if (Error == std::errc::result_out_of_range) return "'" + Text + "' is above 2^64 - 1";
         if (Error != std::errc() || Stop != End) return "'" + Text + "' is not a whole number in decimal digits";
         Text = std::to_string(Value);
+        return std::string();
+      },
+      "");
+}
+
+CLI::Validator RealNumber()
+{
+  return CLI::Validator(
+      [](const std::string& Text) {
+        const TWideArithmetic Masked;
+        char* End = nullptr;
+        const double Value = std::strtod(Text.c_str(), &End);
+        if (Text.empty() || End != Text.c_str() + Text.size()) return "'" + Text + "' is not a number";
+        if (!std::isfinite(Value)) return "'" + Text + "' is not a finite number in a double's range";
         return std::string();
       },
       "");

@@ -16,6 +16,12 @@
 // 2^64 - 1: a seed typed as 0123 would silently be another seed.
 CLI::Validator DecimalNumber();
 
+// A finite number in a double's range, in any form CLI11's conversion reads. That conversion
+// reads it as a long double, which glibc makes by an x87 multiplication that overflows for a
+// number beyond the range ("1e5000"), and the program's control word traps on it. Give it
+// before a CLI::Range, which lets "nan" through.
+CLI::Validator RealNumber();
+
 // Names and the value each stands for, in the order the help lists them.
 template <class T>
 using TNamedValues = std::vector<std::pair<std::string, T>>;
@@ -28,8 +34,8 @@ CLI::Option* AddNamedOption(CLI::App& Command, const std::string& Name, TNamedVa
 {
   const auto Choose = [Choices, Take](const std::string& Word) {
     // IsMember has already made the word the name's own spelling.
-    Take(std::find_if(Choices.begin(), Choices.end(), [&](const auto& Choice) { return Choice.first == Word; })
-             ->second);
+    Take(
+        std::find_if(Choices.begin(), Choices.end(), [&](const auto& Choice) { return Choice.first == Word; })->second);
   };
   return Command.add_option_function<std::string>(Name, Choose, Help)
       ->transform(CLI::IsMember(Choices, CLI::ignore_case).description(""));
