@@ -96,9 +96,9 @@ TSelectionModel& FunctionSelection()
   static TSelectionModel Selection(NamesOf<P>(), 0, [] { SelectFunction<P>(); });
   return Selection;
 }
-template TSelectionModel& FunctionSelection<TPrecision::Extended>();
-template TSelectionModel& FunctionSelection<TPrecision::Double>();
-template TSelectionModel& FunctionSelection<TPrecision::Single>();
+#define VEMRIX_INSTANTIATE(Name, Field, Suffix) template TSelectionModel& FunctionSelection<TPrecision::Name>();
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE
 
 TSelectionModel& ExtendedFunctionSelection() { return FunctionSelection<TPrecision::Extended>(); }
 TSelectionModel& DoubleFunctionSelection() { return FunctionSelection<TPrecision::Double>(); }
