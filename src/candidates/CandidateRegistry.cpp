@@ -9,9 +9,9 @@
 #include "candidates/ruv/VemrixRUVUnit.h"
 #include "candidates/tov/VemrixTOVUnit.h"
 
-TVemrixFuncE VemrixFuncE = nullptr;
-TVemrixFuncD VemrixFuncD = nullptr;
-TVemrixFuncS VemrixFuncS = nullptr;
+#define VEMRIX_SELECTED_FUNCTION(Name, Field, Suffix) TVemrixFunc##Suffix VemrixFunc##Suffix = nullptr;
+VEMRIX_PRECISIONS(VEMRIX_SELECTED_FUNCTION)
+#undef VEMRIX_SELECTED_FUNCTION
 
 namespace {
 
@@ -58,37 +58,19 @@ void SelectFunction()
 
 }  // namespace
 
-template <>
-std::span<const TCandidateOf<TPrecision::Extended>> Candidates<TPrecision::Extended>()
-{
-  return ExtendedList;
-}
-template <>
-std::span<const TCandidateOf<TPrecision::Double>> Candidates<TPrecision::Double>()
-{
-  return DoubleList;
-}
-template <>
-std::span<const TCandidateOf<TPrecision::Single>> Candidates<TPrecision::Single>()
-{
-  return SingleList;
-}
-
-template <>
-TVemrixFuncE& SelectedFunction<TPrecision::Extended>()
-{
-  return VemrixFuncE;
-}
-template <>
-TVemrixFuncD& SelectedFunction<TPrecision::Double>()
-{
-  return VemrixFuncD;
-}
-template <>
-TVemrixFuncS& SelectedFunction<TPrecision::Single>()
-{
-  return VemrixFuncS;
-}
+#define VEMRIX_PRECISION_ENTRIES(Name, Field, Suffix)                            \
+  template <>                                                                    \
+  std::span<const TCandidateOf<TPrecision::Name>> Candidates<TPrecision::Name>() \
+  {                                                                              \
+    return Name##List;                                                           \
+  }                                                                              \
+  template <>                                                                    \
+  TVemrixFunc##Suffix& SelectedFunction<TPrecision::Name>()                      \
+  {                                                                              \
+    return VemrixFunc##Suffix;                                                   \
+  }
+VEMRIX_PRECISIONS(VEMRIX_PRECISION_ENTRIES)
+#undef VEMRIX_PRECISION_ENTRIES
 
 template <TPrecision P>
 TSelectionModel& FunctionSelection()

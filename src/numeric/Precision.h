@@ -176,6 +176,17 @@ constexpr decltype(auto) VisitPrecision(TPrecision Precision, TVisitor&& Visitor
   return PrecisionDetail::VisitFrom<0>(Precision, Visitor);
 }
 
+// Calls Visitor with the constant of each precision in turn, in the order of AllPrecisions.
+template <class TVisitor>
+constexpr void ForEachPrecision(TVisitor&& Visitor)
+{
+  [&]<std::size_t... I>(std::index_sequence<I...>)
+  {
+    (Visitor(std::integral_constant<TPrecision, AllPrecisions[I]>()), ...);
+  }
+  (std::make_index_sequence<PrecisionCount>());
+}
+
 // "Extended", "Double" or "Single".
 constexpr const char* PrecisionWord(TPrecision Precision)
 {
