@@ -153,7 +153,7 @@ std::string FormatAccuracyTable(std::span<const TAccuracyRow> Rows)
     // The other routines of the same figures, one a line under the first one's name.
     for (std::size_t I = 1; I < Group.size(); ++I) Table += NameIndent + Group[I]->Name + '\n';
   }
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+  for (TPrecision Precision : AllPrecisions) {
     const std::vector<TAccuracyRank> Ranking = RankAccuracy(Rows, Precision);
     if (Ranking.empty()) continue;
     Table += Printed(
@@ -292,7 +292,7 @@ TOutputDocument AccuracyDocument(const TAccuracyResult& Result)
                                  {"faults", Ranks[Place].Faults},
                                  {"names", Ranks[Place].Names}});
   }
-  return {.Title = "vemrix-cli accuracy",
+  return {.Title = "Accuracy of the candidates in ULPs",
           .Notes = {fmt::format("Errors in ULPs of each precision against the correctly rounded polar sum; {} inputs "
                                 "per set, seed {}.",
                                 Result.RunInputs, Result.Seed),

@@ -17,12 +17,6 @@ using TState = TMeasurement::TState;
 
 constexpr std::string_view BenchmarkJob = "benchmark";
 
-size_t PrecisionIndex(TPrecision Precision)
-{
-  return static_cast<size_t>(std::find(ComparedPrecisions.begin(), ComparedPrecisions.end(), Precision) -
-                             ComparedPrecisions.begin());
-}
-
 // The job a file is the record of: that of its latest section.
 const std::string& FileJob(const TReportFile& File) { return File.Sections.back().Header.Job; }
 
@@ -116,7 +110,13 @@ class TComparisonBuilder {
       if (!Paths.insert(File.Path).second) throw TComparisonError(File.Path + " is given twice", true);
       const auto [Found, New] = MachineOfLabel.try_emplace(Labels[I], Comparison.Machines.size());
       if (New) {
-        Comparison.Machines.push_back({Labels[I], {}, File.Sections.size(), false, false, {}, {}});
+        const TReportSectionHeader& Latest = File.Sections.back().Header;
+        TComparedMachine& Machine = Comparison.Machines.emplace_back();
+        Machine.Label = Labels[I];
+        Machine.Sections = File.Sections.size();
+        Machine.Processor = Latest.CpuDescription;
+        Machine.OperatingSystem = Latest.OsDescription;
+        Machine.LatestDate = Latest.Timestamp;
         MachineFiles.emplace_back();
       }
       for (const TReportFile* Other : MachineFiles[Found->second])
@@ -141,7 +141,10 @@ class TComparisonBuilder {
       for (size_t Machine = 0; Machine < Comparison.Machines.size(); ++Machine) FillCell(Row, Machine);
     }
     RankRows();
-    for (size_t Machine = 0; Machine < Comparison.Machines.size(); ++Machine) Summarise(Machine);
+    for (size_t Machine = 0; Machine < Comparison.Machines.size(); ++Machine) {
+      Summarise(Machine);
+      if (Machine != Comparison.Baseline) CompareWholeRuns(Machine);
+    }
     return std::move(Comparison);
   }
 
@@ -290,11 +293,11 @@ class TComparisonBuilder {
     TComparedMachine& Summary = Comparison.Machines[Machine];
     Summary.HasTotals = !BenchmarkSections[Machine].empty();
     Summary.HasVerdicts = !Verdicts[Machine].empty();
-    std::array<double, 3> LogSum{};
-    std::array<size_t, 3> Count{};
-    std::array<int32_t, 3> Fastest{};
+    TPerPrecision<double> LogSum;
+    TPerPrecision<size_t> Count;
+    TPerPrecision<int32_t> Fastest;
     for (const TComparedRow& Row : Comparison.Rows) {
-      const size_t P = PrecisionIndex(Row.Precision);
+      const TPrecision P = Row.Precision;
       const TComparedCell& Cell = Row.Cells[Machine];
       if (Cell.Ratio && *Cell.Ratio > 0) {
         LogSum[P] += std::log(*Cell.Ratio);
@@ -307,12 +310,69 @@ class TComparisonBuilder {
     }
     double AllSum = 0;
     size_t AllCount = 0;
-    for (size_t P = 0; P < 3; ++P) {
+    for (TPrecision P : AllPrecisions) {
       if (Count[P] > 0) Summary.Geomean.ByPrecision[P] = std::exp(LogSum[P] / double(Count[P]));
       AllSum += LogSum[P];
       AllCount += Count[P];
     }
     if (AllCount > 0) Summary.Geomean.All = std::exp(AllSum / double(AllCount));
+  }
+
+  // The machine's repeated runs as whole runs, the latest MaxRunsCompared of them: per run, each
+  // row's total. As for the cells, with every section shown three or more sections are the runs,
+  // else a bench run's repetitions are. Fewer than two runs are none.
+  std::vector<std::map<size_t, double>> WholeRuns(size_t Machine) const
+  {
+    std::vector<std::map<size_t, double>> Runs;
+    const auto Sections = BenchmarkSections.find(Machine);
+    if (Sections == BenchmarkSections.end()) return Runs;
+    if (Options.Sections == TSectionChoice::All && Sections->second.size() >= 3) {
+      for (const std::map<size_t, TMeasurement>& Section : Sections->second) {
+        std::map<size_t, double>& Run = Runs.emplace_back();
+        for (const auto& [Row, Measurement] : Section)
+          if (Measurement.State == TState::Measured) Run[Row] = Measurement.Total;
+      }
+    } else if (const auto Repeated = SectionRepetitions.find(Machine);
+               Repeated != SectionRepetitions.end() && !Repeated->second.empty()) {
+      for (const auto& [Row, Totals] : Repeated->second.back())
+        for (size_t Run = 0; Run < Totals.size(); ++Run) {
+          if (Runs.size() <= Run) Runs.resize(Run + 1);
+          Runs[Run][Row] = Totals[Run];
+        }
+    }
+    if (Runs.size() < 2) return {};
+    Runs.erase(Runs.begin(), Runs.end() - std::ptrdiff_t(std::min(Runs.size(), MaxRunsCompared)));
+    return Runs;
+  }
+
+  void CompareWholeRuns(size_t Machine)
+  {
+    const std::vector<std::map<size_t, double>> Runs = WholeRuns(Machine), BaseRuns = WholeRuns(Comparison.Baseline);
+    if (Runs.empty() || BaseRuns.empty()) return;
+    // The rows with a positive total in every run of both machines.
+    std::vector<size_t> Shared;
+    for (const auto& [Row, Total] : Runs.front()) {
+      const auto InEvery = [Row = Row](const std::vector<std::map<size_t, double>>& Of) {
+        return std::all_of(Of.begin(), Of.end(), [Row](const std::map<size_t, double>& Run) {
+          const auto Found = Run.find(Row);
+          return Found != Run.end() && Found->second > 0;
+        });
+      };
+      if (InEvery(Runs) && InEvery(BaseRuns)) Shared.push_back(Row);
+    }
+    if (Shared.empty()) return;
+    const auto Means = [&Shared](const std::vector<std::map<size_t, double>>& Of) {
+      std::vector<double> Geomeans;
+      for (const std::map<size_t, double>& Run : Of) {
+        double LogSum = 0;
+        for (const size_t Row : Shared) LogSum += std::log(Run.at(Row));
+        Geomeans.push_back(std::exp(LogSum / double(Shared.size())));
+      }
+      return Geomeans;
+    };
+    TComparedMachine& Summary = Comparison.Machines[Machine];
+    Summary.RepeatedGeomean = HodgesLehmannRatio(Means(Runs), Means(BaseRuns));
+    Summary.RepeatedGeomeanSignificant = Summary.RepeatedGeomean->PValue < SignificanceLevel;
   }
 
   const TCompareOptions& Options;

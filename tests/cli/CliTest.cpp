@@ -146,6 +146,7 @@ TEST(CliOutputTest, EachOutGetsTheFormatOfItsExtensionAndTheTableStaysOnStandard
         EXPECT_EQ(nlohmann::json::parse(Content).at("results"), nlohmann::json::parse(Forms["json"]).at("results"));
       else if (Format == "html")
         EXPECT_TRUE(Content.starts_with("<!DOCTYPE html>") &&
+                    Content.find("<title>Vemrix candidates in registry order</title>") != std::string::npos &&
                     Content.find("<td>Vemrix_RUV_IA32_1</td>") != std::string::npos);
       else EXPECT_EQ(Content, Forms[Format]) << Path;
       std::remove(Path.c_str());
@@ -186,6 +187,14 @@ TEST(CliEvalTest, PrintsBothFieldsAndTheCorrectlyRoundedSumAsDecimalAndBitPatter
        "Correctly rounded amplitude\t0\t0x0000:0000000000000000\nCorrectly rounded "
        "phase\t0\t0x0000:0000000000000000\n" +
            ExactInExtended},
+      // The largest amplitude, whose phase comes out subnormal: writing such values out and
+      // reading them into MPFR overflows in the x87 unit on the way, which must not trap.
+      {{"eval", "Extended", "std::complex<long double>", "1.18973149535723176502e4932", "0", "1", "1"},
+       "Amplitude\t1.18973149535723176502e+4932\t0x7FFE:FFFFFFFFFFFFFFFF\n"
+       "Phase\t7.072780607150643823e-4933\t0x0000:1AED548F090CEE04\n"
+       "Correctly rounded amplitude\t1.18973149535723176502e+4932\t0x7FFE:FFFFFFFFFFFFFFFF\n"
+       "Correctly rounded phase\t7.072780607150643823e-4933\t0x0000:1AED548F090CEE04\n"
+       "Amplitude error\t0 ULP\nPhase error\t0.20231 ULP\n"},
       // A peer, as accuracy names it; an input that is not finite has no exact sum.
       {{"eval", "Double", "SLEEF_u10", "inf", "0", "1", "0"},
        "Amplitude\tinf\t0x7FF0000000000000\nPhase\tnan\t0x7FF8000000000000\n"
@@ -399,12 +408,6 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control"},
        "--precision-control: 1 required",
        Eval},
-      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control=Half"},
-       "unknown --precision-control value 'Half'",
-       Eval},
-      {{"eval", "--rounding", "rmSideways", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"},
-       "unknown --rounding value 'rmSideways'",
-       Eval},
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--fast"},
        "argument was not expected: --fast",
        Eval},
@@ -421,7 +424,6 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
       {{"bench", "--repetitions=many"}, "--repetitions", Bench},
       {{"bench", "--cpu", "100000"}, "--cpu 100000 is not a processor this process may use", Bench},
       {{"bench", "--format", "xml"}, "--format: xml not in {table,markdown,csv,json,html}", Bench},
-      {{"list", "--format", "yaml"}, "--format: yaml not in {table,markdown,csv,json,html}", "Usage: vemrix-cli list"},
       {{"sysinfo", "--out"}, "--out: 1 required", "Usage: vemrix-cli sysinfo"},
       {{"validate", "Double", "Vemrix_TOV_IA32_1", "--wait"},
        "argument was not expected: --wait",

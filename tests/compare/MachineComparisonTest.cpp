@@ -90,16 +90,16 @@ TEST(MachineComparisonTest, TwoMachinesGiveTotalsRatiosAndGeometricMeans)
   EXPECT_FALSE(Ratio(D, "Z", 1)) << "the baseline has no line of Z";
 
   const TComparedMachine& Yonah = Comparison.Machines[1];
-  EXPECT_DOUBLE_EQ(Yonah.Geomean.ByPrecision[0].value(), 1.0);  // sqrt(0.5 * 2)
-  EXPECT_DOUBLE_EQ(Yonah.Geomean.ByPrecision[1].value(), 0.5);
-  EXPECT_FALSE(Yonah.Geomean.ByPrecision[2]);
+  EXPECT_DOUBLE_EQ(Yonah.Geomean.ByPrecision[TPrecision::Extended].value(), 1.0);  // sqrt(0.5 * 2)
+  EXPECT_DOUBLE_EQ(Yonah.Geomean.ByPrecision[TPrecision::Double].value(), 0.5);
+  EXPECT_FALSE(Yonah.Geomean.ByPrecision[TPrecision::Single]);
   EXPECT_NEAR(Yonah.Geomean.All.value(), std::cbrt(0.5 * 2.0 * 0.5), 1e-12);
   EXPECT_DOUBLE_EQ(Comparison.Machines[0].Geomean.All.value(), 1.0);
 
-  EXPECT_EQ(Yonah.Fastest[0], "A");
-  EXPECT_EQ(Yonah.Fastest[1], "Z");
-  EXPECT_EQ(Comparison.Machines[0].Fastest[1], "A");
-  EXPECT_FALSE(Comparison.Machines[0].Fastest[2]);
+  EXPECT_EQ(Yonah.Fastest[TPrecision::Extended], "A");
+  EXPECT_EQ(Yonah.Fastest[TPrecision::Double], "Z");
+  EXPECT_EQ(Comparison.Machines[0].Fastest[TPrecision::Double], "A");
+  EXPECT_FALSE(Comparison.Machines[0].Fastest[TPrecision::Single]);
 }
 
 TEST(MachineComparisonTest, ThreeMachinesAgainstAChosenBaseline)
@@ -119,12 +119,12 @@ TEST(MachineComparisonTest, ThreeMachinesAgainstAChosenBaseline)
   EXPECT_DOUBLE_EQ(Row(Comparison, E, "B").Cells[2].Ratio.value(), 0.25);
   EXPECT_FALSE(Row(Comparison, E, "C").Cells[2].Ratio) << "Merom has no line of C";
   // Dothan: A 100/50, B 200/400 (C failed there); A 300/150 in Double.
-  EXPECT_NEAR(Dothan.Geomean.ByPrecision[0].value(), std::sqrt(2.0 * 0.5), 1e-12);
-  EXPECT_DOUBLE_EQ(Dothan.Geomean.ByPrecision[1].value(), 2.0);
+  EXPECT_NEAR(Dothan.Geomean.ByPrecision[TPrecision::Extended].value(), std::sqrt(2.0 * 0.5), 1e-12);
+  EXPECT_DOUBLE_EQ(Dothan.Geomean.ByPrecision[TPrecision::Double].value(), 2.0);
   EXPECT_NEAR(Dothan.Geomean.All.value(), std::cbrt(2.0 * 0.5 * 2.0), 1e-12);
   // Merom: A 25/50, B 100/400; A 600/150.
-  EXPECT_NEAR(Merom.Geomean.ByPrecision[0].value(), std::sqrt(0.5 * 0.25), 1e-12);
-  EXPECT_DOUBLE_EQ(Merom.Geomean.ByPrecision[1].value(), 4.0);
+  EXPECT_NEAR(Merom.Geomean.ByPrecision[TPrecision::Extended].value(), std::sqrt(0.5 * 0.25), 1e-12);
+  EXPECT_DOUBLE_EQ(Merom.Geomean.ByPrecision[TPrecision::Double].value(), 4.0);
   EXPECT_NEAR(Merom.Geomean.All.value(), std::cbrt(0.5 * 0.25 * 4.0), 1e-12);
 }
 
@@ -135,7 +135,8 @@ TEST(MachineComparisonTest, ZeroTotalsStayOutOfRatiosAndMeans)
   const TComparison Comparison = CompareReportFiles(Files, {});
   EXPECT_FALSE(Row(Comparison, E, "A").Cells[1].Ratio);
   EXPECT_DOUBLE_EQ(Row(Comparison, E, "B").Cells[1].Ratio.value(), 0.0);
-  EXPECT_FALSE(Comparison.Machines[1].Geomean.ByPrecision[0]) << "a zero cannot enter a geometric mean";
+  EXPECT_FALSE(Comparison.Machines[1].Geomean.ByPrecision[TPrecision::Extended])
+      << "a zero cannot enter a geometric mean";
 }
 
 TEST(MachineComparisonTest, ChoosesTheSectionsAskedFor)
@@ -208,6 +209,51 @@ TEST(MachineComparisonTest, RepeatedRunsGiveEachRatioAnIntervalAndATest)
   EXPECT_FALSE(B.Cells[1].RatioSignificant);
   EXPECT_FALSE(C.Cells[1].RepeatedRatio) << "a single run has no repetitions";
   EXPECT_EQ(C.Cells[1].Shown.Total, 50);
+}
+
+// The machine's own record comes from its first file's latest section; a whole run of each machine
+// counts as the geometric mean of the candidates every run measured on both, and those per-run
+// means give the overall ratio its interval.
+TEST(MachineComparisonTest, EachMachineKeepsItsHeaderAndItsWholeRunsAreCompared)
+{
+  const auto BenchRun = [](const std::string& Tag, std::vector<std::vector<int32_t>> Totals) {
+    std::vector<std::string> Lines;
+    for (size_t Row = 0; Row < Totals.size(); ++Row)
+      Lines.push_back(ResultLine(std::string(1, char('A' + Row)), E, Totals[Row].front()));
+    THandMadeSection Earlier, Latest;
+    Earlier.Timestamp = "12/20/26 09:00:00";
+    Earlier.Lines = Latest.Lines = Lines;
+    Latest.Cpu = Tag + " processor";
+    TReportFile File = Benchmark(Tag, {Earlier, Latest});
+    File.Sections.back().RepeatedTotals.assign(Totals.begin(), Totals.end());
+    return File;
+  };
+  // Yonah's rounds take 1.1 and 1.2 times Dothan's on A and B: sqrt(1.1 * 1.2) overall. C has a
+  // round fewer on Yonah, so it stays out of the whole runs.
+  const TComparison Comparison = CompareReportFiles(
+      {BenchRun("Dothan", {{100, 101, 99, 100, 102, 98}, {200, 202, 198, 201, 199, 200}, {50, 50, 50, 50, 50, 50}}),
+       BenchRun("Yonah", {{110, 111, 109, 110, 112, 108}, {240, 242, 238, 241, 239, 240}, {5, 5, 5, 5, 5}})},
+      {});
+  const TComparedMachine &Dothan = Comparison.Machines[0], &Yonah = Comparison.Machines[1];
+  EXPECT_EQ(Dothan.Processor, "Dothan processor");
+  EXPECT_EQ(Dothan.OperatingSystem, HandMadeHeader("benchmark").OsDescription);
+  EXPECT_EQ(Dothan.LatestDate, THandMadeSection().Timestamp) << "the latest section's, not the earlier one's";
+  EXPECT_EQ(Dothan.Sections, 2u);
+
+  EXPECT_FALSE(Dothan.RepeatedGeomean) << "the baseline is not compared with itself";
+  const TRatioEstimate& Overall = Yonah.RepeatedGeomean.value();
+  EXPECT_NEAR(Overall.Ratio, std::sqrt(1.1 * 1.2), 0.005);
+  ASSERT_TRUE(Overall.Interval);
+  EXPECT_LT(Overall.Interval->Low, Overall.Ratio);
+  EXPECT_GT(Overall.Interval->High, Overall.Ratio);
+  EXPECT_GT(Overall.Interval->Low, 1.1);
+  EXPECT_TRUE(Yonah.RepeatedGeomeanSignificant);
+
+  // Without repetitions, or with one round, there are no whole runs to compare.
+  TReportFile Once = BenchRun("Yonah", {{110}, {240}, {5}});
+  const TComparison Single =
+      CompareReportFiles({BenchRun("Dothan", {{100, 101, 99}, {200, 202, 198}, {50, 50, 50}}), std::move(Once)}, {});
+  EXPECT_FALSE(Single.Machines[1].RepeatedGeomean);
 }
 
 // With every section shown, three or more measured sections are repetitions; a single section
