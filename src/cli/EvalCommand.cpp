@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,27 +78,10 @@ struct TShownValue {
   std::string Decimal, Bits;
 };
 
-TShownValue Shown(long double Value)
+template <class P>
+TShownValue Shown(P Value)
 {
-  uint64_t Significand;
-  uint16_t SignExponent;
-  std::memcpy(&Significand, &Value, 8);
-  std::memcpy(&SignExponent, reinterpret_cast<const char*>(&Value) + 8, 2);
-  return {fmt::format("{:.21g}", Value), fmt::format("0x{:04X}:{:016X}", SignExponent, Significand)};
-}
-
-TShownValue Shown(double Value)
-{
-  uint64_t Bits;
-  std::memcpy(&Bits, &Value, 8);
-  return {fmt::format("{:.17g}", Value), fmt::format("0x{:016X}", Bits)};
-}
-
-TShownValue Shown(float Value)
-{
-  uint32_t Bits;
-  std::memcpy(&Bits, &Value, 4);
-  return {fmt::format("{:.9g}", static_cast<double>(Value)), fmt::format("0x{:08X}", Bits)};
+  return {DecimalText(Value), BitsText(Value)};
 }
 
 // What eval found, as lines for people and one record for programs.
