@@ -64,12 +64,18 @@ P PowerOfTen(long Exponent)
   return MpfrGet<P>(Power.get());
 }
 
+// The powers of ten the validation sweep of P stands for: from its start, a factor apart, while
+// below its limit over its factor.
 template <class P>
 std::vector<P> SweepValues()
 {
-  const long Lowest = PrecisionOf<P> == TPrecision::Single ? -19 : -25;
+  const TValidationConstants<P>& Sweep = TTraitsOf<P>::Validation;
+  const long double Below = static_cast<long double>(Sweep.SweepLimit) / Sweep.SweepFactor;
+  const long Step = std::lround(std::log10(static_cast<long double>(Sweep.SweepFactor)));
   std::vector<P> Values;
-  for (long Exponent = Lowest; Exponent <= 18; ++Exponent) Values.push_back(PowerOfTen<P>(Exponent));
+  for (long Exponent = std::lround(std::log10(static_cast<long double>(Sweep.SweepStart)));
+       PowerOfTen<P>(Exponent) < Below; Exponent += Step)
+    Values.push_back(PowerOfTen<P>(Exponent));
   return Values;
 }
 
@@ -202,8 +208,7 @@ std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std:
   return Pairs;
 }
 
-#define VEMRIX_INPUTS_INSTANTIATE(P) \
+#define VEMRIX_INSTANTIATE(Name, P, Suffix) \
   template std::vector<TInputPair<P>> GenerateInputs<P>(TInputSet, std::size_t, std::size_t, std::uint64_t);
-VEMRIX_INPUTS_INSTANTIATE(long double)
-VEMRIX_INPUTS_INSTANTIATE(double)
-VEMRIX_INPUTS_INSTANTIATE(float)
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE

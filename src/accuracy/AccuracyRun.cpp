@@ -252,7 +252,7 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
   return Rows;
 }
 
-#define VEMRIX_ACCURACY_INSTANTIATE(P)                                                                                \
+#define VEMRIX_INSTANTIATE(Name, P, Suffix)                                                                           \
   template std::string DecimalText<P>(P);                                                                             \
   template TAccuracyCase<P> MakeAccuracyCase<P>(const TInputPair<P>&, std::uint64_t, TReferenceMethod);               \
   template std::vector<TAccuracyCase<P>> PrepareAccuracyCases<P>(TInputSet, std::size_t, std::size_t, std::uint64_t,  \
@@ -262,6 +262,5 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
   template std::vector<TAccuracyRow> RunAccuracy<P>(std::span<const TAccuracySubject<P>>, std::span<const TInputSet>, \
                                                     const TAccuracyRange&, unsigned, const TAccuracyProgress&,        \
                                                     TReferenceMethod, std::vector<TReferenceStats>*);
-VEMRIX_ACCURACY_INSTANTIATE(long double)
-VEMRIX_ACCURACY_INSTANTIATE(double)
-VEMRIX_ACCURACY_INSTANTIATE(float)
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE
