@@ -2,9 +2,9 @@
 // precision, with ratios to a baseline machine, verdicts that differ, and a bar chart on request.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 #include "chart/BarChart.h"
 #include "cli/CliCommands.h"
 #include "cli/CommandOutput.h"
+#include "cli/OptionValues.h"
 #include "compare/BenchResultsReader.h"
 #include "compare/ComparisonFormats.h"
 #include "compare/MachineComparison.h"
@@ -25,8 +26,7 @@ constexpr const char* CommandName = "vemrix-cli compare";
 struct TCompareCommandOptions {
   // As given.
   std::vector<std::string> Files;
-  std::optional<std::string> SectionText, Plot;
-  bool AllSections = false;
+  std::optional<std::string> Plot;
   std::vector<std::string> LabelTexts;
   TOutputOptions Output;
   // As read.
@@ -44,17 +44,6 @@ bool EndsWithInAnyCase(const std::string& Text, const std::string& Ending)
 TArgumentsError CheckCompareOptions(TCompareCommandOptions& Options)
 {
   if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Options.Files)) return Replaced;
-  if (Options.AllSections) Options.Compare.Sections = TSectionChoice::All;
-  if (Options.SectionText) {
-    const std::string& Text = *Options.SectionText;
-    size_t Number = 0;
-    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Number);
-    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Number == 0)
-      return "--section '" + Text + "' is not a section number (1 is the oldest)";
-    Options.Compare.Sections = TSectionChoice::Numbered;
-    Options.Compare.SectionNumber = Number;
-  }
-
   if (Options.Plot) {
     for (const std::string& File : Options.Files)
       if (SameFile(*Options.Plot, File)) return "--plot " + *Options.Plot + " would replace the input file " + File;
@@ -172,13 +161,22 @@ TCommandActions DefineCompare(CLI::App& Command)
       .add_option("--baseline", Options->Compare.Baseline,
                   "The label of the machine the ratios refer to (default: that of the first file)")
       ->type_name("LABEL");
-  CLI::Option* Section = Command
-                             .add_option("--section", Options->SectionText,
-                                         "Use section N of each file, 1 the oldest (default: the latest)")
-                             ->type_name("N");
+  CLI::Option* Section =
+      Command
+          .add_option_function<std::size_t>(
+              "--section",
+              [Options](std::size_t Number) {
+                Options->Compare.Sections = TSectionChoice::Numbered;
+                Options->Compare.SectionNumber = Number;
+              },
+              "Use section N of each file, 1 the oldest (default: the latest)")
+          ->transform(DecimalNumber())
+          ->check(CLI::Range(std::size_t{1}, std::numeric_limits<std::size_t>::max()).description(""))
+          ->type_name("N");
   Command
-      .add_flag("--all-sections", Options->AllSections,
-                "Show every section's total and the spread between them; ratios use the latest")
+      .add_flag_callback(
+          "--all-sections", [Options] { Options->Compare.Sections = TSectionChoice::All; },
+          "Show every section's total and the spread between them; ratios use the latest")
       ->excludes(Section);
   Command.add_option("--label", Options->LabelTexts, "The label of one of the files (repeatable)")
       ->type_name("FILE=LABEL")

@@ -3,13 +3,11 @@
 // the correctly rounded sum and each field's error in ULPs, as the accuracy runs measure them.
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +18,7 @@
 #include "accuracy/ReferenceSum.h"
 #include "cli/CliCommands.h"
 #include "cli/CommandOutput.h"
+#include "cli/OptionValues.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/FaultGuard.h"
 
@@ -31,7 +30,6 @@ struct TEvalOptions {
   // As given.
   std::string PrecisionText, Name;
   std::string InputTexts[4];
-  std::optional<std::string> PrecisionControl, Rounding;
   // As read.
   TPrecision Precision = TPrecision::Extended;
   int PrecisionIndex = -1;     // items of PrecisionSelection(); -1 keeps the start setting
@@ -46,11 +44,17 @@ std::string LowerCase(std::string Text)
   return Text;
 }
 
-int ItemIndex(const TSelectionModel& Selection, const std::string& Text)
+// Each item of the selection by its name; with Plain, also by its name without the "rm" the
+// window's names of the rounding modes start with (rmNearest, nearest).
+TNamedValues<int> ItemsByName(const TSelectionModel& Selection, bool Plain)
 {
-  const auto& Items = Selection.Items();
-  const auto Found = std::find(Items.begin(), Items.end(), Text);
-  return Found == Items.end() ? -1 : static_cast<int>(Found - Items.begin());
+  TNamedValues<int> Names;
+  const std::vector<std::string>& Items = Selection.Items();
+  if (Plain)
+    for (std::size_t I = 0; I < Items.size(); ++I)
+      Names.emplace_back(LowerCase(Items[I].substr(2)), static_cast<int>(I));
+  for (std::size_t I = 0; I < Items.size(); ++I) Names.emplace_back(Items[I], static_cast<int>(I));
+  return Names;
 }
 
 // The whole text as a value of type T, correctly rounded from the decimal (an extended value
@@ -79,27 +83,10 @@ struct TShownValue {
   std::string Decimal, Bits;
 };
 
-TShownValue Shown(long double Value)
+template <class P>
+TShownValue Shown(P Value)
 {
-  uint64_t Significand;
-  uint16_t SignExponent;
-  std::memcpy(&Significand, &Value, 8);
-  std::memcpy(&SignExponent, reinterpret_cast<const char*>(&Value) + 8, 2);
-  return {fmt::format("{:.21g}", Value), fmt::format("0x{:04X}:{:016X}", SignExponent, Significand)};
-}
-
-TShownValue Shown(double Value)
-{
-  uint64_t Bits;
-  std::memcpy(&Bits, &Value, 8);
-  return {fmt::format("{:.17g}", Value), fmt::format("0x{:016X}", Bits)};
-}
-
-TShownValue Shown(float Value)
-{
-  uint32_t Bits;
-  std::memcpy(&Bits, &Value, 4);
-  return {fmt::format("{:.9g}", static_cast<double>(Value)), fmt::format("0x{:08X}", Bits)};
+  return {DecimalText(Value), BitsText(Value)};
 }
 
 // What eval found, as lines for people and one record for programs.
@@ -225,20 +212,6 @@ TArgumentsError ReadInputs(TEvalOptions& Options)
 
 TArgumentsError CheckEvalOptions(TEvalOptions& Options)
 {
-  if (Options.PrecisionControl) {
-    const std::optional<TPrecision> Precision = ParsePrecision(*Options.PrecisionControl);
-    Options.PrecisionIndex = Precision ? ItemIndex(PrecisionSelection(), PrecisionWord(*Precision)) : -1;
-    if (Options.PrecisionIndex < 0) return "unknown --precision-control value '" + *Options.PrecisionControl + "'";
-  }
-  if (Options.Rounding) {
-    // The window's names (rmNearest) or the plain words (nearest), in any case.
-    const std::string Word = LowerCase(*Options.Rounding);
-    const auto& Items = RoundingSelection().Items();
-    for (size_t I = 0; I < Items.size(); ++I)
-      if (LowerCase(Items[I]) == Word || LowerCase(Items[I]) == "rm" + Word)
-        Options.RoundingIndex = static_cast<int>(I);
-    if (Options.RoundingIndex < 0) return "unknown --rounding value '" + *Options.Rounding + "'";
-  }
   if (TArgumentsError Error = ReadPrecision(Options.PrecisionText, Options.Precision)) return Error;
   if (!HasAccuracySubject(Options.Precision, Options.Name))
     return "no candidate or peer '" + Options.Name + "' in " + PrecisionWord(Options.Precision);
@@ -266,11 +239,17 @@ TCommandActions DefineEval(CLI::App& Command)
         .add_option(InputNames[I], Options->InputTexts[I],
                     std::string(InputHelp[I]) + ", a decimal read as the nearest value of the precision")
         ->required();
-  Command.add_option("--precision-control", Options->PrecisionControl,
-                     "x87 precision control during the call: Single, Double or Extended (the start setting)");
-  Command.add_option("--rounding", Options->Rounding,
-                     "x87 rounding during the call: nearest (the start setting), down, up or truncate, or as the "
-                     "window names them, rmNearest, rmDown, rmUp, rmTruncate; in any case");
+  AddNamedOption<int>(
+      Command, "--precision-control", ItemsByName(PrecisionSelection(), false),
+      [Options](int Index) { Options->PrecisionIndex = Index; },
+      "x87 precision control during the call: Single, Double or Extended (the start setting), in any case")
+      ->option_text("PRECISION");
+  AddNamedOption<int>(
+      Command, "--rounding", ItemsByName(RoundingSelection(), true),
+      [Options](int Index) { Options->RoundingIndex = Index; },
+      "x87 rounding during the call: nearest (the start setting), down, up or truncate, or as the window names "
+      "them, rmNearest, rmDown, rmUp, rmTruncate; in any case")
+      ->option_text("MODE");
   Options->Output.Define(Command);
   SetCommandFooter(
       Command,
