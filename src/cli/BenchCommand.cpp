@@ -480,7 +480,7 @@ std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandid
 TOutputDocument BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions,
                              const TRoundsRecord* Rounds)
 {
-  TOutputDocument Results;
+  TOutputDocument Results = {.Title = "Benchmark results"};
   TTable& Table = Results.Tables.emplace_back();
   Table.Fields = BenchColumns(Rounds != nullptr);
   Results.Notes = BenchPreamble(ClockHz, Repetitions, Rounds);
