@@ -41,12 +41,8 @@ const TInlineSequence SingleSequences[] = {
 #undef VEMRIX_INLINE_PASS
 #undef VEMRIX_CANDIDATE
 
-// The bytes of each field that hold its value: an extended field's ten, not its padding,
-// which the candidate's copy of its whole result record fills with whatever the stack held.
-template <class P>
-constexpr std::size_t ValueBytes = PrecisionOf<P> == TPrecision::Extended ? 10 : sizeof(P);
-
-// The value bytes of Z's records, amplitude then phase.
+// The value bytes of Z's records, amplitude then phase: not an extended field's padding, which
+// the candidate's copy of its whole result record fills with whatever the stack held.
 template <class P>
 std::vector<std::byte> ResultBytes(const TBenchArray<TPolarOf<P>>& Z)
 {
@@ -105,9 +101,8 @@ std::optional<int> FirstDisagreement(const TInlineSequence& Sequence, int DataSe
   return std::nullopt;
 }
 
-template TVemrixFuncOf<long double> CandidateNamed<long double>(const char*);
-template TVemrixFuncOf<double> CandidateNamed<double>(const char*);
-template TVemrixFuncOf<float> CandidateNamed<float>(const char*);
-template std::optional<int> FirstDisagreement<long double>(const TInlineSequence&, int);
-template std::optional<int> FirstDisagreement<double>(const TInlineSequence&, int);
-template std::optional<int> FirstDisagreement<float>(const TInlineSequence&, int);
+#define VEMRIX_INSTANTIATE(Name, P, Suffix)                 \
+  template TVemrixFuncOf<P> CandidateNamed<P>(const char*); \
+  template std::optional<int> FirstDisagreement<P>(const TInlineSequence&, int);
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE

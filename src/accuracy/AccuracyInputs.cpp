@@ -4,33 +4,13 @@
 #include <limits>
 
 #include "accuracy/Mpfr.h"
+#include "accuracy/RandomStream.h"
 
 namespace {
 
-// SplitMix64's finaliser: a bijection of 64-bit words in which every input bit changes about
-// half of the output bits.
-constexpr std::uint64_t Mix(std::uint64_t Z)
-{
-  Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9u;
-  Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBu;
-  return Z ^ (Z >> 31);
-}
-
-// The draws of one input pair: a SplitMix64 stream that starts from a key made of the seed,
-// the set, the precision and the pair's index. No pair depends on the draws of another, so
-// threads and machines can each draw their own part of a list.
-class TPairEngine {
- public:
-  TPairEngine(std::uint64_t StreamKey, std::uint64_t Index) : State(Mix(StreamKey ^ Mix(Index))) {}
-  std::uint64_t operator()()
-  {
-    State += 0x9E3779B97F4A7C15u;  // SplitMix64's increment, the golden ratio in 64 bits
-    return Mix(State);
-  }
-
- private:
-  std::uint64_t State;
-};
+// The draws of one input pair: a stream keyed by the seed, the set and the precision, indexed
+// by the pair's index.
+using TPairEngine = TRandomStream;
 
 // Uniform in 0 .. Count-1, without the bias of a plain remainder: draws in the incomplete
 // last block of Count values are rejected.
@@ -64,12 +44,18 @@ P PowerOfTen(long Exponent)
   return MpfrGet<P>(Power.get());
 }
 
+// The powers of ten the validation sweep of P stands for: from its start, a factor apart, while
+// below its limit over its factor.
 template <class P>
 std::vector<P> SweepValues()
 {
-  const long Lowest = PrecisionOf<P> == TPrecision::Single ? -19 : -25;
+  const TValidationConstants<P>& Sweep = TTraitsOf<P>::Validation;
+  const long double Below = static_cast<long double>(Sweep.SweepLimit) / Sweep.SweepFactor;
+  const long Step = std::lround(std::log10(static_cast<long double>(Sweep.SweepFactor)));
   std::vector<P> Values;
-  for (long Exponent = Lowest; Exponent <= 18; ++Exponent) Values.push_back(PowerOfTen<P>(Exponent));
+  for (long Exponent = std::lround(std::log10(static_cast<long double>(Sweep.SweepStart)));
+       PowerOfTen<P>(Exponent) < Below; Exponent += Step)
+    Values.push_back(PowerOfTen<P>(Exponent));
   return Values;
 }
 
@@ -164,7 +150,7 @@ template <class P>
 std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std::size_t Count, std::uint64_t Seed)
 {
   const std::uint64_t StreamKey =
-      Mix(Seed + Mix(static_cast<std::uint64_t>(Set) << 8 | static_cast<std::uint64_t>(PrecisionOf<P>)));
+      MixBits(Seed + MixBits(static_cast<std::uint64_t>(Set) << 8 | static_cast<std::uint64_t>(PrecisionOf<P>)));
 
   const std::vector<P> Sweep = Set == TInputSet::Sweep ? SweepValues<P>() : std::vector<P>();
   TMpfr AmplitudeLow(64), AmplitudeWidth(64), PhaseLow(256), PhaseWidth(256);
@@ -202,8 +188,7 @@ std::vector<TInputPair<P>> GenerateInputs(TInputSet Set, std::size_t First, std:
   return Pairs;
 }
 
-#define VEMRIX_INPUTS_INSTANTIATE(P) \
+#define VEMRIX_INSTANTIATE(Name, P, Suffix) \
   template std::vector<TInputPair<P>> GenerateInputs<P>(TInputSet, std::size_t, std::size_t, std::uint64_t);
-VEMRIX_INPUTS_INSTANTIATE(long double)
-VEMRIX_INPUTS_INSTANTIATE(double)
-VEMRIX_INPUTS_INSTANTIATE(float)
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE

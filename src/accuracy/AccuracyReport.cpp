@@ -153,7 +153,7 @@ std::string FormatAccuracyTable(std::span<const TAccuracyRow> Rows)
     // The other routines of the same figures, one a line under the first one's name.
     for (std::size_t I = 1; I < Group.size(); ++I) Table += NameIndent + Group[I]->Name + '\n';
   }
-  for (TPrecision Precision : {TPrecision::Extended, TPrecision::Double, TPrecision::Single}) {
+  for (TPrecision Precision : AllPrecisions) {
     const std::vector<TAccuracyRank> Ranking = RankAccuracy(Rows, Precision);
     if (Ranking.empty()) continue;
     Table += Printed(

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 #include "numeric/X87.h"
 #include "platform/FaultGuard.h"
@@ -18,6 +21,24 @@ std::string DecimalText(P V)
 {
   char Text[64];
   std::snprintf(Text, sizeof Text, "%.*Lg", std::numeric_limits<P>::max_digits10, static_cast<long double>(V));
+  return Text;
+}
+
+template <class P>
+std::string BitsText(P V)
+{
+  char Text[32];
+  if constexpr (PrecisionOf<P> == TPrecision::Extended) {
+    std::uint64_t Significand;
+    std::uint16_t SignExponent;
+    std::memcpy(&Significand, &V, 8);
+    std::memcpy(&SignExponent, reinterpret_cast<const char*>(&V) + 8, 2);
+    std::snprintf(Text, sizeof Text, "0x%04X:%016llX", SignExponent, static_cast<unsigned long long>(Significand));
+  } else {
+    const auto Bits = std::bit_cast<std::conditional_t<sizeof(P) == 8, std::uint64_t, std::uint32_t>>(V);
+    std::snprintf(Text, sizeof Text, "0x%0*llX", static_cast<int>(2 * sizeof(P)),
+                  static_cast<unsigned long long>(Bits));
+  }
   return Text;
 }
 
@@ -252,8 +273,9 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
   return Rows;
 }
 
-#define VEMRIX_ACCURACY_INSTANTIATE(P)                                                                                \
+#define VEMRIX_INSTANTIATE(Name, P, Suffix)                                                                           \
   template std::string DecimalText<P>(P);                                                                             \
+  template std::string BitsText<P>(P);                                                                                \
   template TAccuracyCase<P> MakeAccuracyCase<P>(const TInputPair<P>&, std::uint64_t, TReferenceMethod);               \
   template std::vector<TAccuracyCase<P>> PrepareAccuracyCases<P>(TInputSet, std::size_t, std::size_t, std::uint64_t,  \
                                                                  TReferenceMethod);                                   \
@@ -262,6 +284,5 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
   template std::vector<TAccuracyRow> RunAccuracy<P>(std::span<const TAccuracySubject<P>>, std::span<const TInputSet>, \
                                                     const TAccuracyRange&, unsigned, const TAccuracyProgress&,        \
                                                     TReferenceMethod, std::vector<TReferenceStats>*);
-VEMRIX_ACCURACY_INSTANTIATE(long double)
-VEMRIX_ACCURACY_INSTANTIATE(double)
-VEMRIX_ACCURACY_INSTANTIATE(float)
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE

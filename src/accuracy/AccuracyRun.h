@@ -143,3 +143,7 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
 // Enough significant digits for the value to read back exactly: 21, 17 or 9.
 template <class P>
 std::string DecimalText(P V);
+// The bits of the value's encoding in hexadecimal: "0x" and 16 digits for a double, 8 for a
+// single; an extended value as its sign-exponent word and significand, "0x3FFF:8000000000000000".
+template <class P>
+std::string BitsText(P V);

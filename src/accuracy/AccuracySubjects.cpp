@@ -29,9 +29,8 @@ bool HasAccuracySubject(TPrecision Precision, std::string_view Name)
                         [Name](auto P) { return FindAccuracySubject<TFieldOf<decltype(P)>>(Name).has_value(); });
 }
 
-template std::vector<TAccuracySubject<long double>> AccuracySubjects<long double>();
-template std::vector<TAccuracySubject<double>> AccuracySubjects<double>();
-template std::vector<TAccuracySubject<float>> AccuracySubjects<float>();
-template std::optional<TAccuracySubject<long double>> FindAccuracySubject<long double>(std::string_view);
-template std::optional<TAccuracySubject<double>> FindAccuracySubject<double>(std::string_view);
-template std::optional<TAccuracySubject<float>> FindAccuracySubject<float>(std::string_view);
+#define VEMRIX_INSTANTIATE(Name, P, Suffix)                        \
+  template std::vector<TAccuracySubject<P>> AccuracySubjects<P>(); \
+  template std::optional<TAccuracySubject<P>> FindAccuracySubject<P>(std::string_view);
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE

@@ -143,6 +143,7 @@ TPolarSumReference<P> PolarSumReference(const TPolarOf<P>& X, const TPolarOf<P>&
   throw std::runtime_error("the polar sum cannot be rounded correctly at " + std::to_string(LastWorkingBits) + " bits");
 }
 
-template TPolarSumReference<long double> PolarSumReference<long double>(const TPolarComplexE&, const TPolarComplexE&);
-template TPolarSumReference<double> PolarSumReference<double>(const TPolarComplexD&, const TPolarComplexD&);
-template TPolarSumReference<float> PolarSumReference<float>(const TPolarComplexS&, const TPolarComplexS&);
+#define VEMRIX_INSTANTIATE(Name, P, Suffix) \
+  template TPolarSumReference<P> PolarSumReference<P>(const TPolarOf<P>&, const TPolarOf<P>&);
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE

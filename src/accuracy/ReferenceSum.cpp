@@ -53,6 +53,6 @@ double TReferenceSum<P>::ErrorInUlps(TSumField Field, P Value) const
   return ::ErrorInUlps<P>(Value, OfAmplitude ? Mpfr().Amplitude.get() : Mpfr().Phase.get());
 }
 
-template class TReferenceSum<long double>;
-template class TReferenceSum<double>;
-template class TReferenceSum<float>;
+#define VEMRIX_INSTANTIATE(Name, P, Suffix) template class TReferenceSum<P>;
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE

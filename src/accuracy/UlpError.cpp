@@ -22,6 +22,6 @@ double ErrorInUlps(P Value, mpfr_srcptr Exact)
   return mpfr_get_d(Difference.get(), MPFR_RNDN);
 }
 
-template double ErrorInUlps<long double>(long double, mpfr_srcptr);
-template double ErrorInUlps<double>(double, mpfr_srcptr);
-template double ErrorInUlps<float>(float, mpfr_srcptr);
+#define VEMRIX_INSTANTIATE(Name, P, Suffix) template double ErrorInUlps<P>(P, mpfr_srcptr);
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE

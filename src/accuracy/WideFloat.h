@@ -23,7 +23,9 @@
 // or traps) comes back when it ends, after the flags the arithmetic raised are cleared: an
 // inexact result flagged here must not trap at the caller's next instruction. The arithmetic
 // must not be moved across the switch, so it runs in functions the compiler cannot see into
-// from the guard's side (noipa).
+// from the guard's side (noipa). Library work on long doubles (MPFR reading one, fmt or glibc
+// converting one) runs under it too: near the largest value it overflows in the x87 unit on
+// the way, which the program's own word would trap.
 class TWideArithmetic {
  public:
   TWideArithmetic() : Saved(X87GetControlWord()) { X87LoadControlWord(0x037F); }

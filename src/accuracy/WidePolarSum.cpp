@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accuracy/Mpfr.h"
+#include "numeric/Precision.h"
 #include "numeric/X87.h"
 
 using Wide::Exact;
@@ -422,9 +423,8 @@ std::optional<double> WideErrorInUlps(P Value, P Rounded, const TWideField& Exac
   return ComputeWideErrorInUlps<P>(Value, Rounded, Exact, Deviation);
 }
 
-template std::optional<long double> RoundedUniquely<long double>(const TWideField&);
-template std::optional<double> RoundedUniquely<double>(const TWideField&);
-template std::optional<float> RoundedUniquely<float>(const TWideField&);
-template std::optional<double> WideErrorInUlps<long double>(long double, long double, const TWideField&, long double);
-template std::optional<double> WideErrorInUlps<double>(double, double, const TWideField&, long double);
-template std::optional<double> WideErrorInUlps<float>(float, float, const TWideField&, long double);
+#define VEMRIX_INSTANTIATE(Name, P, Suffix)                        \
+  template std::optional<P> RoundedUniquely<P>(const TWideField&); \
+  template std::optional<double> WideErrorInUlps<P>(P, P, const TWideField&, long double);
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE

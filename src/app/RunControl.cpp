@@ -36,19 +36,10 @@ std::vector<QString> CandidatesOf(TRunButton Run)
       for (int Index = 0; Index < FunctionSelection(Precision).Count(); ++Index)
         Candidates.push_back(CandidateText(FunctionSelection(Precision).Items()[Index], Precision));
   };
-  switch (Run) {
-    case TRunButton::ValidateExtended:
-    case TRunButton::BenchmarkExtended: Selected(TPrecision::Extended); break;
-    case TRunButton::ValidateDouble:
-    case TRunButton::BenchmarkDouble: Selected(TPrecision::Double); break;
-    case TRunButton::ValidateSingle:
-    case TRunButton::BenchmarkSingle: Selected(TPrecision::Single); break;
-    case TRunButton::ValidateAll:
-    case TRunButton::BenchmarkAll: Every(); break;
-    case TRunButton::BenchTest:
-      for (int Repeat = 0; Repeat <= BenchTestRepeats; ++Repeat) Every();
-      break;
-  }
+  if (const std::optional<TPrecision> Precision = ButtonPrecision(Run)) Selected(*Precision);
+  else if (Run == TRunButton::BenchTest)
+    for (int Repeat = 0; Repeat <= BenchTestRepeats; ++Repeat) Every();
+  else Every();
   return Candidates;
 }
 
@@ -116,10 +107,7 @@ void TRunControl::RunFinished(const std::optional<std::string>& Error)
 
 void TRunControl::SetRunControlsEnabled(bool Enabled)
 {
-  for (TRunButton Run : {TRunButton::ValidateExtended, TRunButton::ValidateDouble, TRunButton::ValidateSingle,
-                         TRunButton::ValidateAll, TRunButton::BenchmarkExtended, TRunButton::BenchmarkDouble,
-                         TRunButton::BenchmarkSingle, TRunButton::BenchmarkAll, TRunButton::BenchTest})
-    Controls.RunButton(Run)->setEnabled(Enabled);
+  for (TRunButton Run : AllRunButtons) Controls.RunButton(Run)->setEnabled(Enabled);
   // What changes the report or the selections waits for the run's end as well.
   Controls.ClearButton->setEnabled(Enabled);
   Controls.CleanResultsButton->setEnabled(Enabled);

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <type_traits>
+
+#include "numeric/Precision.h"
 
 namespace {
 
@@ -99,11 +100,8 @@ const TDataSetArrays DataSets[] = {
     {Bench2XE, Bench2XD, Bench2XS, Bench2YE, Bench2YD, Bench2YS, Bench2ZE, Bench2ZD, Bench2ZS},
 };
 
-// The bytes that hold a field's value: an extended value is 10 bytes in a 16-byte slot, and
-// the slot's padding keeps the zeros of the allocation.
-template <class P>
-constexpr size_t ValueBytes = std::is_same_v<P, long double> ? 10 : sizeof(P);
-
+// Only the bytes that hold the value: an extended field's padding keeps the zeros of the
+// allocation.
 template <class P>
 void StoreField(std::byte* Address, int64_t Value)
 {

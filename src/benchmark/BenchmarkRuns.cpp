@@ -5,12 +5,10 @@
 
 TBenchKernelPair& BenchKernels(TPrecision Precision)
 {
-  static TBenchKernelPair Kernels[] = {
-      {Bench1Extended, Bench2Extended},
-      {Bench1Double, Bench2Double},
-      {Bench1Single, Bench2Single},
-  };
-  return Kernels[static_cast<int>(Precision)];
+#define VEMRIX_KERNEL_PAIR(Name, Field, Suffix) {Bench1##Name, Bench2##Name},
+  static TPerPrecision<TBenchKernelPair> Kernels = {{{VEMRIX_PRECISIONS(VEMRIX_KERNEL_PAIR)}}};
+#undef VEMRIX_KERNEL_PAIR
+  return Kernels[Precision];
 }
 
 TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context, TBestTicks* Best)
@@ -46,16 +44,6 @@ TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context, TBestTicks*
 void RunBenchmarkExtended(TRunContext& Context) { RunBenchmark(TPrecision::Extended, Context); }
 void RunBenchmarkDouble(TRunContext& Context) { RunBenchmark(TPrecision::Double, Context); }
 void RunBenchmarkSingle(TRunContext& Context) { RunBenchmark(TPrecision::Single, Context); }
-
-TRunButton BenchmarkButton(TPrecision Precision)
-{
-  switch (Precision) {
-    case TPrecision::Extended: return TRunButton::BenchmarkExtended;
-    case TPrecision::Double: return TRunButton::BenchmarkDouble;
-    case TPrecision::Single: break;
-  }
-  return TRunButton::BenchmarkSingle;
-}
 
 void BenchmarkButtonClick(TPrecision Precision, TRunContext& Context)
 {

@@ -39,9 +39,6 @@ void RunBenchmarkExtended(TRunContext& Context);
 void RunBenchmarkDouble(TRunContext& Context);
 void RunBenchmarkSingle(TRunContext& Context);
 
-// The button of the precision's run.
-TRunButton BenchmarkButton(TPrecision Precision);
-
 // The click of "Benchmark Extended", "Benchmark Double" or "Benchmark Single": the caption
 // reads "Running" while the run goes on.
 void BenchmarkButtonClick(TPrecision Precision, TRunContext& Context);

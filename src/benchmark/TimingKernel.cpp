@@ -30,9 +30,10 @@ template <class TPolar>
   }
 }
 
-template void TimedPasses(TVemrixFuncOf<TPolarComplexE>, const TBenchOperands<TPolarComplexE>&, int32_t);
-template void TimedPasses(TVemrixFuncOf<TPolarComplexD>, const TBenchOperands<TPolarComplexD>&, int32_t);
-template void TimedPasses(TVemrixFuncOf<TPolarComplexS>, const TBenchOperands<TPolarComplexS>&, int32_t);
+#define VEMRIX_INSTANTIATE(Name, Field, Suffix) \
+  template void TimedPasses(TVemrixFunc##Suffix, const TBenchOperands<TPolarComplex##Suffix>&, int32_t);
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE
 
 int64_t BestTiming(const std::array<int64_t, BenchRuns>& Timings)
 {
@@ -94,12 +95,11 @@ int32_t TimeCandidate(TVemrixFuncOf<TPolar> Candidate, const TBenchOperands<TPol
   return Score;
 }
 
-template int32_t TimeCandidate(TVemrixFuncOf<TPolarComplexE>, const TBenchOperands<TPolarComplexE>&, double,
-                               TTickCounter&);
-template int32_t TimeCandidate(TVemrixFuncOf<TPolarComplexD>, const TBenchOperands<TPolarComplexD>&, double,
-                               TTickCounter&);
-template int32_t TimeCandidate(TVemrixFuncOf<TPolarComplexS>, const TBenchOperands<TPolarComplexS>&, double,
-                               TTickCounter&);
+#define VEMRIX_INSTANTIATE(Name, Field, Suffix)                                                             \
+  template int32_t TimeCandidate(TVemrixFunc##Suffix, const TBenchOperands<TPolarComplex##Suffix>&, double, \
+                                 TTickCounter&);
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "candidates/ruv/VemrixRUVUnit.h"
 #include "candidates/tov/VemrixTOVUnit.h"
 
-TVemrixFuncE VemrixFuncE = nullptr;
-TVemrixFuncD VemrixFuncD = nullptr;
-TVemrixFuncS VemrixFuncS = nullptr;
+#define VEMRIX_SELECTED_FUNCTION(Name, Field, Suffix) TVemrixFunc##Suffix VemrixFunc##Suffix = nullptr;
+VEMRIX_PRECISIONS(VEMRIX_SELECTED_FUNCTION)
+#undef VEMRIX_SELECTED_FUNCTION
 
 namespace {
 
@@ -58,37 +58,19 @@ void SelectFunction()
 
 }  // namespace
 
-template <>
-std::span<const TCandidateOf<TPrecision::Extended>> Candidates<TPrecision::Extended>()
-{
-  return ExtendedList;
-}
-template <>
-std::span<const TCandidateOf<TPrecision::Double>> Candidates<TPrecision::Double>()
-{
-  return DoubleList;
-}
-template <>
-std::span<const TCandidateOf<TPrecision::Single>> Candidates<TPrecision::Single>()
-{
-  return SingleList;
-}
-
-template <>
-TVemrixFuncE& SelectedFunction<TPrecision::Extended>()
-{
-  return VemrixFuncE;
-}
-template <>
-TVemrixFuncD& SelectedFunction<TPrecision::Double>()
-{
-  return VemrixFuncD;
-}
-template <>
-TVemrixFuncS& SelectedFunction<TPrecision::Single>()
-{
-  return VemrixFuncS;
-}
+#define VEMRIX_PRECISION_ENTRIES(Name, Field, Suffix)                            \
+  template <>                                                                    \
+  std::span<const TCandidateOf<TPrecision::Name>> Candidates<TPrecision::Name>() \
+  {                                                                              \
+    return Name##List;                                                           \
+  }                                                                              \
+  template <>                                                                    \
+  TVemrixFunc##Suffix& SelectedFunction<TPrecision::Name>()                      \
+  {                                                                              \
+    return VemrixFunc##Suffix;                                                   \
+  }
+VEMRIX_PRECISIONS(VEMRIX_PRECISION_ENTRIES)
+#undef VEMRIX_PRECISION_ENTRIES
 
 template <TPrecision P>
 TSelectionModel& FunctionSelection()
@@ -96,9 +78,9 @@ TSelectionModel& FunctionSelection()
   static TSelectionModel Selection(NamesOf<P>(), 0, [] { SelectFunction<P>(); });
   return Selection;
 }
-template TSelectionModel& FunctionSelection<TPrecision::Extended>();
-template TSelectionModel& FunctionSelection<TPrecision::Double>();
-template TSelectionModel& FunctionSelection<TPrecision::Single>();
+#define VEMRIX_INSTANTIATE(Name, Field, Suffix) template TSelectionModel& FunctionSelection<TPrecision::Name>();
+VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
+#undef VEMRIX_INSTANTIATE
 
 TSelectionModel& ExtendedFunctionSelection() { return FunctionSelection<TPrecision::Extended>(); }
 TSelectionModel& DoubleFunctionSelection() { return FunctionSelection<TPrecision::Double>(); }

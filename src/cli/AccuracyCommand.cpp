@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "accuracy/AccuracyReport.h"
 #include "accuracy/AccuracySubjects.h"
+#include "accuracy/SearchReport.h"
 #include "cli/CliCommands.h"
 #include "cli/CommandOutput.h"
 #include "cli/ProgressMeter.h"
@@ -30,7 +32,9 @@ struct TAccuracyOptions {
   // As given.
   std::optional<std::string> PrecisionText, InputsText, SeedText, JobsText, ShardText;
   std::vector<std::string> SetTexts;
-  bool Csv = false, Json = false, Stats = false;
+  bool Csv = false, Json = false, Stats = false, Search = false;
+  std::optional<std::size_t> Climbs, Steps;  // of a search; its defaults when absent
+  std::optional<double> TimeLimit;           // seconds
   TOutputOptions Output;
   // As read.
   std::optional<TPrecision> Precision;  // every precision when absent
@@ -84,6 +88,23 @@ TArgumentsError CheckMergeOptions(const TAccuracyOptions& Options)
   for (const auto& [Option, Text] : RunOptions)
     if (*Text) return std::string("--merge takes no ") + Option + ": the shards say what was run";
   if (!Options.SetTexts.empty()) return "--merge takes no --set: the shards say what was run";
+  if (Options.Climbs || Options.Steps || Options.TimeLimit)
+    return "--merge takes no --climbs, --steps or --time-limit: the shards say what was run";
+  return std::nullopt;
+}
+
+// What a search takes and what only a search takes.
+TArgumentsError CheckSearchOptions(const TAccuracyOptions& Options)
+{
+  if (!Options.Search) {
+    if (Options.Climbs || Options.Steps || Options.TimeLimit)
+      return std::string("--climbs, --steps and --time-limit go with --search");
+    return std::nullopt;
+  }
+  if (Options.InputsText) return std::string("--search takes no --inputs: each climb starts from its own inputs");
+  if (Options.Stats) return std::string("--search takes no --stats");
+  if (Options.ShardText && Options.Shards > Options.Climbs.value_or(DefaultSearchClimbs))
+    return "--shard '" + *Options.ShardText + "' makes more shards than the search has climbs";
   return std::nullopt;
 }
 
@@ -140,7 +161,7 @@ TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
   }
   if (!Options.Name.empty() && !HasAccuracySubject(*Options.Precision, Options.Name))
     return "no candidate or peer '" + Options.Name + "' in " + PrecisionWord(*Options.Precision);
-  return std::nullopt;
+  return CheckSearchOptions(Options);
 }
 
 std::size_t DefaultJobs()
@@ -187,9 +208,66 @@ TAccuracyResult Measure(const TAccuracyOptions& Options)
   return Result;
 }
 
+template <class P>
+void AppendFindings(const TAccuracyOptions& Options, const TSearchPlan& Plan,
+                    std::optional<std::chrono::steady_clock::time_point> Deadline, TProgressMeter& Progress,
+                    TSearchResult& Result)
+{
+  const auto Subjects = SubjectsOf<P>(Options.Name);
+  const unsigned Jobs = static_cast<unsigned>(Options.Jobs ? Options.Jobs : DefaultJobs());
+  for (TSearchFinding& Finding : SearchWorstInputs<P>(Subjects, Options.Sets, Plan, Jobs, Deadline,
+                                                      [&](std::size_t Finished) { Progress.Advance(Finished); }))
+    Result.Findings.push_back(std::move(Finding));
+}
+
+TSearchResult Search(const TAccuracyOptions& Options)
+{
+  TSearchResult Result;
+  Result.Seed = Options.Seed;
+  Result.Climbs = Options.Climbs.value_or(DefaultSearchClimbs);
+  Result.Steps = Options.Steps.value_or(DefaultSearchSteps);
+  Result.Sets = Options.Sets;
+  Result.Shard = Options.Shard;
+  Result.Shards = Options.Shards;
+  const TSearchPlan Plan = SearchPlanOf(Result.Seed, Result.Climbs, Result.Steps, Result.Shard, Result.Shards);
+  std::optional<std::chrono::steady_clock::time_point> Deadline;
+  if (Options.TimeLimit)
+    Deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(*Options.TimeLimit));
+  const std::size_t Precisions = Options.Precision ? 1 : 3;
+  TProgressMeter Progress = ProgressOnStandardError(Plan.Count * Precisions, CountedProgress("search", "climbs"));
+  for (TPrecision Precision : AllPrecisions)
+    if (!Options.Precision || *Options.Precision == Precision)
+      VisitPrecision(Precision,
+                     [&](auto P) { AppendFindings<TFieldOf<decltype(P)>>(Options, Plan, Deadline, Progress, Result); });
+  Progress.Finish();
+  return Result;
+}
+
+int RunSearchCommand(const TAccuracyOptions& Options)
+{
+  TSearchResult Result;
+  try {
+    Result = Options.MergeFiles.empty() ? Search(Options) : MergeSearchShardFiles(Options.MergeFiles);
+  } catch (const std::exception& Error) {
+    std::fprintf(stderr, "vemrix-cli accuracy: %s\n", Error.what());
+    return 1;
+  }
+  const TOutputDocument Document = SearchDocument(Result);
+  std::optional<TProgramHeader> Header;
+  const bool Written = WriteRendered(AccuracyCommand, Options.Output, [&](TOutputFormat Format) {
+    // A shard is only ever written to be merged: as the JSON the merge reads, else as CSV.
+    if (Result.Shards > 0 && Format != TOutputFormat::Json) Format = TOutputFormat::Csv;
+    if (FormatShowsHeader(Format) && !Header) Header = ProgramHeader(DescribeThisMachine());
+    return Render(Format, Document, Header.value_or(TProgramHeader{}));
+  });
+  return Written ? 0 : 1;
+}
+
 int RunAccuracyCommand(const TAccuracyOptions& Options)
 {
   if (!CheckOutputPlaces(AccuracyCommand, Options.Output)) return 1;
+  if (Options.Search) return RunSearchCommand(Options);
   TAccuracyResult Result;
   try {
     Result = Options.MergeFiles.empty() ? Measure(Options) : MergeAccuracyShardFiles(Options.MergeFiles);
@@ -243,11 +321,27 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Command.add_option("--shard", Options->ShardText,
                      "K/N: measure only the K-th of N disjoint parts of the inputs and write a shard for --merge");
   Command
-      .add_option("--merge", Options->MergeFiles, "Combine shard files (CSV or JSON) into the table of the whole run")
+      .add_option("--merge", Options->MergeFiles,
+                  "Combine shard files (CSV or JSON) into the table of the whole run; with --search, of a search")
       ->expected(1, -1);
   Options->Output.Define(Command);
   Command.add_flag("--csv", Options->Csv, "Short for --format csv");
   Command.add_flag("--json", Options->Json, "Short for --format json");
+  Command.add_flag("--search", Options->Search,
+                   "Search for each routine's worst input of each field instead of measuring the sets (see below)");
+  Command
+      .add_option("--climbs", Options->Climbs,
+                  "Climbs of a search per routine and field (default " + std::to_string(DefaultSearchClimbs) + ")")
+      ->check(CLI::Range(std::size_t{1}, MostSearchClimbs));
+  Command
+      .add_option("--steps", Options->Steps,
+                  "Steps of each climb: inputs tried (default " + std::to_string(DefaultSearchSteps) + ")")
+      ->check(CLI::Range(std::size_t{0}, MostSearchSteps));
+  Command
+      .add_option("--time-limit", Options->TimeLimit,
+                  "Seconds a search may take at most, 0.001 to a year; the climbs not finished by then are left "
+                  "out")
+      ->check(CLI::Range(0.001, 365 * 86400.0));
   Command.add_flag("--stats", Options->Stats,
                    "After the table, the share of inputs per precision and set whose reference needed MPFR");
   SetCommandFooter(Command,
@@ -282,7 +376,20 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                    "references needed MPFR for the rounding, and at all) and mpfr_share.\n"
                    "Reference: the sum is computed in double-word arithmetic with a proven error bound and "
                    "taken from MPFR only when the bound does not decide a rounding or an error; both give the "
-                   "same figures to the last bit. --stats shows how often MPFR was needed.",
+                   "same figures to the last bit. --stats shows how often MPFR was needed.\n"
+                   "Search (--search): for each routine and field, --climbs climbs, each from the worst of " +
+                       std::to_string(SearchStartInputs) +
+                       " random inputs of the sets in turn (climb C from the C-th set modulo their number), then "
+                       "--steps steps that each move one of XA XP YA YP by 1 to 2^b values of the precision "
+                       "(b random, up to the significand's bits) and keep the move when the error does not "
+                       "shrink; cancellations and faults are left out as above. One record per routine and field: "
+                       "the largest error found, the input as decimals that read back exactly and as the bits of "
+                       "their encodings, the climb that found it and the 'vemrix-cli eval' command that "
+                       "reproduces it. The same seed, climbs, steps and sets give the same findings on any number "
+                       "of jobs; --time-limit leaves out the climbs not finished in time, and says so. --shard K/N "
+                       "does the K-th part of the climbs; --search --merge takes the worst of such shards. CSV and "
+                       "JSON keys: precision, kind, name, field, error_ulp, xa, xp, ya, yp, xa_bits, xp_bits, "
+                       "ya_bits, yp_bits, climb, eval, seed, climbs, steps, sets, climbs_done (and shard, shards).",
                    "the reference computation failed, a shard could not be read or merged, or --out could not "
                    "be written");
   return {[Options] { return CheckAccuracyOptions(*Options); }, [Options] { return RunAccuracyCommand(*Options); }};

@@ -474,10 +474,10 @@ TOutputDocument BenchResults(const std::vector<TBenchMeasurement>& Measurements,
   Results.Notes = BenchPreamble(ClockHz, Repetitions, Rounds);
 
   if (!Rounds) {
-    std::optional<double> Fastest[3];
+    TPerPrecision<std::optional<double>> Fastest;
     for (const TBenchMeasurement& M : Measurements)
       if (M.Line.Kind == TReportLine::TKind::Result) {
-        std::optional<double>& Best = Fastest[static_cast<int>(M.Line.Precision)];
+        std::optional<double>& Best = Fastest[M.Line.Precision];
         Best = std::min(Best.value_or(M.NsPerCall()), M.NsPerCall());
       }
     for (const TPrecision Precision : AllPrecisions) {
@@ -492,7 +492,7 @@ TOutputDocument BenchResults(const std::vector<TBenchMeasurement>& Measurements,
     for (const TBenchMeasurement& M : Measurements) {
       const bool Measured = M.Line.Kind == TReportLine::TKind::Result;
       const double Ns = Measured ? M.NsPerCall() : 0;
-      const std::optional<double> FastestNs = Fastest[static_cast<int>(M.Line.Precision)];
+      const std::optional<double> FastestNs = Fastest[M.Line.Precision];
       Table.Records.push_back({
           {"precision", PrecisionWord(M.Line.Precision)},
           {"name", M.Line.Name},

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +16,7 @@
 #include <vector>
 
 #include "accuracy/AccuracySubjects.h"
-#include "accuracy/UlpError.h"
+#include "accuracy/ReferenceSum.h"
 #include "cli/CliCommands.h"
 #include "cli/CommandOutput.h"
 #include "numeric/FloatingPointControl.h"
@@ -53,21 +52,6 @@ int ItemIndex(const TSelectionModel& Selection, const std::string& Text)
   return Found == Items.end() ? -1 : static_cast<int>(Found - Items.begin());
 }
 
-// Work of the C and MPFR libraries that may overflow in the x87 unit on the way (glibc signals
-// an out-of-range long double by an x87 multiplication that overflows; MPFR rounds an
-// amplitude beyond the range to infinity), which would trap under the program's control word:
-// it runs with every x87 exception masked and leaves no flag behind.
-template <class TWork>
-auto WithX87ExceptionsMasked(TWork Work)
-{
-  const uint16_t ControlWord = X87GetControlWord();
-  X87LoadControlWord(ControlWord | 0x3F);
-  const auto Result = Work();
-  X87ClearExceptions();
-  X87LoadControlWord(ControlWord);
-  return Result;
-}
-
 // The whole text as a value of type T, correctly rounded from the decimal (an extended value
 // with all 64 significand bits). Empty text, leading blanks, trailing characters and values
 // beyond T's range are refused.
@@ -75,17 +59,17 @@ template <class T>
 std::optional<T> ParseNumber(const std::string& Text)
 {
   if (Text.empty() || std::isspace(static_cast<unsigned char>(Text[0]))) return std::nullopt;
-  return WithX87ExceptionsMasked([&]() -> std::optional<T> {
-    errno = 0;
-    char* End = nullptr;
-    T Value;
-    if constexpr (std::is_same_v<T, long double>) Value = std::strtold(Text.c_str(), &End);
-    else if constexpr (std::is_same_v<T, double>) Value = std::strtod(Text.c_str(), &End);
-    else Value = std::strtof(Text.c_str(), &End);
-    const bool Overflowed = errno == ERANGE && std::isinf(Value);
-    if (End != Text.c_str() + Text.size() || Overflowed) return std::nullopt;
-    return Value;
-  });
+  // glibc signals an out-of-range long double by an x87 multiplication that overflows.
+  const TWideArithmetic Masked;
+  errno = 0;
+  char* End = nullptr;
+  T Value;
+  if constexpr (std::is_same_v<T, long double>) Value = std::strtold(Text.c_str(), &End);
+  else if constexpr (std::is_same_v<T, double>) Value = std::strtod(Text.c_str(), &End);
+  else Value = std::strtof(Text.c_str(), &End);
+  const bool Overflowed = errno == ERANGE && std::isinf(Value);
+  if (End != Text.c_str() + Text.size() || Overflowed) return std::nullopt;
+  return Value;
 }
 
 // A value as a decimal with enough digits to read back to the same value, and its bit pattern:
@@ -94,27 +78,10 @@ struct TShownValue {
   std::string Decimal, Bits;
 };
 
-TShownValue Shown(long double Value)
+template <class P>
+TShownValue Shown(P Value)
 {
-  uint64_t Significand;
-  uint16_t SignExponent;
-  std::memcpy(&Significand, &Value, 8);
-  std::memcpy(&SignExponent, reinterpret_cast<const char*>(&Value) + 8, 2);
-  return {fmt::format("{:.21g}", Value), fmt::format("0x{:04X}:{:016X}", SignExponent, Significand)};
-}
-
-TShownValue Shown(double Value)
-{
-  uint64_t Bits;
-  std::memcpy(&Bits, &Value, 8);
-  return {fmt::format("{:.17g}", Value), fmt::format("0x{:016X}", Bits)};
-}
-
-TShownValue Shown(float Value)
-{
-  uint32_t Bits;
-  std::memcpy(&Bits, &Value, 4);
-  return {fmt::format("{:.9g}", static_cast<double>(Value)), fmt::format("0x{:08X}", Bits)};
+  return {DecimalText(Value), BitsText(Value)};
 }
 
 // What eval found, as lines for people and one record for programs.
@@ -164,14 +131,11 @@ void AddReference(const TPolarOf<P>& X, const TPolarOf<P>& Y, const TPolarOf<P>&
       Outcome.AddField(Key, nullptr);
     return;
   }
-  WithX87ExceptionsMasked([&] {
-    const TPolarSumReference<P> Reference = PolarSumReference<P>(X, Y);
-    Outcome.AddValue("rounded_amplitude", "Correctly rounded amplitude", Shown(Reference.Rounded.Amplitude));
-    Outcome.AddValue("rounded_phase", "Correctly rounded phase", Shown(Reference.Rounded.Phase));
-    Outcome.AddError("amplitude_error_ulp", "Amplitude error", ErrorInUlps<P>(Z.Amplitude, Reference.Amplitude.get()));
-    Outcome.AddError("phase_error_ulp", "Phase error", ErrorInUlps<P>(Z.Phase, Reference.Phase.get()));
-    return 0;
-  });
+  const TReferenceSum<P> Reference(X, Y, TReferenceMethod::Wide);
+  Outcome.AddValue("rounded_amplitude", "Correctly rounded amplitude", Shown(Reference.Rounded.Amplitude));
+  Outcome.AddValue("rounded_phase", "Correctly rounded phase", Shown(Reference.Rounded.Phase));
+  Outcome.AddError("amplitude_error_ulp", "Amplitude error", Reference.ErrorInUlps(TSumField::Amplitude, Z.Amplitude));
+  Outcome.AddError("phase_error_ulp", "Phase error", Reference.ErrorInUlps(TSumField::Phase, Z.Phase));
 }
 
 int WriteOutcome(const TOutputOptions& Output, const TEvalOutcome& Outcome)
@@ -193,8 +157,7 @@ int EvalSubject(const TEvalOptions& Options)
   const TVemrixFuncOf<P> Func = FindAccuracySubject<P>(Options.Name)->Func;
   // Each input is a value of P, so these conversions are exact.
   const TPolarOf<P> X = {P(Options.Inputs[0]), P(Options.Inputs[1])}, Y = {P(Options.Inputs[2]), P(Options.Inputs[3])};
-  // The reference and the errors are worked out under the start setting: the x87 precision
-  // control chosen for the call would round the library's own extended arithmetic.
+  // The settings chosen for the call hold for the call alone.
   const uint16_t StartWord = X87GetControlWord();
   if (Options.PrecisionIndex >= 0) PrecisionSelection().Choose(Options.PrecisionIndex);
   if (Options.RoundingIndex >= 0) RoundingSelection().Choose(Options.RoundingIndex);
@@ -206,6 +169,10 @@ int EvalSubject(const TEvalOptions& Options)
     return 1;
   }
   X87LoadControlWord(StartWord);
+  // What follows is library work in x87 arithmetic (fmt writing a long double, MPFR reading
+  // one) that overflows on the way for values near the largest and would trap under the start
+  // setting; the reference is computed as the accuracy runs compute it.
+  const TWideArithmetic Masked;
   TEvalOutcome Outcome;
   Outcome.AddField("precision", PrecisionWord(Options.Precision));
   Outcome.AddField("name", Options.Name);

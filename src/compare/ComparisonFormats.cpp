@@ -146,9 +146,8 @@ std::string CellText(const TComparison& Comparison, const TColumn& Column, const
   return VerdictText(Cell.Passed);
 }
 
-TTextTable PrecisionTable(const TComparison& Comparison, size_t P)
+TTextTable PrecisionTable(const TComparison& Comparison, TPrecision Precision)
 {
-  const TPrecision Precision = ComparedPrecisions[P];
   const std::vector<TColumn> Columns = PrecisionColumns(Comparison);
   const bool HasRatios =
       std::any_of(Columns.begin(), Columns.end(), [](const TColumn& C) { return C.Role == TColumn::TRole::Ratio; });
@@ -177,14 +176,14 @@ TTextTable PrecisionTable(const TComparison& Comparison, size_t P)
   std::vector<std::string> Geomean = {"Geomean ratio"};
   for (const TColumn& Column : Columns) {
     const TComparedMachine& Machine = Comparison.Machines[Column.Machine];
-    Geomean.push_back(Column.Role == TColumn::TRole::Ratio ? RatioText(Machine.Geomean.ByPrecision[P]) : "");
+    Geomean.push_back(Column.Role == TColumn::TRole::Ratio ? RatioText(Machine.Geomean.ByPrecision[Precision]) : "");
   }
   std::string Fastest;
   for (const TColumn& Column : Columns) {
     const TComparedMachine& Machine = Comparison.Machines[Column.Machine];
-    if (Column.Role != TColumn::TRole::Totals || !Machine.Fastest[P]) continue;
+    if (Column.Role != TColumn::TRole::Totals || !Machine.Fastest[Precision]) continue;
     Fastest += Fastest.empty() ? "Fastest: " : "; ";
-    Fastest += PrintableText(*Machine.Fastest[P]) + " on " + PrintableText(Machine.Label);
+    Fastest += PrintableText(*Machine.Fastest[Precision]) + " on " + PrintableText(Machine.Label);
   }
   if (!Fastest.empty()) Table.Note = Fastest;
   if (HasRatios) Table.Rows.push_back(std::move(Geomean));
@@ -197,7 +196,7 @@ TTextTable GeomeanTable(const TComparison& Comparison)
   Table.Title = "Geometric mean of the ratios to " + PrintableText(Comparison.Machines[Comparison.Baseline].Label) +
                 ", over the candidates each machine shares with it";
   Table.AddColumn("Machine", false);
-  for (TPrecision Precision : ComparedPrecisions) Table.AddColumn(PrecisionWord(Precision), true);
+  for (TPrecision Precision : AllPrecisions) Table.AddColumn(PrecisionWord(Precision), true);
   Table.AddColumn("All", true);
   Table.AddColumn("Sections", true);
   Table.AddColumn("File", false);
@@ -234,8 +233,9 @@ TTextTable VerdictChangesTable(const TComparison& Comparison)
 std::vector<TTextTable> ComparisonTables(const TComparison& Comparison)
 {
   std::vector<TTextTable> Tables;
-  for (size_t P = 0; P < ComparedPrecisions.size(); ++P)
-    if (TTextTable Table = PrecisionTable(Comparison, P); !Table.Rows.empty()) Tables.push_back(std::move(Table));
+  for (TPrecision Precision : AllPrecisions)
+    if (TTextTable Table = PrecisionTable(Comparison, Precision); !Table.Rows.empty())
+      Tables.push_back(std::move(Table));
   const auto Count = [&](bool TComparedMachine::*Has) {
     return std::count_if(Comparison.Machines.begin(), Comparison.Machines.end(),
                          [Has](const auto& M) { return M.*Has; });
@@ -316,9 +316,9 @@ void AddJsonTables(TOutputDocument& Document, const TComparison& Comparison)
   Root["machines"] = TJson::array();
   for (const TComparedMachine& Machine : Comparison.Machines) {
     TJson Geomean = TJson::object(), Fastest = TJson::object();
-    for (size_t P = 0; P < ComparedPrecisions.size(); ++P) {
-      Geomean[PrecisionWord(ComparedPrecisions[P])] = OptionalNumber(Machine.Geomean.ByPrecision[P]);
-      if (Machine.Fastest[P]) Fastest[PrecisionWord(ComparedPrecisions[P])] = *Machine.Fastest[P];
+    for (TPrecision Precision : AllPrecisions) {
+      Geomean[PrecisionWord(Precision)] = OptionalNumber(Machine.Geomean.ByPrecision[Precision]);
+      if (Machine.Fastest[Precision]) Fastest[PrecisionWord(Precision)] = *Machine.Fastest[Precision];
     }
     Geomean["all"] = OptionalNumber(Machine.Geomean.All);
     Root["machines"].push_back({{"label", Machine.Label},

@@ -17,12 +17,6 @@ using TState = TMeasurement::TState;
 
 constexpr std::string_view BenchmarkJob = "benchmark";
 
-size_t PrecisionIndex(TPrecision Precision)
-{
-  return static_cast<size_t>(std::find(ComparedPrecisions.begin(), ComparedPrecisions.end(), Precision) -
-                             ComparedPrecisions.begin());
-}
-
 // The job a file is the record of: that of its latest section.
 const std::string& FileJob(const TReportFile& File) { return File.Sections.back().Header.Job; }
 
@@ -290,11 +284,11 @@ class TComparisonBuilder {
     TComparedMachine& Summary = Comparison.Machines[Machine];
     Summary.HasTotals = !BenchmarkSections[Machine].empty();
     Summary.HasVerdicts = !Verdicts[Machine].empty();
-    std::array<double, 3> LogSum{};
-    std::array<size_t, 3> Count{};
-    std::array<int32_t, 3> Fastest{};
+    TPerPrecision<double> LogSum;
+    TPerPrecision<size_t> Count;
+    TPerPrecision<int32_t> Fastest;
     for (const TComparedRow& Row : Comparison.Rows) {
-      const size_t P = PrecisionIndex(Row.Precision);
+      const TPrecision P = Row.Precision;
       const TComparedCell& Cell = Row.Cells[Machine];
       if (Cell.Ratio && *Cell.Ratio > 0) {
         LogSum[P] += std::log(*Cell.Ratio);
@@ -307,7 +301,7 @@ class TComparisonBuilder {
     }
     double AllSum = 0;
     size_t AllCount = 0;
-    for (size_t P = 0; P < 3; ++P) {
+    for (TPrecision P : AllPrecisions) {
       if (Count[P] > 0) Summary.Geomean.ByPrecision[P] = std::exp(LogSum[P] / double(Count[P]));
       AllSum += LogSum[P];
       AllCount += Count[P];

@@ -5,7 +5,6 @@
 // only format this record.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,13 +39,10 @@ struct TMeasurement {
   bool operator==(const TMeasurement&) const = default;
 };
 
-inline constexpr std::array<TPrecision, 3> ComparedPrecisions = {TPrecision::Extended, TPrecision::Double,
-                                                                 TPrecision::Single};
-
 // The geometric mean of a machine's ratios to the baseline, over the candidates with a
 // positive total on both; nothing when they share none.
 struct TGeomeanRatios {
-  std::array<std::optional<double>, 3> ByPrecision;  // in the order of ComparedPrecisions
+  TPerPrecision<std::optional<double>> ByPrecision;
   std::optional<double> All;
 };
 
@@ -56,8 +52,8 @@ struct TComparedMachine {
   size_t Sections = 0;             // in the first file
   bool HasTotals = false, HasVerdicts = false;
   TGeomeanRatios Geomean;
-  // The candidate with the lowest total, per precision (ComparedPrecisions order).
-  std::array<std::optional<std::string>, 3> Fastest;
+  // The candidate with the lowest total, per precision.
+  TPerPrecision<std::optional<std::string>> Fastest;
 };
 
 // Below this p-value a ratio from repeated runs counts as a difference.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "numeric/Precision.h"
+
 struct TColour {
   uint8_t Red, Green, Blue;
   bool operator==(const TColour&) const = default;
@@ -16,18 +18,30 @@ inline constexpr TColour Green = {0, 128, 0};
 inline constexpr TColour Yellow = {255, 255, 0};
 inline constexpr TColour Red = {255, 0, 0};
 
-// The buttons whose caption a run changes to "Running" and back.
+// The buttons whose caption a run changes to "Running" and back: ValidateExtended,
+// ValidateDouble, ValidateSingle, ValidateAll, BenchmarkExtended, ..., BenchmarkAll, BenchTest.
+#define VEMRIX_VALIDATE_BUTTON(Name, Field, Suffix) Validate##Name,
+#define VEMRIX_BENCHMARK_BUTTON(Name, Field, Suffix) Benchmark##Name,
 enum class TRunButton {
-  ValidateExtended,
-  ValidateDouble,
-  ValidateSingle,
-  ValidateAll,
-  BenchmarkExtended,
-  BenchmarkDouble,
-  BenchmarkSingle,
-  BenchmarkAll,
+  VEMRIX_PRECISIONS(VEMRIX_VALIDATE_BUTTON) ValidateAll,
+  VEMRIX_PRECISIONS(VEMRIX_BENCHMARK_BUTTON) BenchmarkAll,
   BenchTest,
 };
+#undef VEMRIX_BENCHMARK_BUTTON
+#undef VEMRIX_VALIDATE_BUTTON
+
+// Every run button, in the order of TRunButton.
+inline constexpr auto AllRunButtons = [] {
+  std::array<TRunButton, static_cast<std::size_t>(TRunButton::BenchTest) + 1> Buttons{};
+  for (std::size_t I = 0; I < Buttons.size(); ++I) Buttons[I] = static_cast<TRunButton>(I);
+  return Buttons;
+}();
+
+// The button that validates, or benchmarks, the current candidate of one precision.
+TRunButton ValidateButton(TPrecision Precision);
+TRunButton BenchmarkButton(TPrecision Precision);
+// The precision a button runs alone; none for the buttons that run every candidate.
+std::optional<TPrecision> ButtonPrecision(TRunButton Button);
 
 // The caption of a button when no run is in progress ("Validate Extended", ...).
 const char* IdleCaption(TRunButton Button);

@@ -9,16 +9,6 @@
 
 namespace {
 
-TRunButton ValidateButtonOf(TPrecision Precision)
-{
-  switch (Precision) {
-    case TPrecision::Extended: return TRunButton::ValidateExtended;
-    case TPrecision::Double: return TRunButton::ValidateDouble;
-    case TPrecision::Single: break;
-  }
-  return TRunButton::ValidateSingle;
-}
-
 // A diagnosis starts afresh with each sub-test, so that it never shows an earlier one's values.
 void Enter(TValidationDiagnosis* Diagnosis, TSubTest SubTest)
 {
@@ -63,12 +53,11 @@ void ValidateEveryItem(TPrecision Precision, TRunContext& Context)
 
 TValidationSuite& ValidationSuite(TPrecision Precision)
 {
-  static TValidationSuite Suites[] = {
-      {CheckFixedCasesE, CheckSweepE, CheckOverflowE, CheckControlWordE, CheckMxcsrE},
-      {CheckFixedCasesD, CheckSweepD, CheckOverflowD, CheckControlWordD, CheckMxcsrD},
-      {CheckFixedCasesS, CheckSweepS, CheckOverflowS, CheckControlWordS, CheckMxcsrS},
-  };
-  return Suites[static_cast<int>(Precision)];
+#define VEMRIX_SUITE(Name, Field, Suffix) \
+  {CheckFixedCases##Suffix, CheckSweep##Suffix, CheckOverflow##Suffix, CheckControlWord##Suffix, CheckMxcsr##Suffix},
+  static TPerPrecision<TValidationSuite> Suites = {{{VEMRIX_PRECISIONS(VEMRIX_SUITE)}}};
+#undef VEMRIX_SUITE
+  return Suites[Precision];
 }
 
 TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis)
@@ -76,7 +65,7 @@ TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidatio
   // The verdict carries its reason whether or not the caller asked for the details.
   TValidationDiagnosis OwnDiagnosis;
   if (!Diagnosis) Diagnosis = &OwnDiagnosis;
-  const TRunButton Button = ValidateButtonOf(Precision);
+  const TRunButton Button = ValidateButton(Precision);
   std::string Name, Digit;
   bool Passed = false;
   try {
@@ -113,9 +102,7 @@ void ValidateAll(TRunContext& Context)
   CheckFileCanBeReplaced(Context.ValidationFileName, *Context.FileCalls);
   Context.View.SetButtonCaption(TRunButton::ValidateAll, RunningCaption);
   Context.View.RepaintNow();
-  ValidateEveryItem(TPrecision::Extended, Context);
-  ValidateEveryItem(TPrecision::Double, Context);
-  ValidateEveryItem(TPrecision::Single, Context);
+  for (TPrecision Precision : AllPrecisions) ValidateEveryItem(Precision, Context);
   Context.View.SetButtonCaption(TRunButton::ValidateAll, IdleCaption(TRunButton::ValidateAll));
   if (Context.StopRequested()) return;
   const TReportSectionHeader Header = Context.SectionHeader("validation");

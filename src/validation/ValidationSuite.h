@@ -11,27 +11,10 @@
 #include "validation/ValidationArithmetic.h"
 #include "validation/ValidationDiagnosis.h"
 
-// The constants of one precision, each the value of its type nearest to the decimal.
-template <class P>
-struct TValidationConstants {
-  P Tolerance;          // T, a relative error
-  P SweepStart;         // the first value of every sweep field
-  P SweepLimit;         // L: a field runs while it is below L / F
-  P SweepFactor;        // F: the step from one sweep value to the next
-  P OverflowAmplitude;  // O: 2·O lies beyond the largest value of the type
-};
-
+// The constants of one precision, as its description gives them.
 template <TPrecision P>
-extern const TValidationConstants<typename TPrecisionTraits<P>::TField> ValidationConstants;
-template <>
-inline constexpr TValidationConstants<long double> ValidationConstants<TPrecision::Extended> = {1e-18L, 1e-25L, 9e19L,
-                                                                                                10, 1.1e4932L};
-template <>
-inline constexpr TValidationConstants<double> ValidationConstants<TPrecision::Double> = {1e-13, 1e-25, 9e19, 10,
-                                                                                         1.7e308};
-template <>
-inline constexpr TValidationConstants<float> ValidationConstants<TPrecision::Single> = {1e-4f, 1e-19f, 9e19f, 10,
-                                                                                        3.4e38f};
+inline constexpr const TValidationConstants<typename TPrecisionTraits<P>::TField>& ValidationConstants =
+    TPrecisionTraits<P>::Validation;
 
 // A fixed-case field is accepted only when q < T; q = T fails.
 inline bool FixedCaseAccepts(long double Quotient, long double Tolerance) { return X87Greater(Tolerance, Quotient); }

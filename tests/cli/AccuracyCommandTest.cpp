@@ -108,6 +108,14 @@ TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
       {{"--merge", "a.csv", "--seed", "2"}, "--merge takes no --seed"},
       {{"Double", "--merge", "a.csv"}, "--merge takes no precision or name: 'Double'"},
       {{"--merge"}, "--merge: 1 required"},
+      {{"--climbs", "3"}, "--climbs, --steps and --time-limit go with --search"},
+      {{"--search", "--inputs", "5"}, "--search takes no --inputs"},
+      {{"--search", "--stats"}, "--search takes no --stats"},
+      {{"--search", "--climbs", "0"}, "--climbs: Value 0 not in range"},
+      {{"--search", "--steps", "many"}, "--steps: Value many not in range"},
+      {{"--search", "--time-limit", "-1"}, "--time-limit: Value -1 not in range"},
+      {{"--search", "--climbs", "2", "--shard", "1/3"}, "makes more shards than the search has climbs"},
+      {{"--search", "--merge", "a.csv", "--steps", "4"}, "--merge takes no --climbs, --steps or --time-limit"},
   };
   for (const TCase& Case : Cases) {
     std::vector<std::string> Arguments = {"accuracy"};
@@ -376,6 +384,64 @@ TEST(AccuracyCommandTest, ShardsMergeIntoTheWholeRun)
   }
   EXPECT_NE(RunCli({"accuracy", "--merge", First, Second, Third}).Out.find("400 inputs per set, seed 9."),
             std::string::npos);
+}
+
+// Every finding of a small search in each precision, through the command line it prints: the
+// same error to the last bit, peers' names quoted for the shell included.
+TEST(AccuracyCommandTest, EachSearchFindingIsReproducedByItsEvalCommand)
+{
+  const TProcessResult Search = RunCli({"accuracy", "--search", "--climbs", "2", "--steps", "20", "--json"});
+  ASSERT_EQ(Search.ExitCode, 0) << Search.Err;
+  const nlohmann::json Findings = nlohmann::json::parse(Search.Out).at("results");
+  ASSERT_GT(Findings.size(), 70u);
+  for (const nlohmann::json& Finding : Findings) {
+    const std::string Eval = Finding.at("eval").get<std::string>();
+    ASSERT_TRUE(Eval.starts_with("vemrix-cli eval ")) << Eval;
+    const TProcessResult Reproduced =
+        RunProgram("/bin/bash", {"-c", VEMRIX_CLI_PATH " eval --format csv " + Eval.substr(16)});
+    ASSERT_EQ(Reproduced.ExitCode, 0) << Eval << Reproduced.Err;
+    std::istringstream Lines(Reproduced.Out);
+    std::string Header, Values;
+    std::getline(Lines, Header);
+    std::getline(Lines, Values);
+    std::map<std::string, std::string> Columns;
+    std::istringstream Keys(Header), Cells(Values);
+    for (std::string Key, Cell; std::getline(Keys, Key, ',') && std::getline(Cells, Cell, ',');) Columns[Key] = Cell;
+    const std::string Key = Finding.at("field").get<std::string>() + "_error_ulp";
+    EXPECT_EQ(std::stod(Columns.at(Key)), Finding.at("error_ulp").get<double>()) << Eval;
+    EXPECT_EQ(Columns.at("xp"), Finding.at("xp")) << Eval;
+  }
+}
+
+// Two shards, one in each form, given in either order: the findings of the whole search; the
+// same seed and plan give the same findings on any number of jobs.
+TEST(AccuracyCommandTest, SearchShardsMergeIntoTheWholeSearch)
+{
+  const TShardFolder Folder;
+  const std::vector<std::string> Run = {"--search", "Single", "--climbs", "5", "--steps", "40", "--seed", "4"};
+  auto With = [&](std::vector<std::string> More) {
+    More.insert(More.begin(), Run.begin(), Run.end());
+    return More;
+  };
+  const std::string First = Folder.Write("1.csv", With({"--shard", "1/2", "--jobs", "3"}));
+  const std::string Second = Folder.Write("2.json", With({"--shard", "2/2", "--json"}));
+  std::vector<std::string> Whole = With({"--csv", "--jobs", "1"});
+  Whole.insert(Whole.begin(), "accuracy");
+  const TProcessResult Expected = RunCli(Whole);
+  ASSERT_EQ(Expected.ExitCode, 0) << Expected.Err;
+  for (const auto& Files : {std::vector{First, Second}, std::vector{Second, First}}) {
+    std::vector<std::string> Merge = {"accuracy", "--search", "--csv", "--merge"};
+    Merge.insert(Merge.end(), Files.begin(), Files.end());
+    const TProcessResult Merged = RunCli(Merge);
+    ASSERT_EQ(Merged.ExitCode, 0) << Merged.Err;
+    EXPECT_EQ(Merged.Out, Expected.Out);
+  }
+  // Each kind of shard merges only as its own kind.
+  const TProcessResult Accuracy = RunCli({"accuracy", "--merge", First, Second});
+  EXPECT_NE(Accuracy.Err.find("not a shard of vemrix-cli accuracy (written"), std::string::npos) << Accuracy.Err;
+  const std::string Measured = Folder.Write("m.csv", {"Single", "--inputs", "10", "--shard", "1/1"});
+  const TProcessResult Search = RunCli({"accuracy", "--search", "--merge", Measured});
+  EXPECT_NE(Search.Err.find("not a shard of vemrix-cli accuracy --search"), std::string::npos) << Search.Err;
 }
 
 TEST(AccuracyCommandTest, ShardsOfDifferentRunsRefuseToMerge)

@@ -186,6 +186,14 @@ TEST(CliEvalTest, PrintsBothFieldsAndTheCorrectlyRoundedSumAsDecimalAndBitPatter
        "Correctly rounded amplitude\t0\t0x0000:0000000000000000\nCorrectly rounded "
        "phase\t0\t0x0000:0000000000000000\n" +
            ExactInExtended},
+      // The largest amplitude, whose phase comes out subnormal: writing such values out and
+      // reading them into MPFR overflows in the x87 unit on the way, which must not trap.
+      {{"eval", "Extended", "std::complex<long double>", "1.18973149535723176502e4932", "0", "1", "1"},
+       "Amplitude\t1.18973149535723176502e+4932\t0x7FFE:FFFFFFFFFFFFFFFF\n"
+       "Phase\t7.072780607150643823e-4933\t0x0000:1AED548F090CEE04\n"
+       "Correctly rounded amplitude\t1.18973149535723176502e+4932\t0x7FFE:FFFFFFFFFFFFFFFF\n"
+       "Correctly rounded phase\t7.072780607150643823e-4933\t0x0000:1AED548F090CEE04\n"
+       "Amplitude error\t0 ULP\nPhase error\t0.20231 ULP\n"},
       // A peer, as accuracy names it; an input that is not finite has no exact sum.
       {{"eval", "Double", "SLEEF_u10", "inf", "0", "1", "0"},
        "Amplitude\tinf\t0x7FF0000000000000\nPhase\tnan\t0x7FF8000000000000\n"

@@ -90,16 +90,16 @@ TEST(MachineComparisonTest, TwoMachinesGiveTotalsRatiosAndGeometricMeans)
   EXPECT_FALSE(Ratio(D, "Z", 1)) << "the baseline has no line of Z";
 
   const TComparedMachine& Yonah = Comparison.Machines[1];
-  EXPECT_DOUBLE_EQ(Yonah.Geomean.ByPrecision[0].value(), 1.0);  // sqrt(0.5 * 2)
-  EXPECT_DOUBLE_EQ(Yonah.Geomean.ByPrecision[1].value(), 0.5);
-  EXPECT_FALSE(Yonah.Geomean.ByPrecision[2]);
+  EXPECT_DOUBLE_EQ(Yonah.Geomean.ByPrecision[TPrecision::Extended].value(), 1.0);  // sqrt(0.5 * 2)
+  EXPECT_DOUBLE_EQ(Yonah.Geomean.ByPrecision[TPrecision::Double].value(), 0.5);
+  EXPECT_FALSE(Yonah.Geomean.ByPrecision[TPrecision::Single]);
   EXPECT_NEAR(Yonah.Geomean.All.value(), std::cbrt(0.5 * 2.0 * 0.5), 1e-12);
   EXPECT_DOUBLE_EQ(Comparison.Machines[0].Geomean.All.value(), 1.0);
 
-  EXPECT_EQ(Yonah.Fastest[0], "A");
-  EXPECT_EQ(Yonah.Fastest[1], "Z");
-  EXPECT_EQ(Comparison.Machines[0].Fastest[1], "A");
-  EXPECT_FALSE(Comparison.Machines[0].Fastest[2]);
+  EXPECT_EQ(Yonah.Fastest[TPrecision::Extended], "A");
+  EXPECT_EQ(Yonah.Fastest[TPrecision::Double], "Z");
+  EXPECT_EQ(Comparison.Machines[0].Fastest[TPrecision::Double], "A");
+  EXPECT_FALSE(Comparison.Machines[0].Fastest[TPrecision::Single]);
 }
 
 TEST(MachineComparisonTest, ThreeMachinesAgainstAChosenBaseline)
@@ -119,12 +119,12 @@ TEST(MachineComparisonTest, ThreeMachinesAgainstAChosenBaseline)
   EXPECT_DOUBLE_EQ(Row(Comparison, E, "B").Cells[2].Ratio.value(), 0.25);
   EXPECT_FALSE(Row(Comparison, E, "C").Cells[2].Ratio) << "Merom has no line of C";
   // Dothan: A 100/50, B 200/400 (C failed there); A 300/150 in Double.
-  EXPECT_NEAR(Dothan.Geomean.ByPrecision[0].value(), std::sqrt(2.0 * 0.5), 1e-12);
-  EXPECT_DOUBLE_EQ(Dothan.Geomean.ByPrecision[1].value(), 2.0);
+  EXPECT_NEAR(Dothan.Geomean.ByPrecision[TPrecision::Extended].value(), std::sqrt(2.0 * 0.5), 1e-12);
+  EXPECT_DOUBLE_EQ(Dothan.Geomean.ByPrecision[TPrecision::Double].value(), 2.0);
   EXPECT_NEAR(Dothan.Geomean.All.value(), std::cbrt(2.0 * 0.5 * 2.0), 1e-12);
   // Merom: A 25/50, B 100/400; A 600/150.
-  EXPECT_NEAR(Merom.Geomean.ByPrecision[0].value(), std::sqrt(0.5 * 0.25), 1e-12);
-  EXPECT_DOUBLE_EQ(Merom.Geomean.ByPrecision[1].value(), 4.0);
+  EXPECT_NEAR(Merom.Geomean.ByPrecision[TPrecision::Extended].value(), std::sqrt(0.5 * 0.25), 1e-12);
+  EXPECT_DOUBLE_EQ(Merom.Geomean.ByPrecision[TPrecision::Double].value(), 4.0);
   EXPECT_NEAR(Merom.Geomean.All.value(), std::cbrt(0.5 * 0.25 * 4.0), 1e-12);
 }
 
@@ -135,7 +135,8 @@ TEST(MachineComparisonTest, ZeroTotalsStayOutOfRatiosAndMeans)
   const TComparison Comparison = CompareReportFiles(Files, {});
   EXPECT_FALSE(Row(Comparison, E, "A").Cells[1].Ratio);
   EXPECT_DOUBLE_EQ(Row(Comparison, E, "B").Cells[1].Ratio.value(), 0.0);
-  EXPECT_FALSE(Comparison.Machines[1].Geomean.ByPrecision[0]) << "a zero cannot enter a geometric mean";
+  EXPECT_FALSE(Comparison.Machines[1].Geomean.ByPrecision[TPrecision::Extended])
+      << "a zero cannot enter a geometric mean";
 }
 
 TEST(MachineComparisonTest, ChoosesTheSectionsAskedFor)

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,10 +38,10 @@ TEST(PrecisionTest, VisitingAPrecisionReachesItsOwnTraits)
     TPrecision Precision;
     const char* Word;
     char Suffix;
-    size_t FieldBytes;
-  } Expected[] = {{TPrecision::Extended, "Extended", 'E', 16},
-                  {TPrecision::Double, "Double", 'D', 8},
-                  {TPrecision::Single, "Single", 'S', 4}};
+    size_t FieldBytes, ValueBytes;
+  } Expected[] = {{TPrecision::Extended, "Extended", 'E', 16, 10},
+                  {TPrecision::Double, "Double", 'D', 8, 8},
+                  {TPrecision::Single, "Single", 'S', 4, 4}};
   ASSERT_EQ(std::size(Expected), AllPrecisions.size());
   for (size_t I = 0; I < AllPrecisions.size(); ++I) {
     EXPECT_EQ(AllPrecisions[I], Expected[I].Precision);
@@ -50,8 +51,21 @@ TEST(PrecisionTest, VisitingAPrecisionReachesItsOwnTraits)
       EXPECT_EQ(TPrecisionTraits<P()>::Suffix, Expected[I].Suffix);
       EXPECT_EQ(sizeof(TFieldOf<decltype(P)>), Expected[I].FieldBytes);
       EXPECT_EQ(sizeof(TPolarOf<decltype(P)>), 2 * Expected[I].FieldBytes);
+      EXPECT_EQ(ValueBytes<decltype(P)>, Expected[I].ValueBytes);
     });
   }
+  std::vector<TPrecision> Visited;
+  ForEachPrecision([&](auto P) { Visited.push_back(P()); });
+  EXPECT_EQ(Visited, std::vector(AllPrecisions.begin(), AllPrecisions.end()));
+}
+
+TEST(PrecisionTest, APerPrecisionValueIsReachedByItsPrecision)
+{
+  TPerPrecision<int> Values;
+  for (TPrecision Precision : AllPrecisions) Values[Precision] = static_cast<int>(PrecisionIndex(Precision)) + 1;
+  EXPECT_EQ(Values[TPrecision::Extended], 1);
+  EXPECT_EQ(Values[TPrecision::Single], 3);
+  EXPECT_EQ(std::vector(Values.begin(), Values.end()), (std::vector{1, 2, 3}));
 }
 
 }  // namespace

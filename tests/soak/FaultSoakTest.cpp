@@ -189,42 +189,40 @@ struct TFaultingRun {
 
 TFaultingRun FaultingRun(int Run, int LongestCountdown)
 {
-  return {static_cast<TPrecision>(Run % 3), static_cast<TFault>(Run / 3 % FaultKinds), Run * 37 % LongestCountdown};
+  const int Precisions = static_cast<int>(PrecisionCount);
+  return {AllPrecisions[Run % Precisions], static_cast<TFault>(Run / Precisions % FaultKinds),
+          Run * 37 % LongestCountdown};
 }
 
 TEST_F(FaultSoakTest, BenchmarkRunsOfTrappingRoutinesInterleavedWithAHealthyCandidate)
 {
   // The healthy candidate's runs are timed by a stand-in that makes one pass over data set 1
   // in a guard, as the real kernel's first pass; the faulting routines meet the real kernels.
-  TBenchKernelPair RealKernels[3];
-  TBenchKernelPair OnePass[3] = {
-      {[](TRunView&) {
-         RunGuarded([] { TimedPasses(VemrixFuncE, BenchOperands<TPolarComplexE>(1), 1); });
-         return 11;
-       },
-       [](TRunView&) { return 12; }},
-      {[](TRunView&) {
-         RunGuarded([] { TimedPasses(VemrixFuncD, BenchOperands<TPolarComplexD>(1), 1); });
-         return 21;
-       },
-       [](TRunView&) { return 22; }},
-      {[](TRunView&) {
-         RunGuarded([] { TimedPasses(VemrixFuncS, BenchOperands<TPolarComplexS>(1), 1); });
-         return 31;
-       },
-       [](TRunView&) { return 32; }},
-  };
-  for (int P = 0; P < 3; ++P) RealKernels[P] = BenchKernels(static_cast<TPrecision>(P));
+  TPerPrecision<TBenchKernelPair> RealKernels, OnePass;
+  ForEachPrecision([&](auto P) {
+    using TConstant = decltype(P);
+    // Scores 11 and 12 for the first precision, 21 and 22 for the next, ...
+    const int Score = 10 * static_cast<int>(PrecisionIndex(P())) + 11;
+    RealKernels[P()] = BenchKernels(P());
+    OnePass[P()] = {[Score](TRunView&) {
+                      RunGuarded([] {
+                        TimedPasses(SelectedFunction<TConstant::value>(), BenchOperands<TPolarOf<TConstant>>(1), 1);
+                      });
+                      return Score;
+                    },
+                    [Score](TRunView&) { return Score + 1; }};
+  });
 
   TResources Before{};
-  for (int Run = -FaultKinds * 3; Run < FaultingRuns; ++Run) {  // the first round warms up
+  for (int Run = -FaultKinds * static_cast<int>(PrecisionCount); Run < FaultingRuns;
+       ++Run) {  // the first round warms up
     if (Run == 0) Before = CountResources();
-    const TFaultingRun Faulting = FaultingRun(Run + FaultKinds * 3, BenchElements);
+    const TFaultingRun Faulting = FaultingRun(Run + FaultKinds * static_cast<int>(PrecisionCount), BenchElements);
     const TPrecision Precision = Faulting.Precision;
-    const int P = static_cast<int>(Precision);
+    const int P = static_cast<int>(PrecisionIndex(Precision));
 
     SelectHealthyCandidate(Precision);
-    BenchKernels(Precision) = OnePass[P];
+    BenchKernels(Precision) = OnePass[Precision];
     Report.Clear();
     RunBenchmark(Precision, Context);
     Check(Run, Report.AllLines(),
@@ -232,7 +230,7 @@ TEST_F(FaultSoakTest, BenchmarkRunsOfTrappingRoutinesInterleavedWithAHealthyCand
               std::to_string(20 * P + 23));
 
     SelectFaultingRoutine(Precision);
-    BenchKernels(Precision) = RealKernels[P];
+    BenchKernels(Precision) = RealKernels[Precision];
     NextFault = Faulting.Fault;
     CallsBeforeFault = Faulting.CallsBeforeFault;
     Report.Clear();
@@ -252,9 +250,9 @@ TEST_F(FaultSoakTest, ValidationRunsOfTrappingRoutinesInterleavedWithAHealthyCan
   // A healthy candidate's validation sweeps millions of inputs; every 200th run is one.
   constexpr int HealthyEvery = 200;
   TResources Before{};
-  for (int Run = -FaultKinds * 3; Run < FaultingRuns; ++Run) {
+  for (int Run = -FaultKinds * static_cast<int>(PrecisionCount); Run < FaultingRuns; ++Run) {
     if (Run == 0) Before = CountResources();
-    const TFaultingRun Faulting = FaultingRun(Run + FaultKinds * 3, 500);
+    const TFaultingRun Faulting = FaultingRun(Run + FaultKinds * static_cast<int>(PrecisionCount), 500);
     const TPrecision Precision = Faulting.Precision;
 
     if (Run % HealthyEvery == 0) {

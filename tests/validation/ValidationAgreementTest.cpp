@@ -67,17 +67,9 @@ TEST_P(ValidationAgreementTest, AgreesWithTheReferenceBitForBitAtEverySweepCombi
   ASSERT_GE(Index, 0);
   uint64_t Differing = 0;
   RunGuarded([&] {
-    switch (Candidate.Precision) {
-      case TPrecision::Extended:
-        Differing = CombinationsThatDiffer<TPolarComplexE>(Candidates<TPrecision::Extended>()[Index].Func);
-        break;
-      case TPrecision::Double:
-        Differing = CombinationsThatDiffer<TPolarComplexD>(Candidates<TPrecision::Double>()[Index].Func);
-        break;
-      case TPrecision::Single:
-        Differing = CombinationsThatDiffer<TPolarComplexS>(Candidates<TPrecision::Single>()[Index].Func);
-        break;
-    }
+    VisitPrecision(Candidate.Precision, [&](auto P) {
+      Differing = CombinationsThatDiffer<TPolarOf<decltype(P)>>(Candidates<P()>()[Index].Func);
+    });
   });
   EXPECT_EQ(Differing, 0u);
 }
