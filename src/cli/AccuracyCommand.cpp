@@ -4,7 +4,6 @@
 // others later.
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "accuracy/SearchReport.h"
 #include "cli/CliCommands.h"
 #include "cli/CommandOutput.h"
+#include "cli/OptionValues.h"
 #include "cli/ProgressMeter.h"
 #include "platform/OperatingSystem.h"
 #include "platform/ProcessorAffinity.h"
@@ -30,9 +30,9 @@ constexpr std::size_t MostJobs = 1024;
 
 struct TAccuracyOptions {
   // As given.
-  std::optional<std::string> PrecisionText, InputsText, SeedText, JobsText, ShardText;
-  std::vector<std::string> SetTexts;
-  bool Csv = false, Json = false, Stats = false, Search = false;
+  std::optional<std::string> PrecisionText;
+  std::vector<std::string> SetNames;  // each an input set's name or "all"
+  bool Stats = false, Search = false;
   std::optional<std::size_t> Climbs, Steps;  // of a search; its defaults when absent
   std::optional<double> TimeLimit;           // seconds
   TOutputOptions Output;
@@ -47,15 +47,6 @@ struct TAccuracyOptions {
   std::vector<std::string> MergeFiles;  // merge these shards instead of measuring
 };
 
-// The whole text as a decimal number without sign, at most Largest.
-std::optional<std::uint64_t> ParseCount(std::string_view Text, std::uint64_t Largest)
-{
-  std::uint64_t Value = 0;
-  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Value > Largest) return std::nullopt;
-  return Value;
-}
-
 template <class P>
 std::vector<TAccuracySubject<P>> SubjectsOf(const std::string& Name)
 {
@@ -64,88 +55,28 @@ std::vector<TAccuracySubject<P>> SubjectsOf(const std::string& Name)
   return Subjects;
 }
 
-// "K/N" with 1 <= K <= N.
-bool ParseShard(const std::string& Text, TAccuracyOptions& Options)
-{
-  const std::size_t Slash = Text.find('/');
-  if (Slash == std::string::npos) return false;
-  const auto Shard = ParseCount(std::string_view(Text).substr(0, Slash), MostAccuracyInputs);
-  const auto Shards = ParseCount(std::string_view(Text).substr(Slash + 1), MostAccuracyInputs);
-  if (!Shard || !Shards || *Shard == 0 || *Shard > *Shards) return false;
-  Options.Shard = *Shard;
-  Options.Shards = *Shards;
-  return true;
-}
-
-// A merge takes what was run from its shards: any option that says what to measure is a mistake.
-TArgumentsError CheckMergeOptions(const TAccuracyOptions& Options)
-{
-  if (Options.PrecisionText) return "--merge takes no precision or name: '" + *Options.PrecisionText + "'";
-  const std::pair<const char*, const std::optional<std::string>*> RunOptions[] = {{"--inputs", &Options.InputsText},
-                                                                                  {"--seed", &Options.SeedText},
-                                                                                  {"--jobs", &Options.JobsText},
-                                                                                  {"--shard", &Options.ShardText}};
-  for (const auto& [Option, Text] : RunOptions)
-    if (*Text) return std::string("--merge takes no ") + Option + ": the shards say what was run";
-  if (!Options.SetTexts.empty()) return "--merge takes no --set: the shards say what was run";
-  if (Options.Climbs || Options.Steps || Options.TimeLimit)
-    return "--merge takes no --climbs, --steps or --time-limit: the shards say what was run";
-  return std::nullopt;
-}
-
-// What a search takes and what only a search takes.
+// The options that go with a search or not are CLI11's needs and excludes; what is left is
+// the parts of a search, which are parts of its climbs.
 TArgumentsError CheckSearchOptions(const TAccuracyOptions& Options)
 {
-  if (!Options.Search) {
-    if (Options.Climbs || Options.Steps || Options.TimeLimit)
-      return std::string("--climbs, --steps and --time-limit go with --search");
-    return std::nullopt;
-  }
-  if (Options.InputsText) return std::string("--search takes no --inputs: each climb starts from its own inputs");
-  if (Options.Stats) return std::string("--search takes no --stats");
-  if (Options.ShardText && Options.Shards > Options.Climbs.value_or(DefaultSearchClimbs))
-    return "--shard '" + *Options.ShardText + "' makes more shards than the search has climbs";
+  if (Options.Search && Options.Shards > Options.Climbs.value_or(DefaultSearchClimbs))
+    return "--shard " + std::to_string(Options.Shard) + "/" + std::to_string(Options.Shards) +
+           " makes more shards than the search has climbs";
   return std::nullopt;
 }
 
 TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
 {
-  // --csv and --json are short for --format csv and --format json.
-  if (Options.Csv && Options.Json) return "--csv and --json exclude each other";
-  if (Options.Csv || Options.Json) {
-    const TOutputFormat Shorthand = Options.Csv ? TOutputFormat::Csv : TOutputFormat::Json;
-    if (Options.Output.Format && *Options.Output.Format != Shorthand)
-      return std::string(Options.Csv ? "--csv" : "--json") + " and --format exclude each other";
-    Options.Output.Format = Shorthand;
-  }
   if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Options.MergeFiles)) return Replaced;
-  if (!Options.MergeFiles.empty()) return CheckMergeOptions(Options);
-  if (Options.InputsText) {
-    const auto Count = ParseCount(*Options.InputsText, MostAccuracyInputs);
-    if (!Count || *Count == 0)
-      return "--inputs '" + *Options.InputsText + "' is not a count from 1 to " + std::to_string(MostAccuracyInputs);
-    Options.Inputs = *Count;
-  }
-  if (Options.SeedText) {
-    const auto Seed = ParseCount(*Options.SeedText, UINT64_MAX);
-    if (!Seed) return "--seed '" + *Options.SeedText + "' is not a whole number from 0 to 2^64 - 1";
-    Options.Seed = *Seed;
-  }
-  if (Options.JobsText) {
-    const auto Jobs = ParseCount(*Options.JobsText, MostJobs);
-    if (!Jobs || *Jobs == 0)
-      return "--jobs '" + *Options.JobsText + "' is not a count from 1 to " + std::to_string(MostJobs);
-    Options.Jobs = *Jobs;
-  }
-  if (Options.ShardText && !ParseShard(*Options.ShardText, Options))
-    return "--shard '" + *Options.ShardText + "' is not K/N with 1 <= K <= N <= " + std::to_string(MostAccuracyInputs);
-  if (!Options.SetTexts.empty()) {
+  if (Options.Shard > Options.Shards)
+    return "--shard " + std::to_string(Options.Shard) + "/" + std::to_string(Options.Shards) +
+           " is no part: K is above N";
+  if (!Options.SetNames.empty()) {
     // Each --set adds its sets; they are measured in their usual order, each once.
     // "all" is the usual three; hard only when named.
     std::vector<bool> Given(std::size(EveryInputSet), false);
-    for (const std::string& Text : Options.SetTexts) {
-      const std::optional<TInputSet> Set = InputSetOfName(Text);
-      if (!Set && Text != "all") return "unknown --set '" + Text + "' (data, sweep, circle, hard or all)";
+    for (const std::string& Name : Options.SetNames) {
+      const std::optional<TInputSet> Set = InputSetOfName(Name);
       for (std::size_t I = 0; I < Given.size(); ++I)
         Given[I] =
             Given[I] || (Set ? EveryInputSet[I] == *Set : std::ranges::count(AllInputSets, EveryInputSet[I]) > 0);
@@ -306,44 +237,89 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Command
       .add_option("NAME", Options->Name, "One candidate, or a peer of the precision (std::complex<T>, SLEEF_u10, ...)")
       ->needs(Command.get_option("PRECISION"));
-  Command.add_option("--inputs", Options->InputsText,
-                     "Inputs per set, 1 to " + std::to_string(MostAccuracyInputs) + " (default " +
-                         std::to_string(DefaultAccuracyInputs) + ")");
-  Command.add_option("--seed", Options->SeedText,
-                     "Seed of the random inputs, 0 to 2^64 - 1 (default " + std::to_string(DefaultAccuracySeed) + ")");
   Command
-      .add_option("--set", Options->SetTexts,
-                  "data, sweep, circle, hard or all (default all: the first three); given again, adds its sets")
+      .add_option("--inputs", Options->Inputs,
+                  "Inputs per set, 1 to " + std::to_string(MostAccuracyInputs) + " (default " +
+                      std::to_string(DefaultAccuracyInputs) + ")")
+      ->transform(DecimalNumber())
+      ->check(CLI::Range(std::size_t{1}, MostAccuracyInputs).description(""))
+      ->type_name("N");
+  Command
+      .add_option("--seed", Options->Seed,
+                  "Seed of the random inputs, 0 to 2^64 - 1 (default " + std::to_string(DefaultAccuracySeed) + ")")
+      ->transform(DecimalNumber())
+      ->type_name("S");
+  std::vector<std::string> SetNames;
+  for (TInputSet Set : EveryInputSet) SetNames.push_back(InputSetName(Set));
+  SetNames.push_back("all");
+  Command
+      .add_option("--set", Options->SetNames,
+                  "data, sweep, circle, hard or all, in any case (default all: the first three); given again, adds "
+                  "its sets")
+      ->transform(CLI::IsMember(SetNames, CLI::ignore_case).description(""))
       ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  Command.add_option("--jobs", Options->JobsText,
-                     "Threads, 1 to " + std::to_string(MostJobs) + " (default: the processors the process may use)");
-  Command.add_option("--shard", Options->ShardText,
-                     "K/N: measure only the K-th of N disjoint parts of the inputs and write a shard for --merge");
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->type_name("SET");
   Command
-      .add_option("--merge", Options->MergeFiles,
-                  "Combine shard files (CSV or JSON) into the table of the whole run; with --search, of a search")
-      ->expected(1, -1);
+      .add_option("--jobs", Options->Jobs,
+                  "Threads, 1 to " + std::to_string(MostJobs) + " (default: the processors the process may use)")
+      ->transform(DecimalNumber())
+      ->check(CLI::Range(std::size_t{1}, MostJobs).description(""))
+      ->type_name("N");
+  Command
+      .add_option_function<std::pair<std::size_t, std::size_t>>(
+          "--shard",
+          [Options](const std::pair<std::size_t, std::size_t>& Part) {
+            Options->Shard = Part.first;
+            Options->Shards = Part.second;
+          },
+          "Measure only the K-th of N disjoint parts of the inputs, 1 <= K <= N <= " +
+              std::to_string(MostAccuracyInputs) + ", and write a shard for --merge")
+      ->delimiter('/')
+      ->transform(DecimalNumber())
+      ->check(CLI::Range(std::size_t{1}, MostAccuracyInputs).description(""))
+      // Once: a second K/N would run into the first.
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+      ->type_name("K/N");
+  CLI::Option* Merge =
+      Command
+          .add_option("--merge", Options->MergeFiles,
+                      "Combine shard files (CSV or JSON) into the table of the whole run, which the shards describe")
+          ->expected(1, -1)
+          ->type_name("FILE");
   Options->Output.Define(Command);
-  Command.add_flag("--csv", Options->Csv, "Short for --format csv");
-  Command.add_flag("--json", Options->Json, "Short for --format json");
+  Options->Output.DefineFormatShorthands(Command);
   Command.add_flag("--search", Options->Search,
-                   "Search for each routine's worst input of each field instead of measuring the sets (see below)");
+                   "Search for each routine's worst input of each field instead of measuring the sets (see below); "
+                   "each climb starts from inputs of its own, so it takes no --inputs");
   Command
       .add_option("--climbs", Options->Climbs,
                   "Climbs of a search per routine and field (default " + std::to_string(DefaultSearchClimbs) + ")")
-      ->check(CLI::Range(std::size_t{1}, MostSearchClimbs));
+      ->transform(DecimalNumber())
+      ->check(CLI::Range(std::size_t{1}, MostSearchClimbs).description(""))
+      ->type_name("N");
   Command
       .add_option("--steps", Options->Steps,
                   "Steps of each climb: inputs tried (default " + std::to_string(DefaultSearchSteps) + ")")
-      ->check(CLI::Range(std::size_t{0}, MostSearchSteps));
+      ->transform(DecimalNumber())
+      ->check(CLI::Range(std::size_t{0}, MostSearchSteps).description(""))
+      ->type_name("N");
   Command
       .add_option("--time-limit", Options->TimeLimit,
                   "Seconds a search may take at most, 0.001 to a year; the climbs not finished by then are left "
                   "out")
-      ->check(CLI::Range(0.001, 365 * 86400.0));
+      ->check(RealNumber())
+      ->check(CLI::Range(0.001, 365 * 86400.0).description(""))
+      ->type_name("SECONDS");
   Command.add_flag("--stats", Options->Stats,
                    "After the table, the share of inputs per precision and set whose reference needed MPFR");
+  // A merge takes what was run from its shards; a search starts each climb from inputs of its own.
+  for (const char* Measured :
+       {"PRECISION", "--inputs", "--seed", "--set", "--jobs", "--shard", "--climbs", "--steps", "--time-limit"})
+    Merge->excludes(Command.get_option(Measured));
+  CLI::Option* Search = Command.get_option("--search");
+  for (const char* Unsearched : {"--inputs", "--stats"}) Search->excludes(Command.get_option(Unsearched));
+  for (const char* OfSearch : {"--climbs", "--steps", "--time-limit"}) Command.get_option(OfSearch)->needs(Search);
   SetCommandFooter(Command,
                    "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
                    "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "

@@ -15,6 +15,7 @@
 #include "benchmark/BenchData.h"
 #include "benchmark/TimingKernel.h"
 #include "cli/NoiseWarnings.h"
+#include "cli/OptionValues.h"
 #include "cli/ProgressMeter.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/ProcessorAffinity.h"
@@ -367,22 +368,26 @@ TCommandActions DefineBench(CLI::App& Command)
                   "Run every chosen candidate's benchmark N times, in turn across the candidates, and then at least "
                   "N paired rounds that rank them (default 3); 1: one run as the window makes it, from which no "
                   "ranking can be trusted")
+      ->transform(DecimalNumber())
       ->check(CLI::Range(1, 1000))
       ->option_text("N");
   Command
       .add_option("--time-limit", Options->TimeLimitSeconds,
                   "Add paired rounds until each precision's fastest group stands apart from the next candidate or "
                   "--target-ci is met, rounds of at most SECONDS in all (default 30; 0: N rounds only)")
+      ->check(RealNumber())
       ->check(CLI::Range(0.0, 86400.0))
       ->option_text("SECONDS");
   Command
       .add_option("--target-ci", Options->TargetCiPercent,
                   "Enough rounds once every ratio to the fastest has a 95 % interval narrower than PERCENT of it "
                   "(default 1)")
+      ->check(RealNumber())
       ->check(CLI::PositiveNumber)
       ->option_text("PERCENT");
   Command
       .add_option("--cpu", Options->Processor, "Hold the timing thread on processor N during each candidate's kernels")
+      ->transform(DecimalNumber())
       ->option_text("N");
   Options->Output.Define(Command);
   SetCommandFooter(
@@ -468,7 +473,7 @@ std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandid
 TOutputDocument BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions,
                              const TRoundsRecord* Rounds)
 {
-  TOutputDocument Results;
+  TOutputDocument Results = {.Title = "Benchmark results"};
   TTable& Table = Results.Tables.emplace_back();
   Table.Fields = BenchColumns(Rounds != nullptr);
   Results.Notes = BenchPreamble(ClockHz, Repetitions, Rounds);

@@ -104,13 +104,15 @@ std::vector<TOutputOptions::TDestination> TOutputOptions::Destinations() const
 
 void TOutputOptions::Define(CLI::App& Command)
 {
-  // Options live as long as their command; the word has been checked when this runs.
-  Command
-      .add_option_function<std::string>(
-          "--format", [this](const std::string& Word) { Format = *OutputFormatNamed(Word); },
-          "table (to read; the default), markdown, csv, json or html (any case): of standard output, and of "
-          "each --out whose extension names no format")
-      ->transform(CLI::IsMember(OutputFormatNames(), CLI::ignore_case).description(""))
+  TNamedValues<TOutputFormat> Formats;
+  for (const std::string& Name : OutputFormatNames()) Formats.emplace_back(Name, *OutputFormatNamed(Name));
+  // Options live as long as their command. Taken as soon as it is read, so that of --format and
+  // its shorthands the last one given counts.
+  AddNamedOption<TOutputFormat>(
+      Command, "--format", Formats, [this](TOutputFormat Named) { Format = Named; },
+      "table (to read; the default), markdown, csv, json or html (any case): of standard output, and of "
+      "each --out whose extension names no format")
+      ->trigger_on_parse()
       ->option_text("FORMAT");
   Command
       .add_option("--out", OutFiles,
@@ -121,6 +123,16 @@ void TOutputOptions::Define(CLI::App& Command)
       ->check(CLI::Validator(
           [](const std::string& Path) { return Path.empty() ? std::string("an empty file name") : std::string(); }, ""))
       ->option_text("FILE");
+}
+
+void TOutputOptions::DefineFormatShorthands(CLI::App& Command)
+{
+  const TNamedValues<TOutputFormat> Shorthands = {{"csv", TOutputFormat::Csv}, {"json", TOutputFormat::Json}};
+  for (const auto& [Name, Named] : Shorthands)
+    Command
+        .add_flag_callback(
+            "--" + Name, [this, Shorthand = Named] { Format = Shorthand; }, "Short for --format " + Name)
+        ->trigger_on_parse();
 }
 
 TArgumentsError TOutputOptions::CheckNoInputReplaced(const std::vector<std::string>& InputFiles) const

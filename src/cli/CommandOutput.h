@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/OptionValues.h"
 #include "output/OutputFormats.h"
 
 // This machine; the processor description measures the clock on its first call.
@@ -30,6 +31,8 @@ struct TOutputOptions {
   std::vector<TDestination> Destinations() const;
 
   void Define(CLI::App& Command);
+  // --csv and --json, the same as --format csv and --format json, for the scripts that use them.
+  void DefineFormatShorthands(CLI::App& Command);
   // Refuses an --out that names one of the command's input files (the same file under any
   // name), which the output would replace.
   TArgumentsError CheckNoInputReplaced(const std::vector<std::string>& InputFiles) const;

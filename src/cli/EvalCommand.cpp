@@ -3,7 +3,6 @@
 // the correctly rounded sum and each field's error in ULPs, as the accuracy runs measure them.
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "accuracy/ReferenceSum.h"
 #include "cli/CliCommands.h"
 #include "cli/CommandOutput.h"
+#include "cli/OptionValues.h"
 #include "numeric/FloatingPointControl.h"
 #include "platform/FaultGuard.h"
 
@@ -30,7 +30,6 @@ struct TEvalOptions {
   // As given.
   std::string PrecisionText, Name;
   std::string InputTexts[4];
-  std::optional<std::string> PrecisionControl, Rounding;
   // As read.
   TPrecision Precision = TPrecision::Extended;
   int PrecisionIndex = -1;     // items of PrecisionSelection(); -1 keeps the start setting
@@ -45,11 +44,17 @@ std::string LowerCase(std::string Text)
   return Text;
 }
 
-int ItemIndex(const TSelectionModel& Selection, const std::string& Text)
+// Each item of the selection by its name; with Plain, also by its name without the "rm" the
+// window's names of the rounding modes start with (rmNearest, nearest).
+TNamedValues<int> ItemsByName(const TSelectionModel& Selection, bool Plain)
 {
-  const auto& Items = Selection.Items();
-  const auto Found = std::find(Items.begin(), Items.end(), Text);
-  return Found == Items.end() ? -1 : static_cast<int>(Found - Items.begin());
+  TNamedValues<int> Names;
+  const std::vector<std::string>& Items = Selection.Items();
+  if (Plain)
+    for (std::size_t I = 0; I < Items.size(); ++I)
+      Names.emplace_back(LowerCase(Items[I].substr(2)), static_cast<int>(I));
+  for (std::size_t I = 0; I < Items.size(); ++I) Names.emplace_back(Items[I], static_cast<int>(I));
+  return Names;
 }
 
 // The whole text as a value of type T, correctly rounded from the decimal (an extended value
@@ -140,7 +145,7 @@ void AddReference(const TPolarOf<P>& X, const TPolarOf<P>& Y, const TPolarOf<P>&
 
 int WriteOutcome(const TOutputOptions& Output, const TEvalOutcome& Outcome)
 {
-  const TOutputDocument Document = {.Title = "vemrix-cli eval", .Tables = {Outcome.Lines, Outcome.Record}};
+  const TOutputDocument Document = {.Title = "Vemrix of one input beside its correctly rounded sum", .Tables = {Outcome.Lines, Outcome.Record}};
   std::optional<TProgramHeader> Header;
   const bool Written = WriteRendered(EvalCommand, Output, [&](TOutputFormat Format) {
     if (Format == TOutputFormat::Table) return Outcome.TabSeparated();
@@ -207,20 +212,6 @@ TArgumentsError ReadInputs(TEvalOptions& Options)
 
 TArgumentsError CheckEvalOptions(TEvalOptions& Options)
 {
-  if (Options.PrecisionControl) {
-    const std::optional<TPrecision> Precision = ParsePrecision(*Options.PrecisionControl);
-    Options.PrecisionIndex = Precision ? ItemIndex(PrecisionSelection(), PrecisionWord(*Precision)) : -1;
-    if (Options.PrecisionIndex < 0) return "unknown --precision-control value '" + *Options.PrecisionControl + "'";
-  }
-  if (Options.Rounding) {
-    // The window's names (rmNearest) or the plain words (nearest), in any case.
-    const std::string Word = LowerCase(*Options.Rounding);
-    const auto& Items = RoundingSelection().Items();
-    for (size_t I = 0; I < Items.size(); ++I)
-      if (LowerCase(Items[I]) == Word || LowerCase(Items[I]) == "rm" + Word)
-        Options.RoundingIndex = static_cast<int>(I);
-    if (Options.RoundingIndex < 0) return "unknown --rounding value '" + *Options.Rounding + "'";
-  }
   if (TArgumentsError Error = ReadPrecision(Options.PrecisionText, Options.Precision)) return Error;
   if (!HasAccuracySubject(Options.Precision, Options.Name))
     return "no candidate or peer '" + Options.Name + "' in " + PrecisionWord(Options.Precision);
@@ -248,11 +239,17 @@ TCommandActions DefineEval(CLI::App& Command)
         .add_option(InputNames[I], Options->InputTexts[I],
                     std::string(InputHelp[I]) + ", a decimal read as the nearest value of the precision")
         ->required();
-  Command.add_option("--precision-control", Options->PrecisionControl,
-                     "x87 precision control during the call: Single, Double or Extended (the start setting)");
-  Command.add_option("--rounding", Options->Rounding,
-                     "x87 rounding during the call: nearest (the start setting), down, up or truncate, or as the "
-                     "window names them, rmNearest, rmDown, rmUp, rmTruncate; in any case");
+  AddNamedOption<int>(
+      Command, "--precision-control", ItemsByName(PrecisionSelection(), false),
+      [Options](int Index) { Options->PrecisionIndex = Index; },
+      "x87 precision control during the call: Single, Double or Extended (the start setting), in any case")
+      ->option_text("PRECISION");
+  AddNamedOption<int>(
+      Command, "--rounding", ItemsByName(RoundingSelection(), true),
+      [Options](int Index) { Options->RoundingIndex = Index; },
+      "x87 rounding during the call: nearest (the start setting), down, up or truncate, or as the window names "
+      "them, rmNearest, rmDown, rmUp, rmTruncate; in any case")
+      ->option_text("MODE");
   Options->Output.Define(Command);
   SetCommandFooter(
       Command,

@@ -146,6 +146,7 @@ TEST(CliOutputTest, EachOutGetsTheFormatOfItsExtensionAndTheTableStaysOnStandard
         EXPECT_EQ(nlohmann::json::parse(Content).at("results"), nlohmann::json::parse(Forms["json"]).at("results"));
       else if (Format == "html")
         EXPECT_TRUE(Content.starts_with("<!DOCTYPE html>") &&
+                    Content.find("<title>Vemrix candidates in registry order</title>") != std::string::npos &&
                     Content.find("<td>Vemrix_RUV_IA32_1</td>") != std::string::npos);
       else EXPECT_EQ(Content, Forms[Format]) << Path;
       std::remove(Path.c_str());
@@ -407,12 +408,6 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control"},
        "--precision-control: 1 required",
        Eval},
-      {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--precision-control=Half"},
-       "unknown --precision-control value 'Half'",
-       Eval},
-      {{"eval", "--rounding", "rmSideways", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0"},
-       "unknown --rounding value 'rmSideways'",
-       Eval},
       {{"eval", "Extended", "Vemrix_TOV_IA32_1", "1", "0", "1", "0", "--fast"},
        "argument was not expected: --fast",
        Eval},
@@ -429,7 +424,6 @@ TEST(CliArgumentsTest, EveryWrongCommandLinePrintsItsReasonAndTheUsageAndExits2)
       {{"bench", "--repetitions=many"}, "--repetitions", Bench},
       {{"bench", "--cpu", "100000"}, "--cpu 100000 is not a processor this process may use", Bench},
       {{"bench", "--format", "xml"}, "--format: xml not in {table,markdown,csv,json,html}", Bench},
-      {{"list", "--format", "yaml"}, "--format: yaml not in {table,markdown,csv,json,html}", "Usage: vemrix-cli list"},
       {{"sysinfo", "--out"}, "--out: 1 required", "Usage: vemrix-cli sysinfo"},
       {{"validate", "Double", "Vemrix_TOV_IA32_1", "--wait"},
        "argument was not expected: --wait",

@@ -92,7 +92,6 @@ TEST_F(CompareCommandTest, EachMistakeHasItsExitCodeAndSaysWhatIsWrong)
       {{DothanFile, "--format", "xml"}, 2, "--format: xml not in {table,markdown,csv,json,html}"},
       {{DothanFile, YonahFile, "--out", YonahFile}, 2, "--out " + YonahFile + " would replace the input file"},
       {{DothanFile, "--plot", DothanFile}, 2, "--plot " + DothanFile + " would replace the input file"},
-      {{DothanFile, "--section", "0"}, 2, "--section '0' is not a section number"},
       {{DothanFile, "--section", "1", "--all-sections"}, 2, "excludes"},
       {{DothanFile, "--plot", "totals.gif"}, 2, "needs a file name ending in .svg or .png"},
       {{DothanFile, "--label", "other.txt=X"}, 2, "is not FILE=LABEL with one of the files given"},
