@@ -14,9 +14,6 @@
 #include "app/ProgramLook.h"
 #include "app/ProgramOptions.h"
 #include "chart/QtNotices.h"
-#include "platform/BrokenPipe.h"
-#include "platform/FileSizeLimit.h"
-#include "platform/StandardOutput.h"
 #include "session/BatchProgress.h"
 #include "session/BatchSummary.h"
 #include "sysinfo/ProgramStart.h"
@@ -29,10 +26,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 int main(int argc, char** argv)
 {
-  StartProgram();
-  IgnoreBrokenPipe();
-  CloseStandardOutputAtExit("vemrix");
-  IgnoreFileSizeLimitSignal();
+  StartUserProgram("vemrix");
   const TParameters Parameters = CommandLineParameters(argc, argv);
   // Help and version before anything else, so that they work without a display and never
   // start a run that a switch beside them asks for.
