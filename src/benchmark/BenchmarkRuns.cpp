@@ -41,9 +41,10 @@ TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context, TBestTicks*
   }
 }
 
-void RunBenchmarkExtended(TRunContext& Context) { RunBenchmark(TPrecision::Extended, Context); }
-void RunBenchmarkDouble(TRunContext& Context) { RunBenchmark(TPrecision::Double, Context); }
-void RunBenchmarkSingle(TRunContext& Context) { RunBenchmark(TPrecision::Single, Context); }
+#define VEMRIX_RUN_BENCHMARK(Name, Field, Suffix) \
+  void RunBenchmark##Name(TRunContext& Context) { RunBenchmark(TPrecision::Name, Context); }
+VEMRIX_PRECISIONS(VEMRIX_RUN_BENCHMARK)
+#undef VEMRIX_RUN_BENCHMARK
 
 void BenchmarkButtonClick(TPrecision Precision, TRunContext& Context)
 {

@@ -93,9 +93,10 @@ TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidatio
   return Verdict;
 }
 
-void ValidateExtended(TRunContext& Context) { RunValidation(TPrecision::Extended, Context); }
-void ValidateDouble(TRunContext& Context) { RunValidation(TPrecision::Double, Context); }
-void ValidateSingle(TRunContext& Context) { RunValidation(TPrecision::Single, Context); }
+#define VEMRIX_VALIDATE(Name, Field, Suffix) \
+  void Validate##Name(TRunContext& Context) { RunValidation(TPrecision::Name, Context); }
+VEMRIX_PRECISIONS(VEMRIX_VALIDATE)
+#undef VEMRIX_VALIDATE
 
 void ValidateAll(TRunContext& Context)
 {
