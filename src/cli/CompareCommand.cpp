@@ -222,12 +222,16 @@ TCommandActions DefineCompare(CLI::App& Command)
                    "Then the geometric means per precision and over all (over the candidates with a total on both "
                    "machines), and the candidates whose verdict differs between machines. csv gives one row per "
                    "candidate and machine; json one object with machines, results, verdict_changes and "
-                   "problems.\n"
+                   "problems; html the fleet page, which adds a table of the machines (processor, operating "
+                   "system, files, sections, date of the latest section) and each precision's chart above its "
+                   "table, all charts on one scale.\n"
                    "It reads what 'vemrix-cli bench --format json' writes as well (told apart by its content; a "
                    "candidate shows the median of its repetitions). With repeated runs on a machine and on the "
                    "baseline (a bench run's repetitions, or with --all-sections three or more sections), the column "
                    "'ratio of runs' gives the ratio from all of them (Hodges-Lehmann) with its 95 % interval, and "
-                   "'~' where the Mann-Whitney U test cannot tell the machines apart (p >= 0.05).\n"
+                   "'~' where the Mann-Whitney U test cannot tell the machines apart (p >= 0.05). Overall, the "
+                   "runs' geometric means over the candidates every run measured are compared the same way, in "
+                   "the headline and the geometric-mean table.\n"
                    "A line that is no report line is skipped and named on standard error as file:line: reason.",
                    "a file could not be read or is not a report file, a file lacks the section asked for, or "
                    "the output or the plot could not be written");
