@@ -26,11 +26,11 @@ constexpr const char* CommandName = "vemrix-cli compare";
 struct TCompareCommandOptions {
   // As given.
   std::vector<std::string> Files;
-  std::optional<std::string> Plot;
+  std::vector<std::string> PlotFiles;
   std::vector<std::string> LabelTexts;
   TOutputOptions Output;
   // As read.
-  TChartFileFormat PlotFormat = TChartFileFormat::Svg;
+  std::vector<std::pair<std::string, TChartFileFormat>> Plots;  // --plot's files and each --out FILE.svg or .png
   TCompareOptions Compare;
 };
 
@@ -44,12 +44,24 @@ bool EndsWithInAnyCase(const std::string& Text, const std::string& Ending)
 TArgumentsError CheckCompareOptions(TCompareCommandOptions& Options)
 {
   if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Options.Files)) return Replaced;
-  if (Options.Plot) {
+  // The chart is one more output: --out FILE.svg or FILE.png draws it as --plot does.
+  Options.Plots.clear();
+  const auto ChartFormatOf = [](const std::string& Path) -> std::optional<TChartFileFormat> {
+    if (EndsWithInAnyCase(Path, ".svg")) return TChartFileFormat::Svg;
+    if (EndsWithInAnyCase(Path, ".png")) return TChartFileFormat::Png;
+    return std::nullopt;
+  };
+  std::erase_if(Options.Output.OutFiles, [&](const std::string& Path) {
+    const std::optional<TChartFileFormat> Format = ChartFormatOf(Path);
+    if (Format) Options.Plots.emplace_back(Path, *Format);
+    return Format.has_value();
+  });
+  for (const std::string& Path : Options.PlotFiles) {
     for (const std::string& File : Options.Files)
-      if (SameFile(*Options.Plot, File)) return "--plot " + *Options.Plot + " would replace the input file " + File;
-    if (EndsWithInAnyCase(*Options.Plot, ".svg")) Options.PlotFormat = TChartFileFormat::Svg;
-    else if (EndsWithInAnyCase(*Options.Plot, ".png")) Options.PlotFormat = TChartFileFormat::Png;
-    else return "--plot '" + *Options.Plot + "' needs a file name ending in .svg or .png";
+      if (SameFile(Path, File)) return "--plot " + Path + " would replace the input file " + File;
+    const std::optional<TChartFileFormat> Format = ChartFormatOf(Path);
+    if (!Format) return "--plot '" + Path + "' needs a file name ending in .svg or .png";
+    Options.Plots.emplace_back(Path, *Format);
   }
 
   // FILE=LABEL, where FILE is one of the files given: a label may hold "=" itself.
@@ -113,6 +125,11 @@ int RunCompare(const TCompareCommandOptions& Options)
 {
   if (const std::optional<std::string> Twice = FileGivenTwice(Options.Files)) return Fail(*Twice, 2);
   if (!CheckOutputPlaces(CompareCommand, Options.Output)) return 1;
+  try {
+    for (const auto& Plot : Options.Plots) CheckOutputFileCanBeWritten(Plot.first);
+  } catch (const TFileError& Error) {
+    return Fail(Error.what());
+  }
   std::vector<TReportFile> Files;
   try {
     for (const std::string& Path : Options.Files) Files.push_back(ReadComparedFile(Path));
@@ -135,10 +152,9 @@ int RunCompare(const TCompareCommandOptions& Options)
                                              [](const auto& Place) { return Place.Format == TOutputFormat::Html; }))
       Document.Figures.push_back(InlineSvg(Chart));
     if (!WriteResults(CompareCommand, Options.Output, Document)) return 1;
-    if (Options.Plot) {
-      if (Chart.Points.empty()) return Fail("nothing to plot: the files hold no benchmark totals");
-      ReplaceFile(*Options.Plot, RenderBarChart(Chart, Options.PlotFormat));
-    }
+    if (!Options.Plots.empty() && Chart.Points.empty())
+      return Fail("nothing to plot: the files hold no benchmark totals");
+    for (const auto& [Path, Format] : Options.Plots) WriteOutputFile(Path, RenderBarChart(Chart, Format));
   } catch (const TFileError& Error) {
     return Fail(Error.what());
   } catch (const TChartError& Error) {
@@ -182,8 +198,10 @@ TCommandActions DefineCompare(CLI::App& Command)
       ->type_name("FILE=LABEL")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   Command
-      .add_option("--plot", Options->Plot,
-                  "Also draw the totals as grouped bars per precision into FILE.svg or FILE.png")
+      .add_option("--plot", Options->PlotFiles,
+                  "Also draw the totals as grouped bars per precision into FILE.svg or FILE.png, as --out with such a "
+                  "name does (repeatable)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->type_name("FILE");
   SetCommandFooter(Command,
                    "Reads the report files that 'vemrix -B' and 'vemrix -V' write on each machine "
