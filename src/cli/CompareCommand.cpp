@@ -217,7 +217,7 @@ TCommandActions DefineCompare(CLI::App& Command)
                    "Then the geometric means per precision and over all (over the candidates with a total on both "
                    "machines), and the candidates whose verdict differs between machines. csv gives one row per "
                    "candidate and machine; json one object with machines, results, verdict_changes and "
-                   "problems.\n"
+                   "problems; --out FILE.svg or FILE.png draws the totals as bars, as --plot does.\n"
                    "It reads what 'vemrix-cli bench --format json' writes as well (told apart by its content; a "
                    "candidate shows the median of its repetitions). With repeated runs on a machine and on the "
                    "baseline (a bench run's repetitions, or with --all-sections three or more sections), the column "
