@@ -7,6 +7,7 @@
 #include "benchmark/BenchData.h"
 #include "platform/ClockProbe.h"
 #include "platform/PerformanceCounter.h"
+#include "platform/ProcessorAffinity.h"
 
 namespace {
 
@@ -71,8 +72,13 @@ THarnessOverhead MeasureHarnessOverhead(const std::vector<THarnessPair>& Pairs, 
   std::vector<std::vector<double>> RatiosPerPair(Pairs.size(), std::vector<double>(size_t(Rounds)));
   std::mt19937 Shuffle(std::random_device{}());
   Result.MinHz = 1e300;
+  // Each round on the next processor: how much the loop adds depends on the processor the
+  // thread sits on and changes slowly there, and rounds held on one processor agree with each
+  // other more closely than with the next run's, which an interval from them does not show.
+  TProcessorRotation Rotation(AllowedProcessors());
 
   for (int Round = -1; Round < Rounds; ++Round) {
+    Rotation.Next();
     std::shuffle(Order.begin(), Order.end(), Shuffle);
     // A probe before every timing and one after the last, so that each timing lies between
     // two; the higher of the two is its clock, since a probe that the scheduler interrupted

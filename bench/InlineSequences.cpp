@@ -57,21 +57,14 @@ std::vector<std::byte> ResultBytes(const TBenchArray<TPolarOf<P>>& Z)
 
 }  // namespace
 
-template <>
-std::span<const TInlineSequence> InlineSequences<long double>()
-{
-  return ExtendedSequences;
-}
-template <>
-std::span<const TInlineSequence> InlineSequences<double>()
-{
-  return DoubleSequences;
-}
-template <>
-std::span<const TInlineSequence> InlineSequences<float>()
-{
-  return SingleSequences;
-}
+#define VEMRIX_SEQUENCES(Name, Field, Suffix)               \
+  template <>                                               \
+  std::span<const TInlineSequence> InlineSequences<Field>() \
+  {                                                         \
+    return Name##Sequences;                                 \
+  }
+VEMRIX_PRECISIONS(VEMRIX_SEQUENCES)
+#undef VEMRIX_SEQUENCES
 
 template <class P>
 TVemrixFuncOf<P> CandidateNamed(const char* Name)

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -209,8 +210,12 @@ int main(int argc, char** argv)
   }
   if (Settings.Invocations) {
     std::vector<std::pair<TMeasured, TMeasured>> Pairs;
+    std::vector<double> Loads;
     for (int Pair = 0; Pair < Settings.Pairs; ++Pair) {
-      const std::optional<TMeasured> A = Invoke(Settings), B = Invoke(Settings);
+      const std::optional<TMeasured> A = Invoke(Settings);
+      Loads.push_back(std::stod(LoadAverage()));
+      const std::optional<TMeasured> B = Invoke(Settings);
+      Loads.push_back(std::stod(LoadAverage()));
       if (!A || !B) {
         std::fprintf(stderr, "vemrix-cli bench failed\n");
         return 1;
@@ -218,7 +223,9 @@ int main(int argc, char** argv)
       Pairs.emplace_back(*A, *B);
     }
     Judge("vemrix-cli bench, two invocations", Pairs);
-    std::printf("load average after: %s\n", LoadAverage().c_str());
+    std::printf("load average after: %s; 1-minute load after each invocation min %.1f, median %.1f, max %.1f\n",
+                LoadAverage().c_str(), *std::min_element(Loads.begin(), Loads.end()), Median(Loads),
+                *std::max_element(Loads.begin(), Loads.end()));
   }
   ReleaseBenchData();
   return 0;

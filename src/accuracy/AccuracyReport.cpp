@@ -292,7 +292,7 @@ TOutputDocument AccuracyDocument(const TAccuracyResult& Result)
                                  {"faults", Ranks[Place].Faults},
                                  {"names", Ranks[Place].Names}});
   }
-  return {.Title = "vemrix-cli accuracy",
+  return {.Title = "Accuracy of the candidates in ULPs",
           .Notes = {fmt::format("Errors in ULPs of each precision against the correctly rounded polar sum; {} inputs "
                                 "per set, seed {}.",
                                 Result.RunInputs, Result.Seed),

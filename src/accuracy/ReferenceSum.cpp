@@ -1,11 +1,13 @@
 #include "accuracy/ReferenceSum.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "accuracy/UlpError.h"
 
 template <class P>
-TReferenceSum<P>::TReferenceSum(const TPolarOf<P>& X, const TPolarOf<P>& Y, TReferenceMethod Method) : X(X), Y(Y)
+TReferenceSum<P>::TReferenceSum(const TPolarOf<P>& X, const TPolarOf<P>& Y, TReferenceMethod Method)
+    : X(X), Y(Y), Method(Method)
 {
   // MPFR reads long doubles with x87 arithmetic, which a user's control word could make trap
   // or round short; both paths run under the one the double-word sums need.
@@ -44,6 +46,22 @@ template <class P>
 double TReferenceSum<P>::ErrorInUlps(TSumField Field, P Value) const
 {
   const bool OfAmplitude = Field == TSumField::Amplitude;
+  // The path the fast one is measured and checked against stays as it was.
+  if (Method == TReferenceMethod::MpfrOnly) return MeasureErrorInUlps(OfAmplitude, Value);
+  // Equal values have equal errors (+0 and -0 too: the error is a distance); a NaN is never
+  // found, and costs nothing to measure.
+  auto& Known = Measured[OfAmplitude ? 0 : 1];
+  std::size_t& Count = MeasuredCount[OfAmplitude ? 0 : 1];
+  for (std::size_t I = 0; I < std::min(Count, Remembered); ++I)
+    if (Known[I].Value == Value) return Known[I].Ulps;
+  const double Ulps = MeasureErrorInUlps(OfAmplitude, Value);
+  Known[Count++ % Remembered] = {Value, Ulps};
+  return Ulps;
+}
+
+template <class P>
+double TReferenceSum<P>::MeasureErrorInUlps(bool OfAmplitude, P Value) const
+{
   if (Wide) {
     const std::optional<double> Ulps = WideErrorInUlps<P>(Value, OfAmplitude ? Rounded.Amplitude : Rounded.Phase,
                                                           OfAmplitude ? Wide->Amplitude : Wide->Phase,

@@ -3,6 +3,7 @@
 // from MPFR otherwise, with the same results either way.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "accuracy/PolarSumReference.h"
@@ -44,4 +45,17 @@ class TReferenceSum {
   // How far the MPFR reference's fields may lie from the exact ones.
   long double AmplitudeDeviation = 0, PhaseDeviation = 0;
   mutable std::optional<TPolarSumReference<P>> MpfrSum;
+  TReferenceMethod Method;
+
+  // The errors measured last, per field: the routines measured against one input mostly return
+  // the same few values, and the fast path can take many steps to decide an error, MPFR more.
+  struct TMeasured {
+    P Value;
+    double Ulps;
+  };
+  static constexpr std::size_t Remembered = 4;
+  mutable std::array<std::array<TMeasured, Remembered>, 2> Measured{};
+  mutable std::array<std::size_t, 2> MeasuredCount{};
+
+  double MeasureErrorInUlps(bool OfAmplitude, P Value) const;
 };

@@ -14,33 +14,16 @@ void StdComplexPolarSum(const TPolarOf<P>& X, const TPolarOf<P>& Y, TPolarOf<P>&
 
 }  // namespace
 
-extern "C" {
-void StdComplexPolarSumE(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z)
-{
-  StdComplexPolarSum<long double>(X, Y, Z);
-}
-void StdComplexPolarSumD(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z)
-{
-  StdComplexPolarSum<double>(X, Y, Z);
-}
-void StdComplexPolarSumS(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z)
-{
-  StdComplexPolarSum<float>(X, Y, Z);
-}
-}
-
-template <>
-TAccuracySubject<long double> StdComplexPeer<long double>()
-{
-  return {"std::complex<long double>", StdComplexPolarSumE, true};
-}
-template <>
-TAccuracySubject<double> StdComplexPeer<double>()
-{
-  return {"std::complex<double>", StdComplexPolarSumD, true};
-}
-template <>
-TAccuracySubject<float> StdComplexPeer<float>()
-{
-  return {"std::complex<float>", StdComplexPolarSumS, true};
-}
+#define VEMRIX_STD_COMPLEX_PEER(Name, Field, Suffix)                                                         \
+  extern "C" void StdComplexPolarSum##Suffix(const TPolarComplex##Suffix& X, const TPolarComplex##Suffix& Y, \
+                                             TPolarComplex##Suffix& Z)                                       \
+  {                                                                                                          \
+    StdComplexPolarSum<Field>(X, Y, Z);                                                                      \
+  }                                                                                                          \
+  template <>                                                                                                \
+  TAccuracySubject<Field> StdComplexPeer<Field>()                                                            \
+  {                                                                                                          \
+    return {"std::complex<" #Field ">", StdComplexPolarSum##Suffix, true};                                   \
+  }
+VEMRIX_PRECISIONS(VEMRIX_STD_COMPLEX_PEER)
+#undef VEMRIX_STD_COMPLEX_PEER

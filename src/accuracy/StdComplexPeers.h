@@ -5,12 +5,13 @@
 
 #include "accuracy/AccuracyRun.h"
 
-extern "C" {
-// Z := (std::abs(S), std::arg(S)) for S = std::polar(X.Amplitude, X.Phase) + std::polar(Y...).
-void StdComplexPolarSumE(const TPolarComplexE& X, const TPolarComplexE& Y, TPolarComplexE& Z);
-void StdComplexPolarSumD(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarComplexD& Z);
-void StdComplexPolarSumS(const TPolarComplexS& X, const TPolarComplexS& Y, TPolarComplexS& Z);
-}
+// StdComplexPolarSumE, StdComplexPolarSumD, StdComplexPolarSumS: Z := (std::abs(S),
+// std::arg(S)) for S = std::polar(X.Amplitude, X.Phase) + std::polar(Y...).
+#define VEMRIX_STD_COMPLEX_PEER(Name, Field, Suffix)                                                         \
+  extern "C" void StdComplexPolarSum##Suffix(const TPolarComplex##Suffix& X, const TPolarComplex##Suffix& Y, \
+                                             TPolarComplex##Suffix& Z);
+VEMRIX_PRECISIONS(VEMRIX_STD_COMPLEX_PEER)
+#undef VEMRIX_STD_COMPLEX_PEER
 
 // "std::complex<long double>", "std::complex<double>", "std::complex<float>", as a peer.
 template <class P>

@@ -35,14 +35,18 @@ TBounded FromMpfr(mpfr_srcptr C)
 constexpr mpfr_prec_t ConstantBits = 256;
 
 // sin and cos of t are taken from a table at the nearest multiple of 1/TableSteps and a Taylor
-// series in the rest, |t| ≤ 1/512: its terms up to t^11 and t^10 leave a remainder (alternating
-// and decreasing, so below the first term left out) of |t|^13/13! < |t|·2^-140 and
-// |t|^12/12! < 2^-136; the sine's is kept relative, so that a tiny phase keeps its accuracy.
-constexpr int TableSteps = 256;
-constexpr int TableEntries = 208;                 // 207/256 > π/4 with room for the reduction's error
-constexpr int TaylorTerms = 6;                    // sine t·Σ (-t²)^k/(2k+1)!, cosine Σ (-t²)^k/(2k)!, k < 6
-constexpr long double SineRemainder = 0x1p-140L;  // times |t|
-constexpr long double CosineRemainder = 0x1p-136L;
+// series in the rest, |t| ≤ 1/2048: its terms up to t^9 and t^8 leave a remainder (alternating
+// and decreasing, so below the first term left out) of |t|^11/11! < |t|·2^-135 and
+// |t|^10/10! < 2^-131; the sine's is kept relative, so that a tiny phase keeps its accuracy.
+constexpr int TableSteps = 1024;
+constexpr int TableEntries = 806;                 // 805/1024 > π/4 with room for the reduction's error
+constexpr int TaylorTerms = 5;                    // sine t·Σ (-t²)^k/(2k+1)!, cosine Σ (-t²)^k/(2k)!, k < 5
+constexpr long double SineRemainder = 0x1p-135L;  // times |t|
+constexpr long double CosineRemainder = 0x1p-131L;
+// The terms from k = 3 on come to less than 2^-75 of the series (t^6/6!): their sum is taken
+// in long double, whose few roundings weigh no more than the double-word's.
+constexpr int DoubleWordTerms = 3;
+using TTailTerms = std::array<long double, TaylorTerms - DoubleWordTerms>;
 
 // The bits of 2/π from weight 2^-1 to 2^-(ReductionWords·64 - Padding): enough for the largest
 // long double, whose exponent is 16384, with a window of 256 bits below it. Padding zero bits
@@ -52,7 +56,8 @@ constexpr std::size_t ReductionWords = (Padding + 16384 + 512) / 64;
 
 struct TConstants {
   TBounded HalfPi;
-  std::array<TBounded, TaylorTerms> SineTerms, CosineTerms;
+  std::array<TBounded, DoubleWordTerms> SineTerms, CosineTerms;
+  TTailTerms SineTail, CosineTail;
   std::array<TWideSines, TableEntries> Table;
   std::vector<std::uint64_t> TwoOverPi;  // most significant bit first
 };
@@ -68,20 +73,22 @@ const TConstants& Constants()
 
     mpfr_set_ui(Factorial.get(), 1, MPFR_RNDN);
     for (int K = 0; K < TaylorTerms; ++K) {
-      // Factorial is (2K)! here, exact: 11! and 12! are far below 2^256.
+      // Factorial is (2K)! here, exact: 9! and 10! are far below 2^256.
       mpfr_ui_div(V.get(), 1, Factorial.get(), MPFR_RNDN);
       if (K % 2) mpfr_neg(V.get(), V.get(), MPFR_RNDN);
-      C.CosineTerms[K] = FromMpfr(V.get());
+      if (K < DoubleWordTerms) C.CosineTerms[K] = FromMpfr(V.get());
+      else C.CosineTail[K - DoubleWordTerms] = mpfr_get_ld(V.get(), MPFR_RNDN);
       mpfr_mul_ui(Factorial.get(), Factorial.get(), 2 * K + 1, MPFR_RNDN);
       mpfr_ui_div(V.get(), 1, Factorial.get(), MPFR_RNDN);
       if (K % 2) mpfr_neg(V.get(), V.get(), MPFR_RNDN);
-      C.SineTerms[K] = FromMpfr(V.get());
+      if (K < DoubleWordTerms) C.SineTerms[K] = FromMpfr(V.get());
+      else C.SineTail[K - DoubleWordTerms] = mpfr_get_ld(V.get(), MPFR_RNDN);
       mpfr_mul_ui(Factorial.get(), Factorial.get(), 2 * K + 2, MPFR_RNDN);
     }
 
     TMpfr Point(64), Sine(ConstantBits), Cosine(ConstantBits);
     for (int J = 0; J < TableEntries; ++J) {
-      mpfr_set_ui_2exp(Point.get(), J, -8, MPFR_RNDN);  // J/256 exactly
+      mpfr_set_ui_2exp(Point.get(), J, -10, MPFR_RNDN);  // J/1024 exactly
       mpfr_sin_cos(Sine.get(), Cosine.get(), Point.get(), MPFR_RNDN);
       C.Table[J] = {FromMpfr(Sine.get()), FromMpfr(Cosine.get())};
     }
@@ -163,7 +170,16 @@ TReduced ReduceLarge(long double Phase)
   return {FractionBounded * C.HalfPi, Quadrant % 4};
 }
 
-// sin and cos of 0 ≤ R ≤ π/4 + 2^-60 (as computed): the table at a = J/256, the nearest, and
+// The series' tail c3 + x·c4 in long double, x = t² ≤ 2^-22 taken as its Hi. Four roundings
+// to nearest (the two coefficients, the product, the sum), each at most u·|c3|·(1 + 2^-21), as
+// |x·c4| < 2^-22·|c3|, and Hi's distance from t², |Lo| + Error, times |c4|.
+TBounded SeriesTail(const TTailTerms& Terms, const TBounded& X)
+{
+  const long double Tail = Terms[0] + X.V.Hi * Terms[1];
+  return {{Tail, 0}, 5 * U * std::fabs(Tail) + std::fabs(Terms[1]) * (std::fabs(X.V.Lo) + X.Error)};
+}
+
+// sin and cos of 0 ≤ R ≤ π/4 + 2^-60 (as computed): the table at a = J/1024, the nearest, and
 // the series in t = R - a, then sin(a + t) = sin a·cos t + cos a·sin t and
 // cos(a + t) = cos a·cos t - sin a·sin t.
 TWideSines SinCosReduced(const TBounded& R)
@@ -172,8 +188,8 @@ TWideSines SinCosReduced(const TBounded& R)
   const int J = static_cast<int>(std::lround(R.V.Hi * TableSteps));
   const TBounded T = R - Exact(static_cast<long double>(J) / TableSteps);
   const TBounded T2 = T * T;
-  TBounded SineSeries = C.SineTerms[TaylorTerms - 1], CosineSeries = C.CosineTerms[TaylorTerms - 1];
-  for (int K = TaylorTerms - 2; K >= 0; --K) {
+  TBounded SineSeries = SeriesTail(C.SineTail, T2), CosineSeries = SeriesTail(C.CosineTail, T2);
+  for (int K = DoubleWordTerms - 1; K >= 0; --K) {
     SineSeries = SineSeries * T2 + C.SineTerms[K];
     CosineSeries = CosineSeries * T2 + C.CosineTerms[K];
   }

@@ -35,9 +35,10 @@ struct TBestTicks {
 // Returns the line it appended last. Best, when given, learns the kernels' best runs (from
 // BenchTimings) once both have been timed.
 TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context, TBestTicks* Best = nullptr);
-void RunBenchmarkExtended(TRunContext& Context);
-void RunBenchmarkDouble(TRunContext& Context);
-void RunBenchmarkSingle(TRunContext& Context);
+// RunBenchmarkExtended, RunBenchmarkDouble, RunBenchmarkSingle: the run of the precision.
+#define VEMRIX_RUN_BENCHMARK(Name, Field, Suffix) void RunBenchmark##Name(TRunContext& Context);
+VEMRIX_PRECISIONS(VEMRIX_RUN_BENCHMARK)
+#undef VEMRIX_RUN_BENCHMARK
 
 // The click of "Benchmark Extended", "Benchmark Double" or "Benchmark Single": the caption
 // reads "Running" while the run goes on.

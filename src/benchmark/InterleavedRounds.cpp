@@ -30,6 +30,7 @@ int64_t TInterleavedRounds::CallsPerBatch() const { return int64_t(RoundsMethod.
 void TInterleavedRounds::MeasureRound()
 {
   const int Batches = RoundsMethod.BatchesPerCandidate;
+  Instruments.BeginRound();
   TRound& Round = AllRounds.emplace_back();
   Round.Order.resize(CandidateCount);
   std::iota(Round.Order.begin(), Round.Order.end(), size_t{0});

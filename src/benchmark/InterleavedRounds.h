@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "numeric/Precision.h"
+#include "platform/ProcessorAffinity.h"
 
 struct TRoundsMethod {
   int BatchesPerCandidate = 16;  // per round; odd batches on data set 1, even ones on data set 2
@@ -37,6 +38,8 @@ struct TRoundsMethod {
 class TRoundInstruments {
  public:
   virtual ~TRoundInstruments() = default;
+  // Called before each round, to settle where it runs.
+  virtual void BeginRound() {}
   // Nanoseconds that Passes passes of the candidate over the data set took; raises when the
   // candidate faults.
   virtual int64_t TimeBatch(size_t Candidate, int DataSet, int Passes) = 0;
@@ -101,7 +104,12 @@ class TInterleavedRounds {
 
 // The candidates' own batches: the very loop the timing kernels run (TimedPasses), timed with
 // the monotonic counter inside a fault guard, on the benchmark data sets, which must be in
-// place; the clock probe of platform/.
+// place; the clock probe of platform/. Each round runs on the next of Processors in turn (none:
+// wherever the scheduler puts the thread), and the thread gets its processors back with the
+// instruments' end. Measured on a loaded virtual machine, a candidate's speed beside the others
+// and its core cycles depend on the processor the thread sits on, and change slowly there;
+// rounds that stay on one processor agree with each other but not with another run's rounds,
+// spread over the processors they sample them all.
 struct TFieldCandidate {
   TPrecision Precision;
   int Index;  // in the precision's list
@@ -110,7 +118,11 @@ struct TFieldCandidate {
 
 class TCandidateBatches final : public TRoundInstruments {
  public:
-  explicit TCandidateBatches(std::vector<TFieldCandidate> Field) : Field(std::move(Field)) {}
+  explicit TCandidateBatches(std::vector<TFieldCandidate> Field, std::vector<int> Processors = {})
+      : Field(std::move(Field)), Rotation(std::move(Processors))
+  {
+  }
+  void BeginRound() override { Rotation.Next(); }
   int64_t TimeBatch(size_t Candidate, int DataSet, int Passes) override;
   double ProbeClockHz() override;
   int64_t WallNanoseconds() override;
@@ -118,4 +130,5 @@ class TCandidateBatches final : public TRoundInstruments {
 
  private:
   std::vector<TFieldCandidate> Field;
+  TProcessorRotation Rotation;
 };

@@ -82,18 +82,20 @@ TSelectionModel& FunctionSelection()
 VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
 #undef VEMRIX_INSTANTIATE
 
-TSelectionModel& ExtendedFunctionSelection() { return FunctionSelection<TPrecision::Extended>(); }
-TSelectionModel& DoubleFunctionSelection() { return FunctionSelection<TPrecision::Double>(); }
-TSelectionModel& SingleFunctionSelection() { return FunctionSelection<TPrecision::Single>(); }
+#define VEMRIX_SELECTION(Name, Field, Suffix) \
+  TSelectionModel& Name##FunctionSelection() { return FunctionSelection<TPrecision::Name>(); }
+VEMRIX_PRECISIONS(VEMRIX_SELECTION)
+#undef VEMRIX_SELECTION
 
 TSelectionModel& FunctionSelection(TPrecision Precision)
 {
   return VisitPrecision(Precision, [](auto P) -> TSelectionModel& { return FunctionSelection<P()>(); });
 }
 
-void SelectExtendedFunction() { SelectFunction<TPrecision::Extended>(); }
-void SelectDoubleFunction() { SelectFunction<TPrecision::Double>(); }
-void SelectSingleFunction() { SelectFunction<TPrecision::Single>(); }
+#define VEMRIX_SELECTION(Name, Field, Suffix) \
+  void Select##Name##Function() { SelectFunction<TPrecision::Name>(); }
+VEMRIX_PRECISIONS(VEMRIX_SELECTION)
+#undef VEMRIX_SELECTION
 
 void SelectFirstCandidates()
 {

@@ -22,30 +22,32 @@ using TCandidateOf = TCandidate<typename TPrecisionTraits<P>::TFunc>;
 template <TPrecision P>
 std::span<const TCandidateOf<P>> Candidates();
 
-// The current candidate of each precision. Empty until the first selection handler runs.
-extern TVemrixFuncE VemrixFuncE;
-extern TVemrixFuncD VemrixFuncD;
-extern TVemrixFuncS VemrixFuncS;
+// The current candidate of each precision, VemrixFuncE, VemrixFuncD and VemrixFuncS. Empty
+// until the first selection handler runs.
+#define VEMRIX_SELECTED_FUNCTION(Name, Field, Suffix) extern TVemrixFunc##Suffix VemrixFunc##Suffix;
+VEMRIX_PRECISIONS(VEMRIX_SELECTED_FUNCTION)
+#undef VEMRIX_SELECTED_FUNCTION
 
 // The variable above that holds the current candidate of P.
 template <TPrecision P>
 typename TPrecisionTraits<P>::TFunc& SelectedFunction();
 
-// The selection lists ("Extended Function Selection", ...), item 0 chosen at start. Their
-// handlers are the selection handlers below, so choosing an index by code or by a click
-// makes its routine the current candidate exactly when the index changes.
-TSelectionModel& ExtendedFunctionSelection();
-TSelectionModel& DoubleFunctionSelection();
-TSelectionModel& SingleFunctionSelection();
+// The selection lists ("Extended Function Selection", ...: ExtendedFunctionSelection() and so
+// on), item 0 chosen at start. Their handlers are the selection handlers below, so choosing
+// an index by code or by a click makes its routine the current candidate exactly when the
+// index changes.
+//
+// The selection handlers (SelectExtendedFunction, ...): store the routine of the list's chosen
+// item in its variable, or raise "Invalid Function Number" when no item is chosen (the
+// variable keeps its value).
+#define VEMRIX_SELECTION(Name, Field, Suffix) \
+  TSelectionModel& Name##FunctionSelection(); \
+  void Select##Name##Function();
+VEMRIX_PRECISIONS(VEMRIX_SELECTION)
+#undef VEMRIX_SELECTION
 template <TPrecision P>
 TSelectionModel& FunctionSelection();
 TSelectionModel& FunctionSelection(TPrecision Precision);
-
-// The selection handlers: store the routine of the list's chosen item in its variable, or
-// raise "Invalid Function Number" when no item is chosen (the variable keeps its value).
-void SelectExtendedFunction();
-void SelectDoubleFunction();
-void SelectSingleFunction();
 
 // Item 0 of the extended, the double and the single list chosen and its handler run, in this
 // order, so that the first candidates are current whatever was chosen before.

@@ -12,13 +12,19 @@ struct TChartPoint {
   std::string Precision;        // one panel each, in the order they first appear
   std::string Candidate;        // one group each within its panel, in the order they first appear
   std::string Machine;          // one colour each, across all panels
-  std::optional<double> Total;  // nothing when the run failed
+  std::optional<double> Total;  // nothing when the run failed or is missing
+  // The machine has no run of the candidate at all, where others have: labelled "missing"
+  // rather than "failed".
+  bool Missing = false;
 };
 
 struct TChartData {
-  std::string Title;
+  std::string Title;           // may be empty: a chart under a heading of its own
   std::string ValueAxisLabel;  // with the unit
   std::vector<TChartPoint> Points;
+  // When given, only this precision's panel is drawn, laid out as among all the panels: the
+  // charts of each precision drawn apart keep one width, one names column and one axis scale.
+  std::optional<std::string> OnlyPanel = {};
 };
 
 enum class TChartFileFormat { Svg, Png };

@@ -35,6 +35,8 @@ QString Utf8(const std::string& Text) { return QString::fromUtf8(Text.data(), st
 
 QString TotalText(double Total) { return QString::number(Total, 'g', 10); }
 
+const QString FailedText = QStringLiteral("failed"), MissingText = QStringLiteral("missing");
+
 // The step between axis ticks: 1, 2 or 5 times a power of ten, about Ticks ticks over Largest.
 double TickStep(double Largest, double Ticks)
 {
@@ -50,7 +52,9 @@ struct TPanel {
   std::vector<QString> Candidates;
   // Per candidate, per machine: the point's index in the data, when there is one.
   std::vector<std::vector<std::optional<size_t>>> Points;
-  double Top = 0;  // of the panel's title
+  bool Shown = true;
+  double Top = 0;      // of the panel's title
+  double BarsTop = 0;  // below its title and legend
 };
 
 // Where everything goes; the painting and the size come from the same walk.
@@ -85,6 +89,8 @@ class TBarChartLayout {
       if (Slots.size() <= Series->second) Slots.resize(Series->second + 1);
       Slots[Series->second] = Index;
     }
+    if (Data.OnlyPanel)
+      for (TPanel& Panel : Panels) Panel.Shown = Panel.Precision == Utf8(*Data.OnlyPanel);
     Measure(RequestedWidth);
   }
 
@@ -99,8 +105,8 @@ class TBarChartLayout {
     Painter.setFont(TitleFont);
     Painter.drawText(QRectF(Margin, Margin, Width - 2 * Margin, TitleHeight), Qt::AlignLeft | Qt::TextWordWrap,
                      Utf8(Data.Title));
-    PaintLegend(Painter);
-    for (const TPanel& Panel : Panels) PaintPanel(Painter, Panel);
+    for (const TPanel& Panel : Panels)
+      if (Panel.Shown) PaintPanel(Painter, Panel);
     Painter.restore();
   }
 
@@ -125,8 +131,10 @@ class TBarChartLayout {
   void Measure(double RequestedWidth)
   {
     const QFontMetricsF Labels(LabelFont), Values(ValueFont), Axis(AxisFont);
-    double LabelWidth = 0, ValueWidth = Values.horizontalAdvance(QStringLiteral("failed"));
-    // One axis over every panel, so that a bar of one precision compares with another's.
+    double LabelWidth = 0,
+           ValueWidth = std::max(Values.horizontalAdvance(FailedText), Values.horizontalAdvance(MissingText));
+    // One axis over every panel, shown or not, so that a bar of one precision compares with
+    // another's.
     double Largest = 0;
     for (TPanel& Panel : Panels)
       for (size_t C = 0; C < Panel.Candidates.size(); ++C) {
@@ -150,46 +158,50 @@ class TBarChartLayout {
       AxisMax = std::ceil(Largest / Step) * Step;
     }
 
-    TitleHeight = std::max(22.0, WrappedHeight(TitleFont, Width - 2 * Margin, Utf8(Data.Title)));
+    TitleHeight =
+        Data.Title.empty() ? 0 : std::max(22.0, WrappedHeight(TitleFont, Width - 2 * Margin, Utf8(Data.Title)));
     const QString AxisLabel = Utf8(Data.ValueAxisLabel);
     AxisLabelHeight = Axis.horizontalAdvance(AxisLabel) <= PlotRight - PlotLeft
                           ? 16
                           : std::max(16.0, WrappedHeight(AxisFont, Width - 2 * Margin, AxisLabel));
-    double Y = Margin + TitleHeight + 8;
-    LegendTop = Y;
-    Y += LegendRows() * 18 + 10;
+    double Y = Margin + (TitleHeight > 0 ? TitleHeight + 8 : 0);
     for (TPanel& Panel : Panels) {
+      if (!Panel.Shown) continue;
       Panel.Top = Y;
-      Y += 24 + double(Panel.Candidates.size()) * (GroupHeight() + GroupGap) + 28 + AxisLabelHeight;
+      Panel.BarsTop = Y + std::max(20.0, LegendRows(Panel) * 18) + 4;
+      Y = Panel.BarsTop + double(Panel.Candidates.size()) * (GroupHeight() + GroupGap) + 28 + AxisLabelHeight;
     }
     Height = Y;
   }
 
-  // The legend's items flow left to right and wrap; the same walk counts and paints them.
+  // Each panel's legend stands beside its title, so that the colours are read where the bars
+  // are; its items flow left to right from the bars' left edge and wrap. The same walk counts
+  // and paints them.
   template <class TVisit>
-  void WalkLegend(TVisit Visit) const
+  void WalkLegend(const TPanel& Panel, TVisit Visit) const
   {
     const QFontMetricsF Metrics(LabelFont);
-    double X = Margin, Row = 0;
+    const double Left = std::max(PlotLeft, Margin + QFontMetricsF(PanelFont).horizontalAdvance(Panel.Precision) + 18);
+    double X = Left, Row = 0;
     for (size_t Series = 0; Series < Machines.size(); ++Series) {
       const double ItemWidth = SwatchSize + 6 + Metrics.horizontalAdvance(Machines[Series]);
-      if (X > Margin && X + ItemWidth > Width - Margin) X = Margin, ++Row;
-      Visit(Series, X, LegendTop + Row * 18);
+      if (X > Left && X + ItemWidth > Width - Margin) X = Left, ++Row;
+      Visit(Series, X, Panel.Top + Row * 18);
       X += ItemWidth + 18;
     }
   }
 
-  double LegendRows() const
+  double LegendRows(const TPanel& Panel) const
   {
     double Rows = 0;
-    WalkLegend([&](size_t, double, double Y) { Rows = (Y - LegendTop) / 18 + 1; });
+    WalkLegend(Panel, [&](size_t, double, double Y) { Rows = (Y - Panel.Top) / 18 + 1; });
     return Rows;
   }
 
-  void PaintLegend(QPainter& Painter) const
+  void PaintLegend(QPainter& Painter, const TPanel& Panel) const
   {
     Painter.setFont(LabelFont);
-    WalkLegend([&](size_t Series, double X, double Y) {
+    WalkLegend(Panel, [&](size_t Series, double X, double Y) {
       // Round swatches, so that the only rectangles in a machine's colour are its bars.
       Painter.setPen(Qt::NoPen);
       Painter.setBrush(ChartSeriesColour(Series));
@@ -205,7 +217,8 @@ class TBarChartLayout {
     Painter.setPen(TextColour);
     Painter.drawText(QRectF(Margin, Panel.Top, Width - 2 * Margin, 20), Qt::AlignLeft | Qt::AlignVCenter,
                      Panel.Precision);
-    const double BarsTop = Panel.Top + 24;
+    PaintLegend(Painter, Panel);
+    const double BarsTop = Panel.BarsTop;
     const double BarsBottom = BarsTop + double(Panel.Candidates.size()) * (GroupHeight() + GroupGap) - GroupGap;
     const double Scale = (PlotRight - PlotLeft) / AxisMax;
 
@@ -230,16 +243,19 @@ class TBarChartLayout {
       Painter.setFont(ValueFont);
       for (size_t Series = 0; Series < Panel.Points[C].size(); ++Series) {
         if (!Panel.Points[C][Series]) continue;
-        const std::optional<double>& Total = Data.Points[*Panel.Points[C][Series]].Total;
+        const TChartPoint& Point = Data.Points[*Panel.Points[C][Series]];
         const double Top = GroupTop + double(Series) * (BarHeight + BarGap);
         double End = PlotLeft;
-        if (Total && std::isfinite(*Total)) {
-          End = PlotLeft + std::clamp(*Total, 0.0, AxisMax) * Scale;
+        if (Point.Total && std::isfinite(*Point.Total)) {
+          End = PlotLeft + std::clamp(*Point.Total, 0.0, AxisMax) * Scale;
           Painter.fillRect(QRectF(PlotLeft, Top, End - PlotLeft, BarHeight), ChartSeriesColour(Series));
         }
-        Painter.setPen(TextColour);
+        // A bar that is not there is said so in its machine's colour, where the bar would be.
+        Painter.setPen(Point.Total ? TextColour : ChartSeriesColour(Series));
         Painter.drawText(QRectF(End + 4, Top, Width - End - 4, BarHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         Total ? TotalText(*Total) : QStringLiteral("failed"));
+                         Point.Total     ? TotalText(*Point.Total)
+                         : Point.Missing ? MissingText
+                                         : FailedText);
       }
     }
   }
@@ -248,7 +264,7 @@ class TBarChartLayout {
   QFont TitleFont, PanelFont, LabelFont, ValueFont, AxisFont;
   std::vector<TPanel> Panels;
   std::vector<QString> Machines;
-  double Width = 0, PlotLeft = 0, PlotRight = 0, LegendTop = 0, Height = 0;
+  double Width = 0, PlotLeft = 0, PlotRight = 0, Height = 0;
   double TitleHeight = 22, AxisLabelHeight = 16;
   double AxisMax = 1, Step = 1;
 };

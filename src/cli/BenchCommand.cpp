@@ -31,6 +31,8 @@ constexpr double DefaultTargetCiPercent = 1;
 constexpr double FullProcessorShare = 0.99;
 // More outlying batches than this share says that the machine was busy throughout.
 constexpr double OutlierShareWarned = 0.05;
+// Rounds on each processor before the rankings are first judged.
+constexpr int RoundsPerProcessor = 3;
 
 struct TBenchOptions {
   TCandidateChoice Candidates;
@@ -286,13 +288,16 @@ TRoundsRecord MeasureRounds(const TBenchOptions& Options, std::vector<TBenchMeas
 {
   const std::vector<TChosenCandidate>& Field = Options.Candidates.Chosen;
   TRoundsRecord Record;
+  // The rounds take the processors in turn (only the one of --cpu when given), and the
+  // rankings are first judged when every processor has had a few rounds: a ranking judged on
+  // rounds from one processor holds for that processor at that time, not for the next run.
+  std::vector<int> Processors = Options.Processor ? std::vector<int>{*Options.Processor} : AllowedProcessors();
   Record.Goal = {.MinimumRounds = Options.Repetitions,
+                 .FirstLook = std::max(TRoundsGoal{}.FirstLook, RoundsPerProcessor * int(Processors.size())),
                  .TimeLimitSeconds = Options.TimeLimitSeconds,
                  .TargetCiPercent = Options.TargetCiPercent};
-  TCandidateBatches Instruments(Field);
+  TCandidateBatches Instruments(Field, std::move(Processors));
   TInterleavedRounds Rounds(Field.size(), Record.Method, Instruments, std::random_device{}());
-  std::optional<TThreadPin> Pin;
-  if (Options.Processor) Pin.emplace(*Options.Processor);
   TProgressMeter Progress =
       ProgressOnStandardError(size_t(Record.Goal.MaximumRounds), RoundsProgress(Options.TimeLimitSeconds));
   const std::vector<TEndedBy> EndedBy =
@@ -386,7 +391,9 @@ TCommandActions DefineBench(CLI::App& Command)
       ->check(CLI::PositiveNumber)
       ->option_text("PERCENT");
   Command
-      .add_option("--cpu", Options->Processor, "Hold the timing thread on processor N during each candidate's kernels")
+      .add_option("--cpu", Options->Processor,
+                  "Hold the timing thread on processor N during each candidate's kernels and the paired rounds "
+                  "(without it the rounds take the processors in turn)")
       ->transform(DecimalNumber())
       ->option_text("N");
   Options->Output.Define(Command);
@@ -473,7 +480,7 @@ std::vector<TBenchMeasurement> MeasureCandidates(const std::vector<TChosenCandid
 TOutputDocument BenchResults(const std::vector<TBenchMeasurement>& Measurements, double ClockHz, int Repetitions,
                              const TRoundsRecord* Rounds)
 {
-  TOutputDocument Results;
+  TOutputDocument Results = {.Title = "Benchmark results"};
   TTable& Table = Results.Tables.emplace_back();
   Table.Fields = BenchColumns(Rounds != nullptr);
   Results.Notes = BenchPreamble(ClockHz, Repetitions, Rounds);

@@ -77,35 +77,59 @@ TArgumentsError CheckCompareOptions(TCompareCommandOptions& Options)
   return std::nullopt;
 }
 
-// Every total of every machine that has totals, in the order of the comparison's rows.
-TChartData ChartOf(const TComparison& Comparison)
-{
-  TChartData Data;
-  Data.Title = "Benchmark totals per precision and machine (lower is faster)";
-  Data.ValueAxisLabel = "total: score 1 + score 2, 1 = 1/300 s per 4,001,000 calls (0.83 ns a call)";
-  for (const TComparedRow& Row : Comparison.Rows)
-    for (size_t M = 0; M < Comparison.Machines.size(); ++M) {
-      const TMeasurement& Shown = Row.Cells[M].Shown;
-      if (Shown.State == TMeasurement::TState::Absent) continue;
-      Data.Points.push_back(
-          {PrecisionWord(Row.Precision), Row.Name, Comparison.Machines[M].Label,
-           Shown.State == TMeasurement::TState::Measured ? std::optional<double>(Shown.Total) : std::nullopt});
-    }
-  return Data;
-}
-
-int Fail(const std::string& Message, int ExitCode = 1)
-{
-  std::fprintf(stderr, "%s: %s\n", CommandName, Message.c_str());
-  return ExitCode;
-}
-
 // The chart as it goes into a page: the SVG element, without the file's XML prologue.
 std::string InlineSvg(const TChartData& Chart)
 {
   const std::string Svg = RenderBarChart(Chart, TChartFileFormat::Svg);
   const size_t Start = Svg.find("<svg");
   return Start == std::string::npos ? Svg : Svg.substr(Start);
+}
+
+// Every total of every machine that has totals, in the order of the comparison's rows; a
+// machine without a line of a candidate that others ran is marked missing.
+TChartData ChartOf(const TComparison& Comparison)
+{
+  using TState = TMeasurement::TState;
+  TChartData Data;
+  Data.Title = "Benchmark totals per precision and machine (lower is faster)";
+  Data.ValueAxisLabel = "total: score 1 + score 2, 1 = 1/300 s per 4,001,000 calls (0.83 ns a call)";
+  for (const TComparedRow& Row : Comparison.Rows) {
+    if (std::all_of(Row.Cells.begin(), Row.Cells.end(),
+                    [](const TComparedCell& Cell) { return Cell.Shown.State == TState::Absent; }))
+      continue;
+    for (size_t M = 0; M < Comparison.Machines.size(); ++M) {
+      if (!Comparison.Machines[M].HasTotals) continue;
+      const TMeasurement& Shown = Row.Cells[M].Shown;
+      Data.Points.push_back({PrecisionWord(Row.Precision), Row.Name, Comparison.Machines[M].Label,
+                             Shown.State == TState::Measured ? std::optional<double>(Shown.Total) : std::nullopt,
+                             Shown.State == TState::Absent});
+    }
+  }
+  return Data;
+}
+
+// The page's chart of each precision under its table's heading: drawn apart, on the scale of
+// them all, so that bar lengths compare across precisions.
+TPrecisionFigures PageFigures(const TChartData& Chart)
+{
+  TPrecisionFigures Figures;
+  for (TPrecision Each : AllPrecisions) {
+    const std::string Precision = PrecisionWord(Each);
+    if (std::none_of(Chart.Points.begin(), Chart.Points.end(),
+                     [&](const TChartPoint& Point) { return Point.Precision == Precision; }))
+      continue;
+    TChartData Panel = Chart;
+    Panel.Title.clear();
+    Panel.OnlyPanel = Precision;
+    Figures[Each] = InlineSvg(Panel);
+  }
+  return Figures;
+}
+
+int Fail(const std::string& Message, int ExitCode = 1)
+{
+  std::fprintf(stderr, "%s: %s\n", CommandName, Message.c_str());
+  return ExitCode;
 }
 
 // The first file given twice, under another spelling (base.txt and ./base.txt) or through a
@@ -144,13 +168,12 @@ int RunCompare(const TCompareCommandOptions& Options)
   }
   for (const std::string& Problem : Comparison.Problems) std::fprintf(stderr, "%s\n", Problem.c_str());
 
-  TOutputDocument Document = ComparisonDocument(Comparison);
   const TChartData Chart = ChartOf(Comparison);
   const std::vector<TOutputOptions::TDestination> Places = Options.Output.Destinations();
   try {
-    if (!Chart.Points.empty() && std::any_of(Places.begin(), Places.end(),
-                                             [](const auto& Place) { return Place.Format == TOutputFormat::Html; }))
-      Document.Figures.push_back(InlineSvg(Chart));
+    const bool Page = std::any_of(Places.begin(), Places.end(),
+                                  [](const auto& Place) { return Place.Format == TOutputFormat::Html; });
+    const TOutputDocument Document = ComparisonDocument(Comparison, Page ? PageFigures(Chart) : TPrecisionFigures{});
     if (!WriteResults(CompareCommand, Options.Output, Document)) return 1;
     if (!Options.Plots.empty() && Chart.Points.empty())
       return Fail("nothing to plot: the files hold no benchmark totals");

@@ -145,7 +145,7 @@ void AddReference(const TPolarOf<P>& X, const TPolarOf<P>& Y, const TPolarOf<P>&
 
 int WriteOutcome(const TOutputOptions& Output, const TEvalOutcome& Outcome)
 {
-  const TOutputDocument Document = {.Title = "vemrix-cli eval", .Tables = {Outcome.Lines, Outcome.Record}};
+  const TOutputDocument Document = {.Title = "Vemrix of one input beside its correctly rounded sum", .Tables = {Outcome.Lines, Outcome.Record}};
   std::optional<TProgramHeader> Header;
   const bool Written = WriteRendered(EvalCommand, Output, [&](TOutputFormat Format) {
     if (Format == TOutputFormat::Table) return Outcome.TabSeparated();

@@ -67,7 +67,7 @@ TCommandActions DefineValidate(CLI::App& Command)
 
 TOutputDocument ValidationResults(const std::vector<TReportLine>& Verdicts)
 {
-  TOutputDocument Results;
+  TOutputDocument Results = {.Title = "Validation results"};
   TTable& Table = Results.Tables.emplace_back();
   Table.Fields = {{"precision", "Precision"},
                   {"name", "Name"},

@@ -41,8 +41,7 @@ class TBenchResultsParser {
   TBenchResultsParser(const std::string& Path, const TJson& Document)
   {
     File.Path = Path;
-    const TJson& Machine =
-        Document.contains("machine") && Document["machine"].is_object() ? Document["machine"] : Empty;
+    const TJson& Machine = ObjectAt(Document, "machine");
     File.Tag = StringAt(Machine, "file_tag");
     TReportSection& Section = File.Sections.emplace_back();
     Section.FirstLine = 1;
@@ -51,6 +50,7 @@ class TBenchResultsParser {
     Section.Header.ProgramVersion = StringAt(Document, "version");
     Section.Header.OsDescription = StringAt(Machine, "os");
     Section.Header.CpuDescription = StringAt(Machine, "processor");
+    Section.Header.Timestamp = StringAt(ObjectAt(Document, "context"), "date");
   }
 
   void Add(size_t Number, const TJson& Result)
@@ -105,7 +105,13 @@ class TBenchResultsParser {
     else ++ProblemsLeftOut;
   }
 
-  inline static const TJson Empty = TJson::object();
+  static const TJson& ObjectAt(const TJson& Document, const char* Key)
+  {
+    static const TJson Empty = TJson::object();
+    const auto Found = Document.find(Key);
+    return Found != Document.end() && Found->is_object() ? *Found : Empty;
+  }
+
   TReportFile File;
   size_t ProblemsLeftOut = 0;
 };

@@ -57,14 +57,19 @@ bool HasRepeatedRatios(const TComparison& Comparison)
 
 // "1.104 [1.085, 1.121]", or "~ [0.985, 1.012]" where the runs cannot tell the machines apart,
 // as benchstat marks a difference that is not significant.
-std::string RepeatedRatioText(const TComparedCell& Cell)
+std::string RepeatedRatioText(const std::optional<TRatioEstimate>& Estimate, bool Significant)
 {
-  if (!Cell.RepeatedRatio) return "-";
-  const TRatioEstimate& Estimate = *Cell.RepeatedRatio;
-  std::string Text = Cell.RatioSignificant ? Fixed(Estimate.Ratio, 3) : "~";
-  if (Estimate.Interval)
-    Text += " [" + Fixed(Estimate.Interval->Low, 3) + ", " + Fixed(Estimate.Interval->High, 3) + "]";
+  if (!Estimate) return "-";
+  std::string Text = Significant ? Fixed(Estimate->Ratio, 3) : "~";
+  if (Estimate->Interval)
+    Text += " [" + Fixed(Estimate->Interval->Low, 3) + ", " + Fixed(Estimate->Interval->High, 3) + "]";
   return Text;
+}
+
+bool HasRepeatedGeomeans(const TComparison& Comparison)
+{
+  return std::any_of(Comparison.Machines.begin(), Comparison.Machines.end(),
+                     [](const TComparedMachine& Machine) { return Machine.RepeatedGeomean.has_value(); });
 }
 
 // A table for people as the comparison builds it: a title, a header, rows of the texts shown.
@@ -74,6 +79,8 @@ struct TTextTable {
   std::vector<bool> Numeric;  // right-aligned
   std::vector<std::vector<std::string>> Rows;
   std::string Note;  // a line after the rows
+  TAudience Audience = TAudience::People;
+  std::string Figure;  // the page's picture of the rows
 
   void AddColumn(std::string Name, bool IsNumeric)
   {
@@ -85,7 +92,7 @@ struct TTextTable {
 // The table in the document's terms: one field per column, keyed by its place.
 TTable DocumentTable(const TTextTable& Text)
 {
-  TTable Table = {.Title = Text.Title, .Note = Text.Note, .Audience = TAudience::People};
+  TTable Table = {.Title = Text.Title, .Note = Text.Note, .Audience = Text.Audience, .Figure = Text.Figure};
   for (size_t C = 0; C < Text.Header.size(); ++C)
     Table.Fields.push_back({.Key = std::to_string(C),
                             .Caption = Text.Header[C],
@@ -139,7 +146,7 @@ std::string CellText(const TComparison& Comparison, const TColumn& Column, const
   switch (Column.Role) {
     case TColumn::TRole::Totals: return TotalsText(Cell, Comparison.Sections == TSectionChoice::All);
     case TColumn::TRole::Ratio: return RatioText(Cell.Ratio);
-    case TColumn::TRole::RepeatedRatio: return RepeatedRatioText(Cell);
+    case TColumn::TRole::RepeatedRatio: return RepeatedRatioText(Cell.RepeatedRatio, Cell.RatioSignificant);
     case TColumn::TRole::Spread: return Cell.SpreadPercent ? Fixed(*Cell.SpreadPercent, 1) + "%" : "-";
     case TColumn::TRole::Verdict: break;
   }
@@ -198,6 +205,9 @@ TTextTable GeomeanTable(const TComparison& Comparison)
   Table.AddColumn("Machine", false);
   for (TPrecision Precision : AllPrecisions) Table.AddColumn(PrecisionWord(Precision), true);
   Table.AddColumn("All", true);
+  // Only with repetitions, so that the table of single runs stays as it was.
+  const bool Repeated = HasRepeatedGeomeans(Comparison);
+  if (Repeated) Table.AddColumn("ratio of runs", true);
   Table.AddColumn("Sections", true);
   Table.AddColumn("File", false);
   for (const TComparedMachine& Machine : Comparison.Machines) {
@@ -205,6 +215,7 @@ TTextTable GeomeanTable(const TComparison& Comparison)
     std::vector<std::string>& Cells = Table.Rows.emplace_back(1, PrintableText(Machine.Label));
     for (const std::optional<double>& Ratio : Machine.Geomean.ByPrecision) Cells.push_back(RatioText(Ratio));
     Cells.push_back(RatioText(Machine.Geomean.All));
+    if (Repeated) Cells.push_back(RepeatedRatioText(Machine.RepeatedGeomean, Machine.RepeatedGeomeanSignificant));
     Cells.push_back(std::to_string(Machine.Sections));
     Cells.push_back(PrintableText(Machine.Files.front()));
   }
@@ -230,12 +241,33 @@ TTextTable VerdictChangesTable(const TComparison& Comparison)
   return Table;
 }
 
-std::vector<TTextTable> ComparisonTables(const TComparison& Comparison)
+// What each machine is, for the page, where a reader meets the machines first.
+TTextTable MachinesTable(const TComparison& Comparison)
 {
-  std::vector<TTextTable> Tables;
+  TTextTable Table;
+  Table.Title = "Machines";
+  Table.Audience = TAudience::Page;
+  for (const char* Caption : {"Machine", "Processor", "Operating system", "Files"}) Table.AddColumn(Caption, false);
+  Table.AddColumn("Sections", true);
+  Table.AddColumn("Latest section", false);
+  const auto Shown = [](const std::string& Text) { return Text.empty() ? std::string("-") : PrintableText(Text); };
+  for (const TComparedMachine& Machine : Comparison.Machines) {
+    std::string Files;
+    for (const std::string& File : Machine.Files) Files += (Files.empty() ? "" : "; ") + PrintableText(File);
+    Table.Rows.push_back({PrintableText(Machine.Label), Shown(Machine.Processor), Shown(Machine.OperatingSystem), Files,
+                          std::to_string(Machine.Sections), Shown(Machine.LatestDate)});
+  }
+  return Table;
+}
+
+std::vector<TTextTable> ComparisonTables(const TComparison& Comparison, const TPrecisionFigures& Figures)
+{
+  std::vector<TTextTable> Tables = {MachinesTable(Comparison)};
   for (TPrecision Precision : AllPrecisions)
-    if (TTextTable Table = PrecisionTable(Comparison, Precision); !Table.Rows.empty())
+    if (TTextTable Table = PrecisionTable(Comparison, Precision); !Table.Rows.empty()) {
+      Table.Figure = Figures[Precision];
       Tables.push_back(std::move(Table));
+    }
   const auto Count = [&](bool TComparedMachine::*Has) {
     return std::count_if(Comparison.Machines.begin(), Comparison.Machines.end(),
                          [Has](const auto& M) { return M.*Has; });
@@ -302,6 +334,15 @@ TTable CsvTable(const TComparison& Comparison)
 
 TJson OptionalNumber(const std::optional<double>& Value) { return Value ? TJson(*Value) : TJson(nullptr); }
 
+TJson EstimateJson(const TRatioEstimate& Estimate, bool Significant)
+{
+  const std::optional<TInterval>& Interval = Estimate.Interval;
+  return {{"ratio", Estimate.Ratio},
+          {"ci", Interval ? TJson::array({Interval->Low, Interval->High}) : TJson(nullptr)},
+          {"p_value", Estimate.PValue},
+          {"significant", Significant}};
+}
+
 TJson MeasurementJson(const TMeasurement& Measurement)
 {
   return Measurement.State == TState::Measured ? TJson(Measurement.Total) : TJson(nullptr);
@@ -321,12 +362,17 @@ void AddJsonTables(TOutputDocument& Document, const TComparison& Comparison)
       if (Machine.Fastest[Precision]) Fastest[PrecisionWord(Precision)] = *Machine.Fastest[Precision];
     }
     Geomean["all"] = OptionalNumber(Machine.Geomean.All);
-    Root["machines"].push_back({{"label", Machine.Label},
-                                {"file", Machine.Files.front()},
-                                {"files", Machine.Files},
-                                {"sections", Machine.Sections},
-                                {"geomean_ratio", Geomean},
-                                {"fastest", Fastest}});
+    TJson& Entry = Root["machines"].emplace_back(TJson{{"label", Machine.Label},
+                                                       {"file", Machine.Files.front()},
+                                                       {"files", Machine.Files},
+                                                       {"sections", Machine.Sections},
+                                                       {"processor", Machine.Processor},
+                                                       {"os", Machine.OperatingSystem},
+                                                       {"latest_date", Machine.LatestDate},
+                                                       {"geomean_ratio", Geomean},
+                                                       {"fastest", Fastest}});
+    if (Machine.RepeatedGeomean)
+      Entry["geomean_runs_ratio"] = EstimateJson(*Machine.RepeatedGeomean, Machine.RepeatedGeomeanSignificant);
   }
 
   Root["results"] = TJson::array();
@@ -347,13 +393,7 @@ void AddJsonTables(TOutputDocument& Document, const TComparison& Comparison)
         Spreads[Label] = OptionalNumber(Cell.SpreadPercent);
       }
       if (!Cell.Repetitions.empty()) Repetitions[Label] = Cell.Repetitions;
-      if (const std::optional<TRatioEstimate>& Estimate = Cell.RepeatedRatio) {
-        const std::optional<TInterval>& Interval = Estimate->Interval;
-        RunsRatios[Label] = {{"ratio", Estimate->Ratio},
-                             {"ci", Interval ? TJson::array({Interval->Low, Interval->High}) : TJson(nullptr)},
-                             {"p_value", Estimate->PValue},
-                             {"significant", Cell.RatioSignificant}};
-      }
+      if (Cell.RepeatedRatio) RunsRatios[Label] = EstimateJson(*Cell.RepeatedRatio, Cell.RatioSignificant);
     }
     TJson Result = {
         {"precision", PrecisionWord(Row.Precision)}, {"name", Row.Name}, {"totals", Totals}, {"ratios", Ratios}};
@@ -380,6 +420,20 @@ void AddJsonTables(TOutputDocument& Document, const TComparison& Comparison)
   }
 }
 
+// How sure the repeated runs make the overall ratio: " (whole runs: 0.512 x, 95 % interval
+// [0.508, 0.517])", and where they cannot tell the machine from the baseline, that and its p.
+std::string WholeRunsText(const TComparedMachine& Machine)
+{
+  if (!Machine.RepeatedGeomean) return "";
+  const TRatioEstimate& Estimate = *Machine.RepeatedGeomean;
+  std::string Text = fmt::format(" (whole runs: {:.3f} x", Estimate.Ratio);
+  if (Estimate.Interval)
+    Text += fmt::format(", 95 % interval [{:.3f}, {:.3f}]", Estimate.Interval->Low, Estimate.Interval->High);
+  if (!Machine.RepeatedGeomeanSignificant)
+    Text += fmt::format(", not told apart from the baseline, p = {:.2g}", Estimate.PValue);
+  return Text + ")";
+}
+
 // What a reader must see first: which machine is fastest and by how much, which candidates
 // change verdict, and which sections the figures come from.
 std::vector<std::string> Headline(const TComparison& Comparison)
@@ -395,7 +449,8 @@ std::vector<std::string> Headline(const TComparison& Comparison)
     const auto Place = [&](const TComparedMachine& Machine) {
       const std::string Label = PrintableText(Machine.Label);
       if (&Machine == &Comparison.Machines[Comparison.Baseline]) return Label + " (the baseline)";
-      return fmt::format("{}, at {:.3f} x the baseline's totals", Label, *Machine.Geomean.All);
+      return fmt::format("{}, at {:.3f} x the baseline's totals{}", Label, *Machine.Geomean.All,
+                         WholeRunsText(Machine));
     };
     std::vector<std::string> Fastest;
     for (const TComparedMachine* Machine : Timed)
@@ -428,12 +483,13 @@ std::vector<std::string> Headline(const TComparison& Comparison)
 
 }  // namespace
 
-TOutputDocument ComparisonDocument(const TComparison& Comparison)
+TOutputDocument ComparisonDocument(const TComparison& Comparison, const TPrecisionFigures& Figures)
 {
   TOutputDocument Document = {.Title = "Comparison of " + std::to_string(Comparison.Machines.size()) + " machines",
-                              .Notes = Headline(Comparison)};
+                              .Notes = Headline(Comparison),
+                              .ResultsFromFiles = true};
   Document.Notes.push_back(std::string("Totals: ") + TotalUnit + ".");
-  for (const TTextTable& Table : ComparisonTables(Comparison)) Document.Tables.push_back(DocumentTable(Table));
+  for (const TTextTable& Table : ComparisonTables(Comparison, Figures)) Document.Tables.push_back(DocumentTable(Table));
   Document.Tables.push_back(CsvTable(Comparison));
   AddJsonTables(Document, Comparison);
   return Document;

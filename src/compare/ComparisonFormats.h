@@ -8,9 +8,13 @@
 #include "compare/MachineComparison.h"
 #include "output/OutputDocument.h"
 
+// The page's picture of each precision's totals (SVG); empty for none.
+using TPrecisionFigures = TPerPrecision<std::string>;
+
 // Begins with what a reader must see first: the fastest machine and by how much, the
-// candidates that change verdict, and the sections the figures come from.
-TOutputDocument ComparisonDocument(const TComparison& Comparison);
+// candidates that change verdict, and the sections the figures come from. The page adds the
+// machines' table and shows each precision's figure above its table.
+TOutputDocument ComparisonDocument(const TComparison& Comparison, const TPrecisionFigures& Figures = {});
 
 // What a total counts, for the headings and the plot's axis.
 inline constexpr const char* TotalUnit =

@@ -110,7 +110,13 @@ class TComparisonBuilder {
       if (!Paths.insert(File.Path).second) throw TComparisonError(File.Path + " is given twice", true);
       const auto [Found, New] = MachineOfLabel.try_emplace(Labels[I], Comparison.Machines.size());
       if (New) {
-        Comparison.Machines.push_back({Labels[I], {}, File.Sections.size(), false, false, {}, {}});
+        const TReportSectionHeader& Latest = File.Sections.back().Header;
+        TComparedMachine& Machine = Comparison.Machines.emplace_back();
+        Machine.Label = Labels[I];
+        Machine.Sections = File.Sections.size();
+        Machine.Processor = Latest.CpuDescription;
+        Machine.OperatingSystem = Latest.OsDescription;
+        Machine.LatestDate = Latest.Timestamp;
         MachineFiles.emplace_back();
       }
       for (const TReportFile* Other : MachineFiles[Found->second])
@@ -135,7 +141,10 @@ class TComparisonBuilder {
       for (size_t Machine = 0; Machine < Comparison.Machines.size(); ++Machine) FillCell(Row, Machine);
     }
     RankRows();
-    for (size_t Machine = 0; Machine < Comparison.Machines.size(); ++Machine) Summarise(Machine);
+    for (size_t Machine = 0; Machine < Comparison.Machines.size(); ++Machine) {
+      Summarise(Machine);
+      if (Machine != Comparison.Baseline) CompareWholeRuns(Machine);
+    }
     return std::move(Comparison);
   }
 
@@ -307,6 +316,63 @@ class TComparisonBuilder {
       AllCount += Count[P];
     }
     if (AllCount > 0) Summary.Geomean.All = std::exp(AllSum / double(AllCount));
+  }
+
+  // The machine's repeated runs as whole runs, the latest MaxRunsCompared of them: per run, each
+  // row's total. As for the cells, with every section shown three or more sections are the runs,
+  // else a bench run's repetitions are. Fewer than two runs are none.
+  std::vector<std::map<size_t, double>> WholeRuns(size_t Machine) const
+  {
+    std::vector<std::map<size_t, double>> Runs;
+    const auto Sections = BenchmarkSections.find(Machine);
+    if (Sections == BenchmarkSections.end()) return Runs;
+    if (Options.Sections == TSectionChoice::All && Sections->second.size() >= 3) {
+      for (const std::map<size_t, TMeasurement>& Section : Sections->second) {
+        std::map<size_t, double>& Run = Runs.emplace_back();
+        for (const auto& [Row, Measurement] : Section)
+          if (Measurement.State == TState::Measured) Run[Row] = Measurement.Total;
+      }
+    } else if (const auto Repeated = SectionRepetitions.find(Machine);
+               Repeated != SectionRepetitions.end() && !Repeated->second.empty()) {
+      for (const auto& [Row, Totals] : Repeated->second.back())
+        for (size_t Run = 0; Run < Totals.size(); ++Run) {
+          if (Runs.size() <= Run) Runs.resize(Run + 1);
+          Runs[Run][Row] = Totals[Run];
+        }
+    }
+    if (Runs.size() < 2) return {};
+    Runs.erase(Runs.begin(), Runs.end() - std::ptrdiff_t(std::min(Runs.size(), MaxRunsCompared)));
+    return Runs;
+  }
+
+  void CompareWholeRuns(size_t Machine)
+  {
+    const std::vector<std::map<size_t, double>> Runs = WholeRuns(Machine), BaseRuns = WholeRuns(Comparison.Baseline);
+    if (Runs.empty() || BaseRuns.empty()) return;
+    // The rows with a positive total in every run of both machines.
+    std::vector<size_t> Shared;
+    for (const auto& [Row, Total] : Runs.front()) {
+      const auto InEvery = [Row = Row](const std::vector<std::map<size_t, double>>& Of) {
+        return std::all_of(Of.begin(), Of.end(), [Row](const std::map<size_t, double>& Run) {
+          const auto Found = Run.find(Row);
+          return Found != Run.end() && Found->second > 0;
+        });
+      };
+      if (InEvery(Runs) && InEvery(BaseRuns)) Shared.push_back(Row);
+    }
+    if (Shared.empty()) return;
+    const auto Means = [&Shared](const std::vector<std::map<size_t, double>>& Of) {
+      std::vector<double> Geomeans;
+      for (const std::map<size_t, double>& Run : Of) {
+        double LogSum = 0;
+        for (const size_t Row : Shared) LogSum += std::log(Run.at(Row));
+        Geomeans.push_back(std::exp(LogSum / double(Shared.size())));
+      }
+      return Geomeans;
+    };
+    TComparedMachine& Summary = Comparison.Machines[Machine];
+    Summary.RepeatedGeomean = HodgesLehmannRatio(Means(Runs), Means(BaseRuns));
+    Summary.RepeatedGeomeanSignificant = Summary.RepeatedGeomean->PValue < SignificanceLevel;
   }
 
   const TCompareOptions& Options;

@@ -50,10 +50,21 @@ struct TComparedMachine {
   std::string Label;
   std::vector<std::string> Files;  // as given; a benchmark and a validation file of one machine
   size_t Sections = 0;             // in the first file
+  // From the header of the first file's latest section (a bench run's "machine" and "context"
+  // blocks); empty where it lacks them. The date is as the file has it: a report file's in its
+  // writer's regional form, a bench run's in ISO 8601.
+  std::string Processor, OperatingSystem, LatestDate;
   bool HasTotals = false, HasVerdicts = false;
   TGeomeanRatios Geomean;
   // The candidate with the lowest total, per precision.
   TPerPrecision<std::optional<std::string>> Fastest;
+  // With repeated runs here and on the baseline, for the machines other than the baseline: how
+  // many times the baseline's whole runs these are. Each run counts as the geometric mean of its
+  // totals over the candidates that every run of both machines measured (a bench run's k-th
+  // repetition of each candidate is one round; with every section shown, each section is one run),
+  // and these per-run means are compared as the cells' repetitions are (TRatioEstimate).
+  std::optional<TRatioEstimate> RepeatedGeomean;
+  bool RepeatedGeomeanSignificant = false;
 };
 
 // Below this p-value a ratio from repeated runs counts as a difference.

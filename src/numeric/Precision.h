@@ -176,6 +176,16 @@ constexpr decltype(auto) VisitPrecision(TPrecision Precision, TVisitor&& Visitor
   return PrecisionDetail::VisitFrom<0>(Precision, Visitor);
 }
 
+// TList<long double, double, float> and TList<TPolarComplexE, TPolarComplexD, TPolarComplexS>,
+// in the order of AllPrecisions: the fields and records of every precision as one type list.
+template <template <class...> class TList, class TIndices = std::make_index_sequence<PrecisionCount>>
+struct TEachPrecision;
+template <template <class...> class TList, std::size_t... I>
+struct TEachPrecision<TList, std::index_sequence<I...>> {
+  using TFields = TList<typename TPrecisionTraits<AllPrecisions[I]>::TField...>;
+  using TPolars = TList<typename TPrecisionTraits<AllPrecisions[I]>::TPolar...>;
+};
+
 // Calls Visitor with the constant of each precision in turn, in the order of AllPrecisions.
 template <class TVisitor>
 constexpr void ForEachPrecision(TVisitor&& Visitor)

@@ -46,6 +46,7 @@ enum class TTableLayout {
 enum class TAudience {
   All,       // every form
   People,    // the table, Markdown and HTML
+  Page,      // HTML alone: what a page shows beside the forms for a terminal or a document
   Json,      // JSON alone
   Csv,       // CSV alone
   Programs,  // JSON and CSV
@@ -59,6 +60,7 @@ struct TTable {
   TTableLayout Layout = TTableLayout::Columns;
   std::string Note = {};  // for people: a line after the rows
   TAudience Audience = TAudience::All;
+  std::string Figure = {};  // HTML only: an SVG picture of the rows, shown inline under the title
 };
 
 struct TOutputDocument {
@@ -69,7 +71,9 @@ struct TOutputDocument {
   std::vector<std::string> Summary = {};  // for people: lines after the tables
   // JSON only: further top-level keys after the tables, for what no table holds (an object).
   TRecord JsonOnly = TRecord::object();
-  std::vector<std::string> Figures = {};  // HTML only: SVG pictures, each shown inline above the tables
+  // The results are those of files from other machines, not of the one the document is made on:
+  // the HTML header then says where the page was made, not what was measured.
+  bool ResultsFromFiles = false;
 };
 
 // The machine a document's results come from.

@@ -143,7 +143,8 @@ std::vector<const TTable*> TablesFor(const TOutputDocument& Document, TAudience 
   std::vector<const TTable*> Tables;
   for (const TTable& Table : Document.Tables)
     if (Table.Audience == TAudience::All || Table.Audience == Audience ||
-        (Table.Audience == TAudience::Programs && (Audience == TAudience::Json || Audience == TAudience::Csv)))
+        (Table.Audience == TAudience::Programs && (Audience == TAudience::Json || Audience == TAudience::Csv)) ||
+        (Table.Audience == TAudience::People && Audience == TAudience::Page))
       Tables.push_back(&Table);
   return Tables;
 }
@@ -268,6 +269,8 @@ std::string HtmlTable(const TTable& Table)
 {
   const TShownTable Shown = ShownTable(Table);
   std::string Html = Table.Title.empty() ? "" : "<h2>" + Escaped(Table.Title) + "</h2>\n";
+  // The picture is the chart code's own SVG, inline: the page fetches nothing.
+  if (!Table.Figure.empty()) Html += "<figure>\n" + Table.Figure + "\n</figure>\n";
   if (Shown.Rows.empty()) return Html;
   if (Table.Layout == TTableLayout::Labelled) {
     Html += "<dl>\n";
@@ -404,12 +407,12 @@ std::string RenderHtml(const TOutputDocument& Document, const TProgramHeader& He
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>{}</title>\n<style>\n{}</style>\n"
       "</head>\n<body>\n<h1>{}</h1>\n",
       Escaped(Title), PageStyle, Escaped(Title));
-  Html += fmt::format("<p class=\"header\">{} {} on {} ({})</p>\n", Escaped(Header.Program), Escaped(Header.Version),
-                      Escaped(Header.Machine.Processor), Escaped(Header.Machine.OperatingSystem));
+  Html += fmt::format("<p class=\"header\">{}{} {} on {} ({}){}</p>\n", Document.ResultsFromFiles ? "Made by " : "",
+                      Escaped(Header.Program), Escaped(Header.Version), Escaped(Header.Machine.Processor),
+                      Escaped(Header.Machine.OperatingSystem),
+                      Document.ResultsFromFiles ? ", from the files of the machines below" : "");
   Html += HtmlParagraphs(Document.Warnings, "warning") + HtmlParagraphs(Document.Notes, "note");
-  // The pictures are the chart code's own SVG, inline: the page fetches nothing.
-  for (const std::string& Figure : Document.Figures) Html += "<figure>\n" + Figure + "\n</figure>\n";
-  for (const TTable* Table : TablesFor(Document, TAudience::People)) Html += HtmlTable(*Table);
+  for (const TTable* Table : TablesFor(Document, TAudience::Page)) Html += HtmlTable(*Table);
   Html += HtmlParagraphs(Document.Summary, "summary");
   Html += fmt::format("<script>\n{}</script>\n</body>\n</html>\n", SortScript);
   return Html;

@@ -141,3 +141,12 @@ TThreadPin::~TThreadPin()
   for (int Processor : Before) CPU_SET_S(Processor, Restored.Bytes, Restored.Set);
   pthread_setaffinity_np(pthread_self(), Restored.Bytes, Restored.Set);
 }
+
+void TProcessorRotation::Next()
+{
+  if (Processors.empty()) return;
+  // Released first, so that the new pin remembers the processors the thread had before any.
+  Pin.reset();
+  Pin.emplace(Processors[Position]);
+  Position = (Position + 1) % Processors.size();
+}

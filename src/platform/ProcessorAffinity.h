@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/ProcessorProbe.h"
@@ -44,4 +45,22 @@ class TThreadPin {
 
  private:
   std::vector<int> Before;
+};
+
+// Moves the calling thread on to the next of the processors, in turn, at each call of Next,
+// and gives it back the processors it had when destroyed. A measurement made in rounds, each
+// round on the next processor, samples what every processor's core is like (what else runs
+// on it, its clock) instead of being stuck with the one the scheduler happened to leave the
+// thread on for its whole run.
+class TProcessorRotation {
+ public:
+  explicit TProcessorRotation(std::vector<int> Processors) : Processors(std::move(Processors)) {}
+  // Raises std::system_error when the thread cannot be pinned; does nothing without processors.
+  void Next();
+  size_t ProcessorCount() const { return Processors.size(); }
+
+ private:
+  std::vector<int> Processors;
+  size_t Position = 0;
+  std::optional<TThreadPin> Pin;
 };

@@ -85,17 +85,17 @@ TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidatio
     NoteException(Diagnosis, "unknown exception");
   }
   Context.View.SetLampColour(Passed ? Green : Red);
-  if (!Passed && Context.ValidationFailed) Context.ValidationFailed(DescribeFailure(*Diagnosis));
   TReportLine Verdict = TReportLine::Validation(Name, Precision, Digit, Passed);
   if (!Passed) Verdict.Reason = ReasonOf(*Diagnosis);
-  Context.Report.Append(Verdict.Format());
+  Context.Report.Append(Verdict);
   Context.View.SetButtonCaption(Button, IdleCaption(Button));
   return Verdict;
 }
 
-void ValidateExtended(TRunContext& Context) { RunValidation(TPrecision::Extended, Context); }
-void ValidateDouble(TRunContext& Context) { RunValidation(TPrecision::Double, Context); }
-void ValidateSingle(TRunContext& Context) { RunValidation(TPrecision::Single, Context); }
+#define VEMRIX_VALIDATE(Name, Field, Suffix) \
+  void Validate##Name(TRunContext& Context) { RunValidation(TPrecision::Name, Context); }
+VEMRIX_PRECISIONS(VEMRIX_VALIDATE)
+#undef VEMRIX_VALIDATE
 
 void ValidateAll(TRunContext& Context)
 {

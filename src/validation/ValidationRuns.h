@@ -32,9 +32,10 @@ TValidationSuite& ValidationSuite(TPrecision Precision);
 // with the reason of a failure.
 TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidationDiagnosis* Diagnosis = nullptr);
 
-void ValidateExtended(TRunContext& Context);
-void ValidateDouble(TRunContext& Context);
-void ValidateSingle(TRunContext& Context);
+// ValidateExtended, ValidateDouble, ValidateSingle: the run of the precision.
+#define VEMRIX_VALIDATE(Name, Field, Suffix) void Validate##Name(TRunContext& Context);
+VEMRIX_PRECISIONS(VEMRIX_VALIDATE)
+#undef VEMRIX_VALIDATE
 
 // Chooses every item of the extended, then the double, then the single function selection
 // in turn, validating each with a repaint after each; then appends the section (the two

@@ -262,27 +262,20 @@ bool CheckMxcsr(TValidationDiagnosis* Diagnosis)
 
 }  // namespace
 
-bool CheckFixedCasesE(TValidationDiagnosis* Diagnosis) { return CheckFixedCases<TPolarComplexE>(Diagnosis); }
-bool CheckFixedCasesD(TValidationDiagnosis* Diagnosis) { return CheckFixedCases<TPolarComplexD>(Diagnosis); }
-bool CheckFixedCasesS(TValidationDiagnosis* Diagnosis) { return CheckFixedCases<TPolarComplexS>(Diagnosis); }
-bool CheckSweepE(TValidationDiagnosis* Diagnosis) { return CheckSweep<TPolarComplexE>(Diagnosis); }
-bool CheckSweepD(TValidationDiagnosis* Diagnosis) { return CheckSweep<TPolarComplexD>(Diagnosis); }
-bool CheckSweepS(TValidationDiagnosis* Diagnosis) { return CheckSweep<TPolarComplexS>(Diagnosis); }
-bool CheckOverflowE(TValidationDiagnosis* Diagnosis) { return CheckOverflow<TPolarComplexE>(Diagnosis); }
-bool CheckOverflowD(TValidationDiagnosis* Diagnosis) { return CheckOverflow<TPolarComplexD>(Diagnosis); }
-bool CheckOverflowS(TValidationDiagnosis* Diagnosis) { return CheckOverflow<TPolarComplexS>(Diagnosis); }
-bool CheckControlWordE(TRunContext& Context, TValidationDiagnosis* Diagnosis)
-{
-  return CheckControlWord<TPolarComplexE>(Context, Diagnosis);
-}
-bool CheckControlWordD(TRunContext& Context, TValidationDiagnosis* Diagnosis)
-{
-  return CheckControlWord<TPolarComplexD>(Context, Diagnosis);
-}
-bool CheckControlWordS(TRunContext& Context, TValidationDiagnosis* Diagnosis)
-{
-  return CheckControlWord<TPolarComplexS>(Context, Diagnosis);
-}
-bool CheckMxcsrE(TValidationDiagnosis* Diagnosis) { return CheckMxcsr<TPolarComplexE>(Diagnosis); }
-bool CheckMxcsrD(TValidationDiagnosis* Diagnosis) { return CheckMxcsr<TPolarComplexD>(Diagnosis); }
-bool CheckMxcsrS(TValidationDiagnosis* Diagnosis) { return CheckMxcsr<TPolarComplexS>(Diagnosis); }
+#define VEMRIX_SUB_TESTS(Name, Field, Suffix)                                                                       \
+  bool CheckFixedCases##Suffix(TValidationDiagnosis* Diagnosis)                                                     \
+  {                                                                                                                 \
+    return CheckFixedCases<TPolarComplex##Suffix>(Diagnosis);                                                       \
+  }                                                                                                                 \
+  bool CheckSweep##Suffix(TValidationDiagnosis* Diagnosis) { return CheckSweep<TPolarComplex##Suffix>(Diagnosis); } \
+  bool CheckOverflow##Suffix(TValidationDiagnosis* Diagnosis)                                                       \
+  {                                                                                                                 \
+    return CheckOverflow<TPolarComplex##Suffix>(Diagnosis);                                                         \
+  }                                                                                                                 \
+  bool CheckControlWord##Suffix(TRunContext& Context, TValidationDiagnosis* Diagnosis)                              \
+  {                                                                                                                 \
+    return CheckControlWord<TPolarComplex##Suffix>(Context, Diagnosis);                                             \
+  }                                                                                                                 \
+  bool CheckMxcsr##Suffix(TValidationDiagnosis* Diagnosis) { return CheckMxcsr<TPolarComplex##Suffix>(Diagnosis); }
+VEMRIX_PRECISIONS(VEMRIX_SUB_TESTS)
+#undef VEMRIX_SUB_TESTS

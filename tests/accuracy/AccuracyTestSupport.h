@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "accuracy/Mpfr.h"
+#include "numeric/Precision.h"
 
-using TPrecisionTypes = testing::Types<long double, double, float>;
+using TPrecisionTypes = TEachPrecision<testing::Types>::TFields;
 
 // π to 100 decimals, at the given precision.
 inline TMpfr PiFromDigits(mpfr_prec_t Bits)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@ class TMadeUpProcessor final : public TRoundInstruments {
  public:
   explicit TMadeUpProcessor(std::vector<double> CyclesPerCall) : CyclesPerCall(std::move(CyclesPerCall)) {}
 
+  void BeginRound() override { Log.push_back("round"); }
   int64_t TimeBatch(size_t Candidate, int DataSet, int Passes) override
   {
     Log.push_back(std::to_string(Candidate) + "/" + std::to_string(DataSet));
@@ -51,7 +53,7 @@ class TMadeUpProcessor final : public TRoundInstruments {
   int Batches = 0;
 };
 
-TEST(InterleavedRoundsTest, EverySweepTakesEachCandidateOnceInTheRoundsOwnShuffledOrderBetweenProbes)
+TEST(InterleavedRoundsTest, EachRoundIsSettledThenEverySweepTakesEachCandidateOnceInItsShuffledOrderBetweenProbes)
 {
   TMadeUpProcessor Processor({100, 110, 120, 130});
   const TRoundsMethod Method{.BatchesPerCandidate = 4, .PassesPerBatch = 2};
@@ -62,7 +64,7 @@ TEST(InterleavedRoundsTest, EverySweepTakesEachCandidateOnceInTheRoundsOwnShuffl
     Rounds.MeasureRound();
     const std::vector<size_t>& Order = Rounds.Rounds().back().Order;
     Orders.insert(Order);
-    std::vector<std::string> Expected;
+    std::vector<std::string> Expected = {"round"};
     for (int Batch = 0; Batch < 4; ++Batch) {
       Expected.push_back("probe");
       for (const size_t Candidate : Order)
@@ -134,9 +136,13 @@ TEST(InterleavedRoundsTest, TheCandidatesOwnBatchesRunOnTheBenchmarkDataAndGiveC
   InitBenchData();
   const std::vector<TFieldCandidate> Field = {
       {TPrecision::Extended, 0}, {TPrecision::Double, 3}, {TPrecision::Single, 5}};
-  TCandidateBatches Instruments(Field);
-  TInterleavedRounds Rounds(Field.size(), {.BatchesPerCandidate = 2, .PassesPerBatch = 1}, Instruments, 1);
+  const std::vector<int> Allowed = AllowedProcessors();
+  auto Instruments = std::make_unique<TCandidateBatches>(Field, Allowed);
+  TInterleavedRounds Rounds(Field.size(), {.BatchesPerCandidate = 2, .PassesPerBatch = 1}, *Instruments, 1);
   Rounds.MeasureRound();
+  EXPECT_EQ(CurrentProcessor(), Allowed.front()) << "the first round runs on the first processor";
+  Instruments.reset();
+  EXPECT_EQ(AllowedProcessors(), Allowed) << "the thread gets its processors back with the instruments";
   for (size_t Candidate = 0; Candidate < Field.size(); ++Candidate) {
     EXPECT_FALSE(Rounds.Failed(Candidate)) << Rounds.Failure(Candidate);
     EXPECT_GT(Rounds.NsPerCall(Candidate).at(0), 0);

@@ -1,6 +1,8 @@
 // Bar charts as files: the SVG is well-formed and holds one bar per candidate and machine, as
-// long as its total on one axis for all precisions; the PNG decodes at twice the chart's size;
-// laid out for any width, the chart draws nothing outside the size it gives.
+// long as its total on one axis for all precisions, a legend beside each panel, and failed and
+// missing runs labelled in their machine's colour; one panel drawn alone keeps the scale of all;
+// the PNG decodes at twice the chart's size; laid out for any width, the chart draws nothing
+// outside the size it gives.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -33,6 +35,7 @@ TChartData Sample()
   Add("Extended", "B", "Merom", 400);
   Add("Double", "C", "Dothan", 300);
   Add("Double", "C", "Yonah", 150);
+  Data.Points.push_back({"Double", "C", "Merom", std::nullopt, true});
   return Data;
 }
 
@@ -40,8 +43,14 @@ struct TSvgRect {
   double Width, Height;
 };
 
-// Every <rect> by its fill colour: QSvgGenerator sets the fill on the group around it.
-std::map<std::string, std::vector<TSvgRect>> RectsByFill(const std::string& Svg, std::vector<std::string>& Texts)
+struct TSvgText {
+  std::string Text, Fill;
+  bool operator==(const TSvgText&) const = default;
+};
+
+// Every <rect> by its fill colour, and every text with its colour: QSvgGenerator sets the fill
+// on the group around them.
+std::map<std::string, std::vector<TSvgRect>> RectsByFill(const std::string& Svg, std::vector<TSvgText>& Texts)
 {
   std::map<std::string, std::vector<TSvgRect>> Rects;
   QXmlStreamReader Reader(QByteArray::fromStdString(Svg));
@@ -57,7 +66,7 @@ std::map<std::string, std::vector<TSvgRect>> RectsByFill(const std::string& Svg,
       if (Reader.name() == u"rect")
         Rects[Fill].push_back({Attributes.value("width").toDouble(), Attributes.value("height").toDouble()});
       if (Reader.name() == u"text") {
-        Texts.push_back(Reader.readElementText().simplified().toStdString());
+        Texts.push_back({Reader.readElementText().simplified().toStdString(), Fill});
         Fills.pop();  // the reader has consumed the element's end
       }
     } else if (Reader.isEndElement()) {
@@ -71,7 +80,7 @@ std::map<std::string, std::vector<TSvgRect>> RectsByFill(const std::string& Svg,
 TEST(BarChartTest, TheSvgHoldsOneBarPerCandidateAndMachineAsLongAsItsTotal)
 {
   const std::string Svg = RenderBarChart(Sample(), TChartFileFormat::Svg);
-  std::vector<std::string> Texts;
+  std::vector<TSvgText> Texts;
   const auto Rects = RectsByFill(Svg, Texts);
 
   const auto BarsOf = [&](size_t Machine) {
@@ -93,9 +102,33 @@ TEST(BarChartTest, TheSvgHoldsOneBarPerCandidateAndMachineAsLongAsItsTotal)
   for (const auto& Bars : {Dothan, Yonah, Merom})
     for (const TSvgRect& Bar : Bars) EXPECT_DOUBLE_EQ(Bar.Height, Dothan[0].Height);
 
-  for (const char* Text :
-       {"Totals", "Extended", "Double", "Dothan", "Yonah", "Merom", "total (lower is faster)", "failed", "400"})
-    EXPECT_NE(std::find(Texts.begin(), Texts.end(), Text), Texts.end()) << Text;
+  const auto Count = [&](const std::string& Text) {
+    return std::count_if(Texts.begin(), Texts.end(), [&](const TSvgText& Shown) { return Shown.Text == Text; });
+  };
+  for (const char* Text : {"Totals", "Extended", "Double", "total (lower is faster)", "400"})
+    EXPECT_GE(Count(Text), 1) << Text;
+  for (const char* Machine : {"Dothan", "Yonah", "Merom"}) EXPECT_EQ(Count(Machine), 2) << "a legend per panel";
+  // Where a bar is not there, its machine's colour says whose it is.
+  const auto Colour = [](size_t Machine) { return ChartSeriesColour(Machine).name().toStdString(); };
+  EXPECT_NE(std::find(Texts.begin(), Texts.end(), TSvgText{"failed", Colour(1)}), Texts.end());
+  EXPECT_NE(std::find(Texts.begin(), Texts.end(), TSvgText{"missing", Colour(2)}), Texts.end());
+  EXPECT_EQ(Count("failed") + Count("missing"), 2);
+}
+
+TEST(BarChartTest, OnePanelDrawnAloneKeepsTheWidthAndScaleOfAll)
+{
+  std::vector<TSvgText> AllTexts, AloneTexts;
+  const auto All = RectsByFill(RenderBarChart(Sample(), TChartFileFormat::Svg), AllTexts);
+  TChartData Double = Sample();
+  Double.OnlyPanel = "Double";
+  const auto Alone = RectsByFill(RenderBarChart(Double, TChartFileFormat::Svg), AloneTexts);
+  const std::string Dothan = ChartSeriesColour(0).name().toStdString();
+  ASSERT_EQ(Alone.at(Dothan).size(), 1u);  // C alone
+  EXPECT_DOUBLE_EQ(Alone.at(Dothan)[0].Width, All.at(Dothan)[2].Width);
+  EXPECT_DOUBLE_EQ(BarChartSize(Double).width(), BarChartSize(Sample()).width());
+  EXPECT_LT(BarChartSize(Double).height(), BarChartSize(Sample()).height());
+  EXPECT_TRUE(std::none_of(AloneTexts.begin(), AloneTexts.end(), [](const TSvgText& T) { return T.Text == "A"; }))
+      << "the Extended panel's candidates are not drawn";
 }
 
 TEST(BarChartTest, ThePngDecodesAtTwiceTheChartsSize)

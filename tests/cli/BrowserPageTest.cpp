@@ -1,6 +1,8 @@
 // The HTML pages as a browser shows them: the fleet page of three machines and the page of one
 // bench run, opened in headless Chromium from the file alone. Each page loads without a console
-// error, its key cells are in the DOM the browser built, and its screenshot is not blank.
+// error, its key cells are in the DOM the browser built (on the fleet page: the machines' table,
+// a chart per precision with its own legend, a failed and a missing run labelled in their
+// machine's colour), and its screenshot is not blank.
 // Set VEMRIX_KEEP_PAGES to a directory to keep the pages and their screenshots there.
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "HandMadeReports.h"
 #include "ProcessRunner.h"
@@ -120,11 +123,28 @@ TEST_F(BrowserPageTest, TheFleetPageOfThreeMachinesShowsTheFastestTheChangesAndE
 
   const TShownPage Page = Show(In("fleet.html"), In("fleet.png"));
   ExpectNoConsoleError(Page);
-  for (const char* Cell : {"Fastest overall: Merom, at 0.514 x the baseline's totals; slowest: Dothan (the baseline)",
-                           "Verdict changes between machines: Extended Vemrix_TOV_IA32_1.",
-                           "<h2>Extended: totals (lower is faster); ratio = total / Dothan's total</h2>",
-                           "<h2>Double: totals", "<h2>Single: totals", "<td class=\"num\">Failed</td>", "<svg"})
+  for (const char* Cell :
+       {"Fastest overall: Merom, at 0.514 x the baseline's totals; slowest: Dothan (the baseline)",
+        "Verdict changes between machines: Extended Vemrix_TOV_IA32_1.",
+        "<h2>Extended: totals (lower is faster); ratio = total / Dothan's total</h2>", "<h2>Double: totals",
+        "<h2>Single: totals", "<td class=\"num\">Failed</td>", "<p class=\"header\">Made by vemrix-cli",
+        "<h2>Machines</h2>", "<td>Intel(R) Core(TM)2 CPU T7200 @ 2.00GHz, 1995.0 MHz</td>",
+        "<td>Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) #1 SMP</td>",
+        "<td class=\"num\">2</td><td>12/24/26 10:00:00</td>"})
     EXPECT_NE(Page.Dom.find(Cell), std::string::npos) << Cell;
+  // A chart per precision, each with the legend of all three machines.
+  size_t Figures = 0;
+  for (size_t At = Page.Dom.find("<figure>"); At != std::string::npos; At = Page.Dom.find("<figure>", At + 1)) {
+    ++Figures;
+    const std::string Figure = Page.Dom.substr(At, Page.Dom.find("</figure>", At) - At);
+    for (const char* Machine : {">Dothan</text>", ">Yonah</text>", ">Merom</text>"})
+      EXPECT_NE(Figure.find(Machine), std::string::npos) << Machine << " in figure " << Figures;
+  }
+  EXPECT_EQ(Figures, 3u);
+  // Dothan's failure of Vemrix_MUN_IA32_3 and Yonah's missing Vemrix_BEX_PAS_1, each in its
+  // machine's colour (the first two of the palette).
+  EXPECT_TRUE(std::regex_search(Page.Dom, std::regex("<text fill=\"#0072b2\"[^>]*>failed</text>")));
+  EXPECT_TRUE(std::regex_search(Page.Dom, std::regex("<text fill=\"#e69f00\"[^>]*>missing</text>")));
   EXPECT_GT(ColoursOf(In("fleet.png")), 16) << "the screenshot is blank";
 }
 
@@ -136,7 +156,8 @@ TEST_F(BrowserPageTest, TheBenchPageShowsEveryMeasuredFigure)
 
   const TShownPage Page = Show(In("bench.html"), In("bench.png"));
   ExpectNoConsoleError(Page);
-  for (const char* Cell : {"<td>Vemrix_RUV_Pas_1</td>", "<th class=\"num\">ns/call</th>", "Lower is faster"})
+  for (const char* Cell : {"<title>Benchmark results</title>", "<td>Vemrix_RUV_Pas_1</td>",
+                           "<th class=\"num\">ns/call</th>", "Lower is faster"})
     EXPECT_NE(Page.Dom.find(Cell), std::string::npos) << Cell;
   EXPECT_GT(ColoursOf(In("bench.png")), 16) << "the screenshot is blank";
 }

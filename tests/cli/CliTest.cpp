@@ -146,6 +146,7 @@ TEST(CliOutputTest, EachOutGetsTheFormatOfItsExtensionAndTheTableStaysOnStandard
         EXPECT_EQ(nlohmann::json::parse(Content).at("results"), nlohmann::json::parse(Forms["json"]).at("results"));
       else if (Format == "html")
         EXPECT_TRUE(Content.starts_with("<!DOCTYPE html>") &&
+                    Content.find("<title>Vemrix candidates in registry order</title>") != std::string::npos &&
                     Content.find("<td>Vemrix_RUV_IA32_1</td>") != std::string::npos);
       else EXPECT_EQ(Content, Forms[Format]) << Path;
       std::remove(Path.c_str());

@@ -20,6 +20,7 @@ std::string Document(const std::vector<TJson>& Results)
   return TJson{{"program", "vemrix-cli"},
                {"version", "2.0.0"},
                {"machine", {{"file_tag", "kvm"}, {"processor", "QEMU Virtual CPU"}, {"os", "Debian 12"}}},
+               {"context", {{"date", "2026-12-24T18:05:00Z"}, {"host_name", "kvm"}}},
                {"warnings", TJson::array()},
                {"results", Results}}
       .dump(2);
@@ -44,6 +45,7 @@ TEST(BenchResultsReaderTest, ReadsTheMachineTheResultsAndTheirRepetitions)
   EXPECT_EQ(Section.Header.Job, "benchmark");
   EXPECT_EQ(Section.Header.CpuDescription, "QEMU Virtual CPU");
   EXPECT_EQ(Section.Header.OsDescription, "Debian 12");
+  EXPECT_EQ(Section.Header.Timestamp, "2026-12-24T18:05:00Z");
   EXPECT_EQ(Section.Lines,
             (std::vector<TReportLine>{TReportLine::Result("Vemrix_MUN_IA32_4", TPrecision::Double, "4", 50, 51, 101),
                                       TReportLine::Result("Vemrix_TOV_IA32_1", TPrecision::Double, "4", 60, 60, 120),

@@ -47,6 +47,10 @@ TEST(ComparisonFormatsTest, JsonHoldsMachinesResultsVerdictChangesAndProblems)
   EXPECT_EQ(Yonah["label"], "Yonah");
   EXPECT_EQ(Yonah["file"], "Vemrix_2.0.0_Benchmark_Yonah.txt");
   EXPECT_EQ(Yonah["sections"], 1);
+  EXPECT_EQ(Yonah["processor"], THandMadeSection().Cpu);
+  EXPECT_EQ(Yonah["os"], HandMadeHeader("benchmark").OsDescription);
+  EXPECT_EQ(Yonah["latest_date"], THandMadeSection().Timestamp);
+  EXPECT_FALSE(Yonah.contains("geomean_runs_ratio")) << "single runs have no interval";
   EXPECT_DOUBLE_EQ(Yonah["geomean_ratio"]["Extended"].get<double>(), 1.0);  // sqrt(0.5 * 2)
   EXPECT_DOUBLE_EQ(Yonah["geomean_ratio"]["Double"].get<double>(), 0.5);
   EXPECT_TRUE(Yonah["geomean_ratio"]["Single"].is_null());
@@ -67,6 +71,25 @@ TEST(ComparisonFormatsTest, JsonHoldsMachinesResultsVerdictChangesAndProblems)
   EXPECT_EQ(Json["problems"],
             nlohmann::json::parse(
                 R"(["Vemrix_2.0.0_Benchmark_Yonah.txt:5: not a validation, result or failure line: \"oops\""])"));
+}
+
+// The page alone lists the machines, says it was made elsewhere, and shows each precision's
+// picture under its table's heading; the other forms stay as they were.
+TEST(ComparisonFormatsTest, ThePageListsTheMachinesAndPicturesEachPrecisionAboveItsTable)
+{
+  const TOutputDocument Document = ComparisonDocument(Sample(), {"<svg id=\"extended\"/>", "<svg id=\"double\"/>", ""});
+  const std::string Page = RenderHtml(Document, {});
+  for (const char* Part : {"<p class=\"header\">Made by ", "<h2>Machines</h2>",
+                           "<th>Processor</th><th>Operating system</th><th>Files</th><th class=\"num\">Sections</th>"
+                           "<th>Latest section</th>",
+                           "<td>Vemrix_2.0.0_Benchmark_Yonah.txt; Vemrix_2.0.0_Validation_Yonah.txt</td>",
+                           "Dothan's total</h2>\n<figure>\n<svg id=\"extended\"/>\n</figure>\n<table",
+                           "<h2>Double: totals (lower is faster); ratio = total / Dothan's total</h2>\n<figure>\n"
+                           "<svg id=\"double\"/>"})
+    EXPECT_NE(Page.find(Part), std::string::npos) << Part;
+  EXPECT_LT(Page.find("<h2>Machines</h2>"), Page.find("<h2>Extended: totals"));
+  for (const TOutputFormat Format : {TOutputFormat::Table, TOutputFormat::Markdown, TOutputFormat::Json})
+    EXPECT_EQ(Render(Format, Document, {}).find("Latest section"), std::string::npos);
 }
 
 TEST(ComparisonFormatsTest, TheTableAlignsEachPrecisionAndSumsUpTheMachines)
@@ -225,6 +248,19 @@ TEST(ComparisonFormatsTest, RatiosOfRepeatedRunsWithTheirIntervalsAndTilde)
   EXPECT_EQ(A["runs_ratios"]["Yonah"]["ci"].size(), 2u);
   EXPECT_FALSE(A["runs_ratios"].contains("Dothan")) << "the baseline has no ratio to itself";
   EXPECT_EQ(Json["results"][1]["runs_ratios"]["Yonah"]["significant"], false);
+
+  // Overall, each section is one whole run: its geometric mean over A and B. Every one of
+  // Yonah's is above every one of Dothan's, so the ratio differs from 1 at p = 2/70, and the
+  // interval is [min, max] of the 16 ratios: 148.54 / 143.19 to 149.12 / 140.01.
+  const nlohmann::json& Overall = Json["machines"][1]["geomean_runs_ratio"];
+  EXPECT_NEAR(Overall["p_value"].get<double>(), 2.0 / 70, 1e-12);
+  EXPECT_EQ(Overall["significant"], true);
+  EXPECT_NE(Table.find("slowest: Yonah, at 1.037 x the baseline's totals (whole runs: 1.046 x, 95 % interval [1.037, "
+                       "1.065]);"),
+            std::string::npos)
+      << Table;
+  EXPECT_NE(Table.find("    All         ratio of runs  Sections"), std::string::npos) << Table;
+  EXPECT_NE(Table.find("  1.037  1.046 [1.037, 1.065]         4"), std::string::npos) << Table;
 }
 
 }  // namespace

@@ -211,6 +211,51 @@ TEST(MachineComparisonTest, RepeatedRunsGiveEachRatioAnIntervalAndATest)
   EXPECT_EQ(C.Cells[1].Shown.Total, 50);
 }
 
+// The machine's own record comes from its first file's latest section; a whole run of each machine
+// counts as the geometric mean of the candidates every run measured on both, and those per-run
+// means give the overall ratio its interval.
+TEST(MachineComparisonTest, EachMachineKeepsItsHeaderAndItsWholeRunsAreCompared)
+{
+  const auto BenchRun = [](const std::string& Tag, std::vector<std::vector<int32_t>> Totals) {
+    std::vector<std::string> Lines;
+    for (size_t Row = 0; Row < Totals.size(); ++Row)
+      Lines.push_back(ResultLine(std::string(1, char('A' + Row)), E, Totals[Row].front()));
+    THandMadeSection Earlier, Latest;
+    Earlier.Timestamp = "12/20/26 09:00:00";
+    Earlier.Lines = Latest.Lines = Lines;
+    Latest.Cpu = Tag + " processor";
+    TReportFile File = Benchmark(Tag, {Earlier, Latest});
+    File.Sections.back().RepeatedTotals.assign(Totals.begin(), Totals.end());
+    return File;
+  };
+  // Yonah's rounds take 1.1 and 1.2 times Dothan's on A and B: sqrt(1.1 * 1.2) overall. C has a
+  // round fewer on Yonah, so it stays out of the whole runs.
+  const TComparison Comparison = CompareReportFiles(
+      {BenchRun("Dothan", {{100, 101, 99, 100, 102, 98}, {200, 202, 198, 201, 199, 200}, {50, 50, 50, 50, 50, 50}}),
+       BenchRun("Yonah", {{110, 111, 109, 110, 112, 108}, {240, 242, 238, 241, 239, 240}, {5, 5, 5, 5, 5}})},
+      {});
+  const TComparedMachine &Dothan = Comparison.Machines[0], &Yonah = Comparison.Machines[1];
+  EXPECT_EQ(Dothan.Processor, "Dothan processor");
+  EXPECT_EQ(Dothan.OperatingSystem, HandMadeHeader("benchmark").OsDescription);
+  EXPECT_EQ(Dothan.LatestDate, THandMadeSection().Timestamp) << "the latest section's, not the earlier one's";
+  EXPECT_EQ(Dothan.Sections, 2u);
+
+  EXPECT_FALSE(Dothan.RepeatedGeomean) << "the baseline is not compared with itself";
+  const TRatioEstimate& Overall = Yonah.RepeatedGeomean.value();
+  EXPECT_NEAR(Overall.Ratio, std::sqrt(1.1 * 1.2), 0.005);
+  ASSERT_TRUE(Overall.Interval);
+  EXPECT_LT(Overall.Interval->Low, Overall.Ratio);
+  EXPECT_GT(Overall.Interval->High, Overall.Ratio);
+  EXPECT_GT(Overall.Interval->Low, 1.1);
+  EXPECT_TRUE(Yonah.RepeatedGeomeanSignificant);
+
+  // Without repetitions, or with one round, there are no whole runs to compare.
+  TReportFile Once = BenchRun("Yonah", {{110}, {240}, {5}});
+  const TComparison Single =
+      CompareReportFiles({BenchRun("Dothan", {{100, 101, 99}, {200, 202, 198}, {50, 50, 50}}), std::move(Once)}, {});
+  EXPECT_FALSE(Single.Machines[1].RepeatedGeomean);
+}
+
 // With every section shown, three or more measured sections are repetitions; a single section
 // is not, nor are sections when only the latest is shown.
 TEST(MachineComparisonTest, SectionsShownAllAreRepetitionsFromThreeOn)

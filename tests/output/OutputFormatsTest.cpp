@@ -17,6 +17,12 @@ TOutputDocument SmallDocument()
   Document.Tables.push_back(
       TwoFieldTable({{{"name", "long | name"}, {"value", 1.5}}, {{"name", "b"}, {"value", 12.25}}}));
   Document.Warnings = {"busy & loud"};
+  // Only the page shows it, with its picture.
+  Document.Tables.push_back({.Title = "Pictured",
+                             .Fields = {{"name", "Name"}},
+                             .Records = {{{"name", "c"}}},
+                             .Audience = TAudience::Page,
+                             .Figure = "<svg id=\"bars\"></svg>"});
   return Document;
 }
 
@@ -85,8 +91,16 @@ TEST(OutputFormatsTest, EachFormForPeopleShowsNotesTablesWithUnitsAndSummary)
   EXPECT_TRUE(Html.starts_with("<!DOCTYPE html>"));
   for (const char* Part : {"<title>Small &lt;run&gt;</title>", "<th class=\"num\">Value (ns)</th>",
                            "<td>long | name</td><td class=\"num\">1.50</td>", "busy &amp; loud", "@media print",
-                           "<p class=\"summary\">2 rows</p>"})
+                           "<p class=\"summary\">2 rows</p>", "<p class=\"header\">vemrix-cli 1.2.3 on CPU",
+                           "<h2>Pictured</h2>\n<figure>\n<svg id=\"bars\"></svg>\n</figure>\n<table", "<td>c</td>"})
     EXPECT_NE(Html.find(Part), std::string::npos) << Part;
+  // A page of other machines' results says where it was made, not that this machine was measured.
+  TOutputDocument FromFiles = Document;
+  FromFiles.ResultsFromFiles = true;
+  EXPECT_NE(
+      RenderHtml(FromFiles, Header)
+          .find("<p class=\"header\">Made by vemrix-cli 1.2.3 on CPU \xff (Linux), from the files of the machines"),
+      std::string::npos);
   // It stands alone: nothing fetched from elsewhere.
   for (const char* Fetch : {"src=", "href=", "@import", "url("})
     EXPECT_EQ(Html.find(Fetch), std::string::npos) << Fetch;

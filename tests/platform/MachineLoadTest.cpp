@@ -87,4 +87,22 @@ TEST(ThreadPinTest, HoldsTheThreadOnOneProcessorAndGivesBackItsSet)
   EXPECT_EQ(AllowedProcessors(), Before);
 }
 
+TEST(ProcessorRotationTest, TakesTheProcessorsInTurnAndGivesBackTheThreadsSet)
+{
+  const std::vector<int> Before = AllowedProcessors();
+  const std::vector<int> Two = {Before.back(), Before.front()};
+  {
+    TProcessorRotation Rotation(Two);
+    for (const int Expected : {Two[0], Two[1], Two[0]}) {
+      Rotation.Next();
+      EXPECT_EQ(AllowedProcessors(), std::vector<int>{Expected});
+      EXPECT_EQ(CurrentProcessor(), Expected);
+    }
+  }
+  EXPECT_EQ(AllowedProcessors(), Before);
+  TProcessorRotation None({});
+  None.Next();
+  EXPECT_EQ(AllowedProcessors(), Before) << "no processors: the thread stays where the scheduler puts it";
+}
+
 }  // namespace

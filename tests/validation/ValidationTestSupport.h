@@ -31,37 +31,23 @@ struct TPrecisionDescription {
 template <class TPolar>
 struct TPrecisionUnderTest;
 
-template <>
-struct TPrecisionUnderTest<TPolarComplexE> : TPrecisionDescription<TPolarComplexE> {
-  static constexpr TFunc ReferenceOfPrecision = Vemrix_RUV_Pas_1E;
-  static bool FixedCases(TValidationDiagnosis* D = nullptr) { return CheckFixedCasesE(D); }
-  static bool Sweep(TValidationDiagnosis* D = nullptr) { return CheckSweepE(D); }
-  static bool Overflow(TValidationDiagnosis* D = nullptr) { return CheckOverflowE(D); }
-  static bool ControlWord(TRunContext& C, TValidationDiagnosis* D = nullptr) { return CheckControlWordE(C, D); }
-  static bool Mxcsr(TValidationDiagnosis* D = nullptr) { return CheckMxcsrE(D); }
-};
+#define VEMRIX_PRECISION_UNDER_TEST(Name, Field, Suffix)                                             \
+  template <>                                                                                        \
+  struct TPrecisionUnderTest<TPolarComplex##Suffix> : TPrecisionDescription<TPolarComplex##Suffix> { \
+    static constexpr TFunc ReferenceOfPrecision = Vemrix_RUV_Pas_1##Suffix;                          \
+    static bool FixedCases(TValidationDiagnosis* D = nullptr) { return CheckFixedCases##Suffix(D); } \
+    static bool Sweep(TValidationDiagnosis* D = nullptr) { return CheckSweep##Suffix(D); }           \
+    static bool Overflow(TValidationDiagnosis* D = nullptr) { return CheckOverflow##Suffix(D); }     \
+    static bool ControlWord(TRunContext& C, TValidationDiagnosis* D = nullptr)                       \
+    {                                                                                                \
+      return CheckControlWord##Suffix(C, D);                                                         \
+    }                                                                                                \
+    static bool Mxcsr(TValidationDiagnosis* D = nullptr) { return CheckMxcsr##Suffix(D); }           \
+  };
+VEMRIX_PRECISIONS(VEMRIX_PRECISION_UNDER_TEST)
+#undef VEMRIX_PRECISION_UNDER_TEST
 
-template <>
-struct TPrecisionUnderTest<TPolarComplexD> : TPrecisionDescription<TPolarComplexD> {
-  static constexpr TFunc ReferenceOfPrecision = Vemrix_RUV_Pas_1D;
-  static bool FixedCases(TValidationDiagnosis* D = nullptr) { return CheckFixedCasesD(D); }
-  static bool Sweep(TValidationDiagnosis* D = nullptr) { return CheckSweepD(D); }
-  static bool Overflow(TValidationDiagnosis* D = nullptr) { return CheckOverflowD(D); }
-  static bool ControlWord(TRunContext& C, TValidationDiagnosis* D = nullptr) { return CheckControlWordD(C, D); }
-  static bool Mxcsr(TValidationDiagnosis* D = nullptr) { return CheckMxcsrD(D); }
-};
-
-template <>
-struct TPrecisionUnderTest<TPolarComplexS> : TPrecisionDescription<TPolarComplexS> {
-  static constexpr TFunc ReferenceOfPrecision = Vemrix_RUV_Pas_1S;
-  static bool FixedCases(TValidationDiagnosis* D = nullptr) { return CheckFixedCasesS(D); }
-  static bool Sweep(TValidationDiagnosis* D = nullptr) { return CheckSweepS(D); }
-  static bool Overflow(TValidationDiagnosis* D = nullptr) { return CheckOverflowS(D); }
-  static bool ControlWord(TRunContext& C, TValidationDiagnosis* D = nullptr) { return CheckControlWordS(C, D); }
-  static bool Mxcsr(TValidationDiagnosis* D = nullptr) { return CheckMxcsrS(D); }
-};
-
-using TPrecisions = testing::Types<TPolarComplexE, TPolarComplexD, TPolarComplexS>;
+using TPrecisions = TEachPrecision<testing::Types>::TPolars;
 
 // The reference result as the sweep forms it for a candidate of TPolar: the extended
 // Vemrix_RUV_Pas_1 on the widened inputs, each field rounded to TPolar's type.
