@@ -226,29 +226,34 @@ TCommandActions DefineCompare(CLI::App& Command)
                   "name does (repeatable)")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->type_name("FILE");
-  SetCommandFooter(Command,
-                   "Reads the report files that 'vemrix -B' and 'vemrix -V' write on each machine "
-                   "(Vemrix_<version>_Benchmark_<tag>.txt, Vemrix_<version>_Validation_<tag>.txt). A machine is "
-                   "labelled by the tag in its file names; files of one kind that share a tag are labelled by "
-                   "their processor description instead, or by their path when that is shared too. A benchmark "
-                   "and a validation file with one label are one machine.\n"
-                   "Output, per precision: a row per candidate, fastest on the baseline first, with the total "
-                   "of each machine (score 1 + score 2 of the section's fastest run; 1 = 1/300 s per 4,001,000 "
-                   "calls; lower is faster; Failed for a failure line, - where the machine has no line), its "
-                   "ratio to the baseline's total, and the verdict where validation files are given (Failed when "
-                   "any run failed); then each machine's fastest candidate and the geometric mean of its ratios. "
-                   "Then the geometric means per precision and over all (over the candidates with a total on both "
-                   "machines), and the candidates whose verdict differs between machines. csv gives one row per "
-                   "candidate and machine; json one object with machines, results, verdict_changes and "
-                   "problems; --out FILE.svg or FILE.png draws the totals as bars, as --plot does.\n"
-                   "It reads what 'vemrix-cli bench --format json' writes as well (told apart by its content; a "
-                   "candidate shows the median of its repetitions). With repeated runs on a machine and on the "
-                   "baseline (a bench run's repetitions, or with --all-sections three or more sections), the column "
-                   "'ratio of runs' gives the ratio from all of them (Hodges-Lehmann) with its 95 % interval, and "
-                   "'~' where the Mann-Whitney U test cannot tell the machines apart (p >= 0.05).\n"
-                   "A line that is no report line is skipped and named on standard error as file:line: reason.",
-                   "a file could not be read or is not a report file, a file lacks the section asked for, or "
-                   "the output or the plot could not be written");
+  SetCommandFooter(
+      Command,
+      "Reads the report files that 'vemrix -B' and 'vemrix -V' write on each machine "
+      "(Vemrix_<version>_Benchmark_<tag>.txt, Vemrix_<version>_Validation_<tag>.txt). A machine is "
+      "labelled by the tag in its file names; files of one kind that share a tag are labelled by "
+      "their processor description instead, or by their path when that is shared too. A benchmark "
+      "and a validation file with one label are one machine.\n"
+      "Output, per precision: a row per candidate, fastest on the baseline first, with the total "
+      "of each machine (score 1 + score 2 of the section's fastest run; 1 = 1/300 s per 4,001,000 "
+      "calls; lower is faster; Failed for a failure line, - where the machine has no line), its "
+      "ratio to the baseline's total, and the verdict where validation files are given (Failed when "
+      "any run failed); then each machine's fastest candidate and the geometric mean of its ratios. "
+      "Then the geometric means per precision and over all (over the candidates with a total on both "
+      "machines), and the candidates whose verdict differs between machines. csv gives one row per "
+      "candidate and machine; json one object with machines, results, verdict_changes and "
+      "problems; html the fleet page, which adds a table of the machines (processor, operating "
+      "system, files, sections, date of the latest section) and each precision's chart above its "
+      "table, all charts on one scale; --out FILE.svg or FILE.png draws the totals as bars, as --plot does.\n"
+      "It reads what 'vemrix-cli bench --format json' writes as well (told apart by its content; a "
+      "candidate shows the median of its repetitions). With repeated runs on a machine and on the "
+      "baseline (a bench run's repetitions, or with --all-sections three or more sections), the column "
+      "'ratio of runs' gives the ratio from all of them (Hodges-Lehmann) with its 95 % interval, and "
+      "'~' where the Mann-Whitney U test cannot tell the machines apart (p >= 0.05). Overall, the "
+      "runs' geometric means over the candidates every run measured are compared the same way, in "
+      "the headline and the geometric-mean table.\n"
+      "A line that is no report line is skipped and named on standard error as file:line: reason.",
+      "a file could not be read or is not a report file, a file lacks the section asked for, or "
+      "the output or the plot could not be written");
   return {[Options] { return CheckCompareOptions(*Options); }, [Options] { return RunCompare(*Options); }};
 }
 
