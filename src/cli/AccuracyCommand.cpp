@@ -298,8 +298,8 @@ TCommandActions DefineAccuracy(CLI::App& Command)
       ->type_name("K/N");
   Command
       .add_option("--merge", Options->MergeFiles,
-                  "Combine shard files (CSV or JSON) into the table of the whole run; the shards say what was "
-                  "run, so it takes no precision, name or option of what to measure")
+                  "Combine shard files (CSV or JSON) into the table of the whole run, with --search shards of a "
+                  "search; the shards say what was run, so it takes no precision, name or option of what to measure")
       ->expected(1, -1)
       ->type_name("FILE");
   Options->Output.Define(Command);
