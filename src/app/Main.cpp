@@ -14,9 +14,6 @@
 #include "app/ProgramLook.h"
 #include "app/ProgramOptions.h"
 #include "chart/QtNotices.h"
-#include "platform/BrokenPipe.h"
-#include "platform/FileSizeLimit.h"
-#include "platform/StandardOutput.h"
 #include "session/BatchProgress.h"
 #include "session/BatchSummary.h"
 #include "sysinfo/ProgramStart.h"
@@ -29,10 +26,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 int main(int argc, char** argv)
 {
-  StartProgram();
-  IgnoreBrokenPipe();
-  CloseStandardOutputAtExit("vemrix");
-  IgnoreFileSizeLimitSignal();
+  StartUserProgram("vemrix");
   const TParameters Parameters = CommandLineParameters(argc, argv);
   // Help and version before anything else, so that they work without a display and never
   // start a run that a switch beside them asks for.
@@ -70,7 +64,7 @@ int main(int argc, char** argv)
   Setup.EndProgram = [&MainForm, Run = Plan.Run](int ExitCode) {
     const std::string& ReportFile =
         Run == TBatchRun::BenchmarkAll ? MainForm->BenchmarkFileName() : MainForm->ValidationFileName();
-    std::fputs(BatchSummary(Run, std::filesystem::absolute(ReportFile).string(), MainForm->Report().AllLines()).c_str(),
+    std::fputs(BatchSummary(Run, std::filesystem::absolute(ReportFile).string(), MainForm->Report().Snapshot()).c_str(),
                stdout);
     std::exit(ExitCode);
   };
@@ -82,10 +76,7 @@ int main(int argc, char** argv)
     return EXIT_FAILURE;
   }
   std::optional<TBatchProgress> Progress;
-  if (Headless) {
-    Progress.emplace(MainForm->Report(), stderr);
-    MainForm->RunContext().ValidationFailed = [&Progress](const std::string& Reason) { Progress->NoteFailure(Reason); };
-  }
+  if (Headless) Progress.emplace(MainForm->Report(), stderr);
   MainForm->show();
   return Application.exec();
 }
