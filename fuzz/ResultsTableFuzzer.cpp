@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   TReportModel Report;
   for (std::string& Line : LinesOf(TextOf(Data, Size))) {
     if (const std::optional<TReportLine> Record = TReportLine::Parse(Line)) FUZZ_CHECK(Record->Format() == Line);
-    Report.Append(std::move(Line));
+    Report.AppendText(std::move(Line));
   }
   const std::vector<std::string> Before = Sorted(Report.AllLines());
   TSilentRunView View;

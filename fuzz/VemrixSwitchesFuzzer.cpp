@@ -50,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   static std::FILE* const Nowhere = std::fopen("/dev/null", "w");
   TReportModel Report;
   TBatchProgress Progress(Report, Nowhere);
-  for (const std::string& Parameter : Parameters) Report.Append(Parameter);
+  for (const std::string& Parameter : Parameters) Report.AppendText(Parameter);
   return 0;
 }

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
   Setup.EndProgram = [&MainForm, Run = Plan.Run](int ExitCode) {
     const std::string& ReportFile =
         Run == TBatchRun::BenchmarkAll ? MainForm->BenchmarkFileName() : MainForm->ValidationFileName();
-    std::fputs(BatchSummary(Run, std::filesystem::absolute(ReportFile).string(), MainForm->Report().AllLines()).c_str(),
+    std::fputs(BatchSummary(Run, std::filesystem::absolute(ReportFile).string(), MainForm->Report().Snapshot()).c_str(),
                stdout);
     std::exit(ExitCode);
   };
@@ -76,10 +76,7 @@ int main(int argc, char** argv)
     return EXIT_FAILURE;
   }
   std::optional<TBatchProgress> Progress;
-  if (Headless) {
-    Progress.emplace(MainForm->Report(), stderr);
-    MainForm->RunContext().ValidationFailed = [&Progress](const std::string& Reason) { Progress->NoteFailure(Reason); };
-  }
+  if (Headless) Progress.emplace(MainForm->Report(), stderr);
   MainForm->show();
   return Application.exec();
 }

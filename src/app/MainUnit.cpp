@@ -334,7 +334,7 @@ void TMainForm::SaveReportSpeedButtonClick()
     const std::optional<QString> FileName =
         Setup.Output->ChooseSaveFileName(this, Folder, QString::fromLocal8Bit(ResultsFileName()));
     if (!FileName) return;
-    ReplaceFile(QFile::encodeName(*FileName).toStdString(), JoinLinesCrLf(Session.Report().Snapshot()));
+    ReplaceFile(QFile::encodeName(*FileName).toStdString(), JoinLinesCrLf(Session.Report().AllLines()));
     if (Settings) Settings->SetLastSaveFolder(QFileInfo(*FileName).absolutePath());
   });
 }

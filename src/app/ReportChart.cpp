@@ -6,15 +6,14 @@
 #include <cmath>
 
 #include "chart/BarChartPainter.h"
-#include "report/ReportLine.h"
 
-TChartData ReportChartData(const std::vector<std::string>& ReportLines)
+TChartData ReportChartData(const std::vector<TReportEntry>& Report)
 {
   TChartData Data;
   Data.Title = "Benchmark totals of the report (lower is faster)";
   Data.ValueAxisLabel = "total: score 1 + score 2, the fastest of the report's results";
-  for (const std::string& Text : ReportLines) {
-    const std::optional<TReportLine> Line = TReportLine::Parse(Text);
+  for (const TReportEntry& Entry : Report) {
+    const TReportLine* Line = Entry.Record();
     if (!Line || Line->Kind == TReportLine::TKind::Validation) continue;
     const std::string Precision = PrecisionWord(Line->Precision);
     const std::optional<double> Total =

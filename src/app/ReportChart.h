@@ -4,14 +4,14 @@
 
 #include <QWidget>
 
-#include <string>
 #include <vector>
 
 #include "chart/BarChart.h"
+#include "report/ReportModel.h"
 
 // One bar per candidate and precision, in report order: its fastest total in the report, or
 // a failed bar when it has failure lines only. Validation lines have no total and stay out.
-TChartData ReportChartData(const std::vector<std::string>& ReportLines);
+TChartData ReportChartData(const std::vector<TReportEntry>& Report);
 
 class TReportChart final : public QWidget {
  public:

@@ -72,7 +72,7 @@ void TReportView::ShowReport()
   const bool AtEnd = Vertical->value() >= Vertical->maximum();
   const int Top = Vertical->value(), Left = Horizontal->value();
   QStringList Lines;
-  for (const std::string& Line : Report.Snapshot()) Lines << QString::fromStdString(Line);
+  for (const std::string& Line : Report.AllLines()) Lines << QString::fromStdString(Line);
   setPlainText(Lines.join(u'\n'));
   ApplyParagraphs();
   if (AtEnd) {

@@ -18,10 +18,10 @@
 
 namespace {
 
-QString CandidateText(TPrecision Precision, int Index)
+// "<name> <precision>", as the status bar names a candidate.
+QString CandidateText(const std::string& Name, TPrecision Precision)
 {
-  return QStringLiteral("%1 %2").arg(QString::fromStdString(FunctionSelection(Precision).Items()[Index]),
-                                     QLatin1String(PrecisionWord(Precision)));
+  return QStringLiteral("%1 %2").arg(QString::fromStdString(Name), QLatin1String(PrecisionWord(Precision)));
 }
 
 // The candidates Run goes through, in the order it takes them.
@@ -29,12 +29,12 @@ std::vector<QString> CandidatesOf(TRunButton Run)
 {
   std::vector<QString> Candidates;
   const auto Selected = [&](TPrecision Precision) {
-    Candidates.push_back(CandidateText(Precision, FunctionSelection(Precision).Index()));
+    Candidates.push_back(CandidateText(FunctionSelection(Precision).SelectedText(), Precision));
   };
   const auto Every = [&] {
     for (TPrecision Precision : AllPrecisions)
       for (int Index = 0; Index < FunctionSelection(Precision).Count(); ++Index)
-        Candidates.push_back(CandidateText(Precision, Index));
+        Candidates.push_back(CandidateText(FunctionSelection(Precision).Items()[Index], Precision));
   };
   if (const std::optional<TPrecision> Precision = ButtonPrecision(Run)) Selected(*Precision);
   else if (Run == TRunButton::BenchTest)
@@ -55,7 +55,7 @@ TRunControl::TRunControl(TMainFormControls& Controls, TRunStatusBar& StatusBar, 
       Finished(std::move(Finished))
 {
   Session.Context().StopRequested = [this] { return StopWanted.load(); };
-  Session.Context().ValidationFailed = [this](const std::string& Reason) { ValidationFailed(Reason); };
+  Session.Report().AddAppendObserver([this](const TReportEntry& Appended) { LineAppended(Appended); });
 }
 
 TRunControl::~TRunControl() { StopWanted = true; }
@@ -80,13 +80,12 @@ void TRunControl::StartRun(TRunButton Run, std::function<void()> Job)
   Worker.Start(std::move(Job), GetMxcsr(), [this](const std::optional<std::string>& Error) { RunFinished(Error); });
 }
 
-void TRunControl::ValidationFailed(const std::string& Reason)
+void TRunControl::LineAppended(const TReportEntry& Appended)
 {
-  // The run appends from this thread alone, so the lines it added name the candidate.
-  const int Index = Session.Report().Count() - LinesBefore;
-  const QString Candidate =
-      Index >= 0 && Index < int(Candidates.size()) ? Candidates[Index] + QStringLiteral(": ") : QString();
-  const QString Text = Candidate + QString::fromStdString(Reason);
+  const TReportLine* Line = Appended.Record();
+  if (!Line || !Line->Reason) return;
+  const QString Text =
+      CandidateText(Line->Name, Line->Precision) + QStringLiteral(": ") + QString::fromStdString(Line->Reason->Text());
   QMetaObject::invokeMethod(
       &StatusBar,
       [this, Text] {

@@ -20,6 +20,7 @@
 class QAction;
 class QMenu;
 class QWidget;
+class TReportEntry;
 class TRunStatusBar;
 
 class TRunControl {
@@ -45,8 +46,9 @@ class TRunControl {
  private:
   void RunFinished(const std::optional<std::string>& Error);
   void SetRunControlsEnabled(bool Enabled);
-  // Called on the worker thread just before the failed validation's line is appended.
-  void ValidationFailed(const std::string& Reason);
+  // Called on the worker thread with each line the run appends; a failed validation's
+  // reason goes to the lamp and the status bar.
+  void LineAppended(const TReportEntry& Appended);
 
   TMainFormControls& Controls;
   TRunStatusBar& StatusBar;

@@ -27,7 +27,7 @@ TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context, TBestTicks*
     const int32_t Total = static_cast<int32_t>(static_cast<uint32_t>(Score1) + static_cast<uint32_t>(Score2));
     Context.View.SetRuntimeText(std::to_string(Total));
     const TReportLine Result = TReportLine::Result(Name, Precision, Digit, Score1, Score2, Total);
-    Context.Report.Append(Result.Format());
+    Context.Report.Append(Result);
     SortResultsByPrecision(Context.Report);
     SortResultsByTotal(Context.Report);
     UpdateMaxSpread(Context.Report, Context.View);
@@ -36,7 +36,7 @@ TReportLine RunBenchmark(TPrecision Precision, TRunContext& Context, TBestTicks*
     // A processor fault has already been cleaned up by the kernel's guard; whatever failed,
     // the failure line is the whole record of it.
     const TReportLine Failure = TReportLine::Failure(Name, Precision, Digit);
-    Context.Report.Append(Failure.Format());
+    Context.Report.Append(Failure);
     return Failure;
   }
 }

@@ -233,7 +233,7 @@ TCommandActions DefineAccuracy(CLI::App& Command)
 {
   auto Options = std::make_shared<TAccuracyOptions>();
   Command.add_option("PRECISION", Options->PrecisionText,
-                     "Extended, Double or Single, in any case (all three when left out)");
+                     PrecisionWordList() + ", in any case (all three when left out)");
   Command
       .add_option("NAME", Options->Name, "One candidate, or a peer of the precision (std::complex<T>, SLEEF_u10, ...)")
       ->needs(Command.get_option("PRECISION"));

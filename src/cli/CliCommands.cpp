@@ -130,7 +130,7 @@ TArgumentsError CheckCliArguments(const TCliArguments& CommandLine)
 TArgumentsError ReadPrecision(const std::string& Word, TPrecision& Precision)
 {
   const std::optional<TPrecision> Named = ParsePrecision(Word);
-  if (!Named) return "unknown precision '" + Word + "' (Extended, Double or Single)";
+  if (!Named) return "unknown precision '" + Word + "' (" + PrecisionWordList() + ")";
   Precision = *Named;
   return std::nullopt;
 }
@@ -138,8 +138,8 @@ TArgumentsError ReadPrecision(const std::string& Word, TPrecision& Precision)
 void TCandidateChoice::Define(CLI::App& Command)
 {
   Command.add_option("CANDIDATES", Words,
-                     "Nothing: every candidate of every precision; Extended, Double or Single (any "
-                     "case): that list; then names, as 'vemrix-cli list' gives them");
+                     "Nothing: every candidate of every precision; " + PrecisionWordList() +
+                         " (any case): that list; then names, as 'vemrix-cli list' gives them");
   Command.add_option("--filter", Filter, "Only the candidates whose name this regular expression finds (RE2 syntax)")
       ->option_text("REGEX");
 }

@@ -145,7 +145,8 @@ void AddReference(const TPolarOf<P>& X, const TPolarOf<P>& Y, const TPolarOf<P>&
 
 int WriteOutcome(const TOutputOptions& Output, const TEvalOutcome& Outcome)
 {
-  const TOutputDocument Document = {.Title = "Vemrix of one input beside its correctly rounded sum", .Tables = {Outcome.Lines, Outcome.Record}};
+  const TOutputDocument Document = {.Title = "Vemrix of one input beside its correctly rounded sum",
+                                    .Tables = {Outcome.Lines, Outcome.Record}};
   std::optional<TProgramHeader> Header;
   const bool Written = WriteRendered(EvalCommand, Output, [&](TOutputFormat Format) {
     if (Format == TOutputFormat::Table) return Outcome.TabSeparated();
@@ -226,7 +227,7 @@ int RunEval(const TEvalOptions& Options)
 TCommandActions DefineEval(CLI::App& Command)
 {
   auto Options = std::make_shared<TEvalOptions>();
-  Command.add_option("PRECISION", Options->PrecisionText, "Extended, Double or Single, in any case")->required();
+  Command.add_option("PRECISION", Options->PrecisionText, PrecisionWordList() + ", in any case")->required();
   Command
       .add_option("NAME", Options->Name,
                   "The candidate, as 'vemrix-cli list' names it, or a peer as 'vemrix-cli accuracy' "

@@ -57,7 +57,7 @@ class TBenchResultsParser {
   {
     if (!Result.is_object()) return Problem(Number, "not an object");
     const std::optional<TPrecision> Precision = ParsePrecision(StringAt(Result, "precision"), TWordCase::Exact);
-    if (!Precision) return Problem(Number, "no precision Extended, Double or Single");
+    if (!Precision) return Problem(Number, "no precision " + PrecisionWordList());
     const std::string Name = StringAt(Result, "name");
     const std::string Digit = StringAt(Result, "alignment_digit");
     const bool Failed = Result.contains("failed") && Result["failed"].is_boolean() && Result["failed"].get<bool>();

@@ -15,3 +15,13 @@ std::optional<TPrecision> ParsePrecision(std::string_view Word, TWordCase Case)
   }
   return std::nullopt;
 }
+
+std::string PrecisionWordList()
+{
+  std::string List;
+  for (std::size_t I = 0; I < PrecisionCount; ++I) {
+    if (I > 0) List += I + 1 == PrecisionCount ? " or " : ", ";
+    List += PrecisionWord(AllPrecisions[I]);
+  }
+  return List;
+}

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -202,6 +203,9 @@ constexpr const char* PrecisionWord(TPrecision Precision)
 {
   return VisitPrecision(Precision, [](auto P) { return TPrecisionTraits<P()>::Word; });
 }
+
+// The words of all precisions as a sentence lists them: "Extended, Double or Single".
+std::string PrecisionWordList();
 
 // Whether a precision word may be written in any case (typed by a user) or only as the reports
 // write it (read back from a file).

@@ -47,7 +47,8 @@ void AppendReportSection(const std::string& FileName, const std::string& Header1
                          const TReportModel& Report, std::vector<std::string>& ReportFileLines, TFileSystemCalls& Calls)
 {
   std::vector<std::string> Section = {Header1, Header2};
-  Section.insert(Section.end(), Report.AllLines().begin(), Report.AllLines().end());
+  const std::vector<std::string> Lines = Report.AllLines();
+  Section.insert(Section.end(), Lines.begin(), Lines.end());
   Section.push_back("");
 
   // The old content is the one found under the file's lock, so that a section another run

@@ -40,6 +40,8 @@ std::optional<int32_t> ParseScore(const std::string& Text)
 
 }  // namespace
 
+std::string TFailureReason::Text() const { return SubTest + " failed; " + Message; }
+
 TReportLine TReportLine::Validation(std::string Name, TPrecision Precision, std::string Digit, bool Passed)
 {
   TReportLine Line = Of(TKind::Validation, std::move(Name), Precision, std::move(Digit));

@@ -1,6 +1,7 @@
 // A line of the report as the runs write it: a validation verdict, a benchmark result or the
-// failure of a benchmark run. The report keeps the formatted text, which the window shows and
-// the report files copy; this record is what the runs produce and what readers get back.
+// failure of a benchmark run. The runs produce this record and the report keeps it; its text
+// is what the window shows and the report files copy, and what readers of those files get
+// back as the record.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 struct TFailureReason {
   std::string SubTest;
   std::string Message;
+  // "<sub-test> failed; <message>", for a status line or a progress line.
+  std::string Text() const;
   bool operator==(const TFailureReason&) const = default;
 };
 

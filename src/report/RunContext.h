@@ -35,7 +35,4 @@ struct TRunContext {
   // then write no file section: a section must hold a whole run. It may be asked from the
   // thread that runs the candidates while another thread sets what it answers.
   std::function<bool()> StopRequested = [] { return false; };
-  // Told why a validation failed, as one line of text, just before its "Failed" line is
-  // appended; empty when nobody asks (the window shows verdicts only).
-  std::function<void(const std::string& Reason)> ValidationFailed = nullptr;
 };

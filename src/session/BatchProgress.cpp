@@ -1,11 +1,8 @@
 #include "session/BatchProgress.h"
 
-#include <optional>
 #include <string>
-#include <utility>
 
 #include "candidates/CandidateRegistry.h"
-#include "report/ReportLine.h"
 #include "report/ReportModel.h"
 
 namespace {
@@ -33,30 +30,17 @@ int WalkLength()
 
 }  // namespace
 
-TBatchProgress::TBatchProgress(TReportModel& Report, std::FILE* Stream)
-    : Report(Report), Stream(Stream), KnownLines(Report.Count())
+TBatchProgress::TBatchProgress(TReportModel& Report, std::FILE* Stream) : Stream(Stream)
 {
-  Report.AddObserver([this] { ReportChanged(); });
+  Report.AddAppendObserver([this](const TReportEntry& Appended) { LineAppended(Appended); });
 }
 
-void TBatchProgress::ReportChanged()
+void TBatchProgress::LineAppended(const TReportEntry& Appended)
 {
-  // Only an append makes the report longer, and it puts the new line last; the sorts that
-  // follow it only exchange lines.
-  const bool Appended = Report.Count() > KnownLines;
-  KnownLines = Report.Count();
-  if (!Appended) return;
-
-  const std::string& Text = Report.Line(Report.Count() - 1);
-  const std::optional<TReportLine> Line = TReportLine::Parse(Text);
-  // A reason belongs to the line appended next, and to no later one.
-  const std::string Reason = std::exchange(PendingReason, {});
+  const TReportLine* Line = Appended.Record();
   if (!Line) return;
-  const bool FailedValidation = Line->Kind == TReportLine::TKind::Validation && !Line->Passed;
-  const std::string Why = FailedValidation && !Reason.empty() ? ": " + Reason : "";
+  const std::string Why = Line->Reason ? ": " + Line->Reason->Text() : "";
   std::fprintf(Stream, "[%d/%d] %s %s: %s%s\n", WalkPosition(Line->Precision), WalkLength(), Line->Name.c_str(),
-               PrecisionWord(Line->Precision), Text.c_str(), Why.c_str());
+               PrecisionWord(Line->Precision), Line->Format().c_str(), Why.c_str());
   std::fflush(Stream);
 }
-
-void TBatchProgress::NoteFailure(std::string Reason) { PendingReason = std::move(Reason); }

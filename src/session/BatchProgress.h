@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
 
+class TReportEntry;
 class TReportModel;
 
 // Prints one line per candidate as its report line arrives: its position in the walk over
@@ -12,14 +12,8 @@ class TBatchProgress {
  public:
   TBatchProgress(TReportModel& Report, std::FILE* Stream);
 
-  // Why the validation whose "Failed" line comes next failed (TRunContext::ValidationFailed).
-  void NoteFailure(std::string Reason);
-
  private:
-  void ReportChanged();
+  void LineAppended(const TReportEntry& Appended);
 
-  TReportModel& Report;
   std::FILE* Stream;
-  int KnownLines;
-  std::string PendingReason;
 };

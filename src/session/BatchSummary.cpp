@@ -1,11 +1,9 @@
 #include "session/BatchSummary.h"
 
 #include <cstdio>
-#include <optional>
 
 #include "benchmark/TimingKernel.h"
 #include "numeric/Precision.h"
-#include "report/ReportLine.h"
 
 namespace {
 
@@ -16,12 +14,11 @@ std::string Printed(const char* Format, auto... Values)
   return Text;
 }
 
-std::vector<TReportLine> LinesOf(TPrecision Precision, const std::vector<std::string>& ReportLines)
+std::vector<TReportLine> LinesOf(TPrecision Precision, const std::vector<TReportEntry>& Report)
 {
   std::vector<TReportLine> Lines;
-  for (const std::string& Text : ReportLines)
-    if (std::optional<TReportLine> Line = TReportLine::Parse(Text); Line && Line->Precision == Precision)
-      Lines.push_back(std::move(*Line));
+  for (const TReportEntry& Entry : Report)
+    if (const TReportLine* Line = Entry.Record(); Line && Line->Precision == Precision) Lines.push_back(*Line);
   return Lines;
 }
 
@@ -53,13 +50,13 @@ std::string ValidationLine(TPrecision Precision, const std::vector<TReportLine>&
 
 }  // namespace
 
-std::string BatchSummary(TBatchRun Run, const std::string& ReportFilePath, const std::vector<std::string>& ReportLines)
+std::string BatchSummary(TBatchRun Run, const std::string& ReportFilePath, const std::vector<TReportEntry>& Report)
 {
   if (Run == TBatchRun::None) return "";
   const bool Benchmark = Run == TBatchRun::BenchmarkAll;
   std::string Summary = (Benchmark ? "Benchmark report: " : "Validation report: ") + ReportFilePath + '\n';
   for (TPrecision Precision : AllPrecisions) {
-    const std::vector<TReportLine> Lines = LinesOf(Precision, ReportLines);
+    const std::vector<TReportLine> Lines = LinesOf(Precision, Report);
     Summary += Benchmark ? BenchmarkLine(Precision, Lines) : ValidationLine(Precision, Lines);
   }
   return Summary;

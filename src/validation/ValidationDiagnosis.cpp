@@ -1,7 +1,6 @@
 #include "validation/ValidationDiagnosis.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "numeric/FloatingPointControl.h"
 #include "numeric/X87.h"
@@ -67,25 +66,6 @@ std::string Finding(const TValidationDiagnosis& D)
   return "";
 }
 
-// The exception that ended the sub-test, if any, and the details that are known.
-struct TFailureParts {
-  std::string ExceptionMessage;
-  std::vector<std::string> Details;
-};
-
-TFailureParts PartsOf(const TValidationDiagnosis& Diagnosis)
-{
-  // A candidate's result may be any bit pattern; formatting it must not trap.
-  const uint16_t ControlWord = X87GetControlWord();
-  X87LoadControlWord(ControlWord | 0x3F);
-  TFailureParts Parts{Diagnosis.ExceptionMessage, {}};
-  for (const std::string& Part : {Circumstances(Diagnosis), Finding(Diagnosis)})
-    if (!Part.empty()) Parts.Details.push_back(Part);
-  X87ClearExceptions();
-  X87LoadControlWord(ControlWord);
-  return Parts;
-}
-
 }  // namespace
 
 const char* SubTestName(TSubTest SubTest)
@@ -100,20 +80,16 @@ const char* SubTestName(TSubTest SubTest)
   return "";
 }
 
-std::string DescribeFailure(const TValidationDiagnosis& Diagnosis)
-{
-  const TFailureParts Parts = PartsOf(Diagnosis);
-  std::string Text = std::string(SubTestName(Diagnosis.SubTest)) + " failed";
-  if (!Parts.ExceptionMessage.empty()) Text += " by the exception \"" + Parts.ExceptionMessage + "\"";
-  for (const std::string& Detail : Parts.Details) Text += "; " + Detail;
-  return Text;
-}
-
 TFailureReason ReasonOf(const TValidationDiagnosis& Diagnosis)
 {
-  const TFailureParts Parts = PartsOf(Diagnosis);
+  // A candidate's result may be any bit pattern; formatting it must not trap.
+  const uint16_t ControlWord = X87GetControlWord();
+  X87LoadControlWord(ControlWord | 0x3F);
   std::string Message;
-  if (!Parts.ExceptionMessage.empty()) Message = "the exception \"" + Parts.ExceptionMessage + "\"";
-  for (const std::string& Detail : Parts.Details) Message += (Message.empty() ? "" : "; ") + Detail;
+  if (!Diagnosis.ExceptionMessage.empty()) Message = "the exception \"" + Diagnosis.ExceptionMessage + "\"";
+  for (const std::string& Detail : {Circumstances(Diagnosis), Finding(Diagnosis)})
+    if (!Detail.empty()) Message += (Message.empty() ? "" : "; ") + Detail;
+  X87ClearExceptions();
+  X87LoadControlWord(ControlWord);
   return {SubTestName(Diagnosis.SubTest), Message.empty() ? "the sub-test returned false" : Message};
 }

@@ -41,7 +41,6 @@ struct TValidationDiagnosis {
   uint32_t Before = 0, After = 0;
 };
 
-// The sub-test, what failed in it and the values involved, as one line of text.
-std::string DescribeFailure(const TValidationDiagnosis& Diagnosis);
-// The same as a record: the sub-test's name, and the rest of that line as the message.
+// Why the validation failed: the sub-test's name, and as the message the exception that ended
+// it, where the sub-test stood and what failed in it.
 TFailureReason ReasonOf(const TValidationDiagnosis& Diagnosis);

@@ -85,10 +85,9 @@ TReportLine RunValidation(TPrecision Precision, TRunContext& Context, TValidatio
     NoteException(Diagnosis, "unknown exception");
   }
   Context.View.SetLampColour(Passed ? Green : Red);
-  if (!Passed && Context.ValidationFailed) Context.ValidationFailed(DescribeFailure(*Diagnosis));
   TReportLine Verdict = TReportLine::Validation(Name, Precision, Digit, Passed);
   if (!Passed) Verdict.Reason = ReasonOf(*Diagnosis);
-  Context.Report.Append(Verdict.Format());
+  Context.Report.Append(Verdict);
   Context.View.SetButtonCaption(Button, IdleCaption(Button));
   return Verdict;
 }

@@ -68,7 +68,7 @@ TEST_F(MainFormFeedbackTest, EnterAndReturnClickTheFocusedButton)
   TMainForm& Window = MakeActiveForm();
   for (const Qt::Key Key : {Qt::Key_Return, Qt::Key_Enter}) {
     SCOPED_TRACE(Key);
-    Window.Report().Append("Vemrix_RUV_Pas_1\tExtended\t4\tPassed");
+    Window.Report().AppendText("Vemrix_RUV_Pas_1\tExtended\t4\tPassed");
     auto* Clear = Child<QPushButton>("ClearButton");
     Clear->setFocus();
     QTest::keyClick(Clear, Key);
@@ -95,7 +95,7 @@ TEST_F(MainFormFeedbackTest, TheReportFollowsItsEndOnlyWhileItIsShownThere)
 {
   TMainForm& Window = MakeActiveForm();
   const auto AppendLines = [&](int Count) {
-    for (int Line = 0; Line < Count; ++Line) Window.Report().Append("Vemrix_RUV_Pas_1\tExtended\t4\tPassed");
+    for (int Line = 0; Line < Count; ++Line) Window.Report().AppendText("Vemrix_RUV_Pas_1\tExtended\t4\tPassed");
     QCoreApplication::processEvents();
   };
   QScrollBar* Scroll = Child<QTextEdit>("ReportRichEdit")->verticalScrollBar();
@@ -200,7 +200,7 @@ TEST_F(MainFormFeedbackTest, ClosingDuringASingleRunSaysThatItStopsAfterTheCandi
 TEST_F(MainFormFeedbackTest, PrintingSaysWhereTheReportWent)
 {
   TMainForm& Window = MakeActiveForm();
-  Window.Report().Append("Vemrix_RUV_Pas_1\tExtended\t4\tPassed");
+  Window.Report().AppendText("Vemrix_RUV_Pas_1\tExtended\t4\tPassed");
   Output->PdfFile = QString::fromStdString((Directory / "report.pdf").string());
   QTest::keyClick(&Window, Qt::Key_P, Qt::ControlModifier);
   ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();

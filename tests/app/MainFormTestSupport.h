@@ -104,7 +104,7 @@ class MainFormTest : public TStartStateTest {
   {
     StandInRuns.push_back(Job + (WriteFile ? " with file" : " without file"));
     DuringStandInRun();
-    Context.Report.Append("Vemrix_BEX_PAS_1\tSingle\t0\t" + Job);
+    Context.Report.AppendText("Vemrix_BEX_PAS_1\tSingle\t0\t" + Job);
     if (!WriteFile) return;
     const TReportSectionHeader Header = Context.SectionHeader(Job);
     AppendReportSection(FileName, Header.Line1(), Header.Line2(), Context.Report, Context.ReportFileLines);

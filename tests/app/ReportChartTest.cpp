@@ -6,6 +6,7 @@
 #include <QTabBar>
 
 #include "MainFormTestSupport.h"
+#include "ReportEntries.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(ReportChartTest, OneBarPerCandidateAndPrecisionAtItsFastestTotalWithoutVali
       {"Single", "Vemrix_MUN_IA32_3", std::nullopt},
       {"Single", "Vemrix_BEX_IA32_1", 181},
   };
-  const TChartData Data = ReportChartData(Report);
+  const TChartData Data = ReportChartData(EntriesOf(Report));
   ASSERT_EQ(Data.Points.size(), std::size(Expected));
   for (size_t Index = 0; Index < std::size(Expected); ++Index) {
     EXPECT_EQ(Data.Points[Index].Precision, Expected[Index].Precision) << Index;
@@ -72,7 +73,7 @@ TEST_F(MainFormTest, TheChartTakesItsPanesWidthAtEveryWindowSize)
   TMainForm& Window = MakeForm();
   for (const char* Line : {"Vemrix_TOV_IA32_1\tExtended\t4\t1200\t1230\t2430",
                            "Vemrix_RUV_Pas_1\tDouble\t4\t100\t100\t200", "Vemrix_BEX_IA32_1\tSingle\t8\t90\t91\t181"})
-    Window.Report().Append(Line);
+    Window.Report().Append(*TReportLine::Parse(Line));
   Window.show();
   Child<QTabBar>("ReportTabs")->setCurrentIndex(1);
   auto* Area = Child<QScrollArea>("ChartArea");

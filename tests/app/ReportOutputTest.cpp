@@ -19,8 +19,8 @@ namespace {
 TEST_F(MainFormTest, SaveWritesExactlyTheReportLinesToTheChosenFile)
 {
   TMainForm& Window = MakeForm();
-  Window.Report().Append("Vemrix_RUV_Pas_1\tExtended\t4\t120\t123\t243");
-  Window.Report().Append("Vemrix_BEX_PAS_1\tSingle\tC\tFailed");
+  Window.Report().AppendText("Vemrix_RUV_Pas_1\tExtended\t4\t120\t123\t243");
+  Window.Report().AppendText("Vemrix_BEX_PAS_1\tSingle\tC\tFailed");
   const std::string Chosen = (Directory / "saved report").string();  // no extension added
   Output->ChosenFile = QString::fromStdString(Chosen);
   Child<QToolButton>("SaveReportSpeedButton")->click();
@@ -73,7 +73,7 @@ TEST_F(MainFormTest, PrintingToAPdfFileHoldsEveryReportLineUnderTheJobTitle)
   const std::vector<std::string> Lines = {"Vemrix_RUV_Pas_1\tExtended\t4\t120\t123\t243",
                                           "Vemrix_MUN_IA32_3\tDouble\t8\t77\t79\t156",
                                           "Vemrix_BEX_PAS_1\tSingle\tC\tPassed"};
-  for (const std::string& Line : Lines) Window.Report().Append(Line);
+  for (const std::string& Line : Lines) Window.Report().AppendText(Line);
   Output->PdfFile = QString::fromStdString((Directory / "report.pdf").string());
   Child<QToolButton>("PrintReportSpeedButton")->click();
   ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
@@ -121,7 +121,7 @@ TEST_F(MainFormTest, PrintedReportIsSetInAReadableSizeWithItsColumnsAtTheTabStop
   TMainForm& Window = MakeForm();
   const std::vector<std::string> Lines = {"Vemrix_RUV_Pas_1\tExtended\t4\t120\t123\t243",
                                           "Vemrix_MUN_IA32_10\tDouble\tA\t7\t79\t86"};
-  for (const std::string& Line : Lines) Window.Report().Append(Line);
+  for (const std::string& Line : Lines) Window.Report().AppendText(Line);
   Output->PdfFile = QString::fromStdString((Directory / "report.pdf").string());
   Child<QToolButton>("PrintReportSpeedButton")->click();
   ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
@@ -155,7 +155,7 @@ TEST_F(MainFormTest, PrintingWithoutAPrinterSaysSoAndLeavesTheReport)
   TMainFormSetup Setup = ProgramSetup({});
   Setup.ShowError = [this](const QString& Message) { Errors << Message; };
   Form = std::make_unique<TMainForm>(std::move(Setup));
-  Form->Report().Append("Vemrix_RUV_Pas_1\tExtended\t4\tPassed");
+  Form->Report().AppendText("Vemrix_RUV_Pas_1\tExtended\t4\tPassed");
   Child<QToolButton>("PrintReportSpeedButton")->click();
   EXPECT_EQ(Errors, QStringList{"The report cannot be printed: no printer is installed."});
   EXPECT_EQ(Form->Report().AllLines(), std::vector<std::string>{"Vemrix_RUV_Pas_1\tExtended\t4\tPassed"});

@@ -19,7 +19,7 @@ TEST_F(MainFormTest, ReportControlIsReadOnlyPlainTextWithFiveTabStopsInPoints)
 
   const QStringList Lines = {QStringLiteral("Vemrix_RUV_Pas_1\tExtended\t4\t120\t123\t243"),
                              QStringLiteral("Vemrix_MUN_IA32_3\tSingle\tC\tPassed")};
-  for (const QString& Line : Lines) Form->Report().Append(Line.toStdString());
+  for (const QString& Line : Lines) Form->Report().AppendText(Line.toStdString());
   ASSERT_EQ(ReportControlLines(), Lines);
   // Each field after a tab starts at its stop, on every line, as laid out.
   (void)Report->document()->documentLayout()->documentSize();

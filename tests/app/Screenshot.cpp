@@ -47,7 +47,7 @@ int main(int argc, char** argv)
   }
   QApplication::processEvents();
   // A window without its lines is no picture of the program at work.
-  const std::vector<std::string> Lines = Window.Report().Snapshot();
+  const std::vector<std::string> Lines = Window.Report().AllLines();
   for (const std::string& Line : Lines) std::printf("%s\n", Line.c_str());
   int Status = 0;
   if (Failed) {

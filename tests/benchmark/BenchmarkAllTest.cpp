@@ -80,7 +80,8 @@ TEST_F(BenchmarkAllTest, EachRunAppendsASectionOfHeaderLinesTheWholeReportAndAnE
   EXPECT_EQ(Report.Line(13), "Vemrix_BEX_PAS_1\tExtended\t" +
                                  std::string(1, CurrentAlignmentDigit(TPrecision::Extended)) + "\t113\t113\t226");
   std::vector<std::string> Expected = {HandMadeHeader("benchmark").Line1(), HandMadeHeader("benchmark").Line2()};
-  Expected.insert(Expected.end(), Report.AllLines().begin(), Report.AllLines().end());
+  const std::vector<std::string> ReportLines = Report.AllLines();
+  Expected.insert(Expected.end(), ReportLines.begin(), ReportLines.end());
   Expected.push_back("");
   EXPECT_EQ(FileLines(), Expected);
   EXPECT_EQ(FileContent(), JoinLinesCrLf(Expected)) << "every line ends in CR LF";
@@ -141,7 +142,8 @@ TEST_F(BenchmarkAllTest, AFailingCandidateGetsItsFailureLineInItsSortedPlaceAndT
   for (int Item = 7; Item >= 0; --Item)
     if (Item != FaultingItem) Expected.push_back(LineOfItem(Item));  // totals 10000 to 24000
   ASSERT_EQ(Report.Count(), 38);
-  EXPECT_EQ(std::vector<std::string>(Report.AllLines().begin() + 14, Report.AllLines().begin() + 26), Expected);
+  const std::vector<std::string> ReportLines = Report.AllLines();
+  EXPECT_EQ(std::vector<std::string>(ReportLines.begin() + 14, ReportLines.begin() + 26), Expected);
   EXPECT_EQ(Report.Line(37), "Vemrix_BEX_PAS_1\tSingle\t" + std::string(1, CurrentAlignmentDigit(TPrecision::Single)) +
                                  "\t111\t111\t222")
       << "the walk went on to the last single candidate";

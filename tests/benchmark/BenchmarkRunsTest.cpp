@@ -72,7 +72,7 @@ TEST_F(BenchmarkRunsTest, ValidationLinesInTheReportEndInNoStrayFailureLine)
 {
   const int32_t Score = 60;
   TKernelScope StandIns(TPrecision::Single, Returns(Score), Returns(Score));
-  Report.Append("Vemrix_RUV_Pas_1\tSingle\t0\tPassed");
+  Report.AppendText("Vemrix_RUV_Pas_1\tSingle\t0\tPassed");
   RunBenchmarkSingle(Context);
   ASSERT_EQ(Report.Count(), 2);
   EXPECT_EQ(Report.Line(1), "Vemrix_RUV_Pas_1\tSingle\t0\tPassed");
@@ -89,7 +89,7 @@ TEST_F(BenchmarkRunsTest, AFailedRefreshAddsTheFailureLineAfterTheResultLine)
   VemrixFuncD = EntryEndingInA;
   const int32_t Score = 7;
   TKernelScope StandIns(TPrecision::Double, Returns(Score), Returns(Score));
-  Failing.Report().Append("Other\tDouble\t0\t1\t1\t2");
+  Failing.Report().AppendText("Other\tDouble\t0\t1\t1\t2");
   const TReportLine Returned = RunBenchmark(TPrecision::Double, Failing.Context());
   EXPECT_EQ(Returned, TReportLine::Failure("Vemrix_RUV_Pas_1", TPrecision::Double, "A")) << "the line appended last";
   EXPECT_EQ(Failing.Report().AllLines(), (std::vector<std::string>{"Other\tDouble\t0\t1\t1\t2", Pas1Double + "7\t7\t14",

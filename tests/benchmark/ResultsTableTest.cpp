@@ -268,7 +268,7 @@ TEST(ResultsTableTest, TableOfCases)
   for (const TTableCase& Case : TableCases) {
     SCOPED_TRACE(Case.What);
     TReportModel Report;
-    for (const std::string& Line : Case.Lines) Report.Append(Line);
+    for (const std::string& Line : Case.Lines) Report.AppendText(Line);
     TRecordingRunView View;
     for (const auto& [Field, Text] : Shown({})) View.SetSummaryText(Field, Text);
     View.SetMaxSpreadColour(Blue);
@@ -376,7 +376,7 @@ TEST(ResultsTableTest, ArbitraryLinesAreNeitherLostNorAFault)
     for (int L = 0; L < Count; ++L) {
       std::string Line;
       for (int P = Random() % 7; P > 0; --P) Line += Pieces[Random() % std::size(Pieces)];
-      Report.Append(Line);
+      Report.AppendText(Line);
     }
     std::vector<std::string> Before = Report.AllLines();
     TRecordingRunView View;

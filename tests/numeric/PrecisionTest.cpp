@@ -54,6 +54,7 @@ TEST(PrecisionTest, VisitingAPrecisionReachesItsOwnTraits)
       EXPECT_EQ(ValueBytes<decltype(P)>, Expected[I].ValueBytes);
     });
   }
+  EXPECT_EQ(PrecisionWordList(), "Extended, Double or Single");
   std::vector<TPrecision> Visited;
   ForEachPrecision([&](auto P) { Visited.push_back(P()); });
   EXPECT_EQ(Visited, std::vector(AllPrecisions.begin(), AllPrecisions.end()));

@@ -74,13 +74,13 @@ TEST(ReportHeaderTest, LinesHaveTheirFixedFormatsAndReadBackIntoTheRecordWritten
 TEST_F(ReportFileTest, SectionsAreAppendedAndReportFileLinesHoldsTheWholeFile)
 {
   TReportModel Report;
-  Report.Append("A\tDouble\t4\t1\t2\t3");
+  Report.AppendText("A\tDouble\t4\t1\t2\t3");
   std::vector<std::string> ReportFileLines = {"stale"};
   AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines);
   EXPECT_EQ(Content(), "H1\r\nH2\r\nA\tDouble\t4\t1\t2\t3\r\n\r\n");
   EXPECT_EQ(ReportFileLines, (std::vector<std::string>{"H1", "H2", "A\tDouble\t4\t1\t2\t3", ""}));
 
-  Report.Append("B\tSingle\t8\tPassed");
+  Report.AppendText("B\tSingle\t8\tPassed");
   AppendReportSection(FileName, "H3", "H4", Report, ReportFileLines);
   EXPECT_EQ(Content(),
             "H1\r\nH2\r\nA\tDouble\t4\t1\t2\t3\r\n\r\n"
@@ -104,8 +104,8 @@ TEST_F(ReportFileTest, ForeignOldBytesAreKeptExactly)
 TEST_F(ReportFileTest, AFailureOfAnyCallLeavesTheOldBytesOrTheWholeSectionAndNoTemporary)
 {
   TReportModel Report;
-  Report.Append("A\tDouble\t4\t1\t2\t3");
-  Report.Append("B\tSingle\t8\tFailed\t9999\t9999");
+  Report.AppendText("A\tDouble\t4\t1\t2\t3");
+  Report.AppendText("B\tSingle\t8\tFailed\t9999\t9999");
   std::string Sections;
   for (int Section = 0; Section < 5; ++Section)
     Sections += "H0\r\nH0\r\nold line " + std::to_string(Section) + "\r\n\r\n";
@@ -130,7 +130,7 @@ TEST_F(ReportFileTest, InterruptedReadsWritesAndLockWaitsAreRepeated)
 {
   ReplaceFile(FileName, "H0\r\nold line\r\n\r\n");
   TReportModel Report;
-  Report.Append("A\tDouble\t4\t1\t2\t3");
+  Report.AppendText("A\tDouble\t4\t1\t2\t3");
   for (const TFileCall Call : {TFileCall::Read, TFileCall::Write, TFileCall::Lock}) {
     SCOPED_TRACE(FileCallName(Call));
     const std::string Old = Content();
@@ -161,7 +161,7 @@ TEST_F(ReportFileTest, WritersAtTheSameTimeKeepEverySectionInTheOrderTheyWroteTh
       int ExitCode = 0;
       try {
         TReportModel Report;
-        Report.Append("line of writer " + std::to_string(Writer));
+        Report.AppendText("line of writer " + std::to_string(Writer));
         std::vector<std::string> ReportFileLines;
         for (int Section = 0; Section < SectionsEach; ++Section)
           AppendReportSection(FileName, "writer " + std::to_string(Writer) + " section " + std::to_string(Section),
@@ -239,7 +239,7 @@ std::string CheckAndAppendInChild(const std::string& FileName, bool WithoutRoots
       }
     };
     TReportModel Report;
-    Report.Append("A\tDouble\t4\t1\t2\t3");
+    Report.AppendText("A\tDouble\t4\t1\t2\t3");
     std::vector<std::string> ReportFileLines;
     return MessageOf([&] { CheckFileCanBeReplaced(FileName); }) + "\n" +
            MessageOf([&] { AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines); }) + "\n";
@@ -489,7 +489,7 @@ TEST_F(ReportFileTest, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough)
   fs::create_directory(Elsewhere);
   const std::string Victim = (Elsewhere / "victim").string();
   TReportModel Report;
-  Report.Append("A\tDouble\t4\t1\t2\t3");
+  Report.AppendText("A\tDouble\t4\t1\t2\t3");
   for (const bool UnnamedFiles : {true, false}) {
     SCOPED_TRACE(UnnamedFiles ? "unnamed temporary file" : "file system without unnamed files");
     ReplaceFile(Victim, "victim's bytes");
@@ -530,7 +530,7 @@ TEST_F(FullFileSystemTest, ASectionThatDoesNotFitLeavesTheOldBytesAndNoTemporary
   // The replacement is a whole copy beside the old file: 40 KiB of old lines leave no room.
   TReportModel Report;
   for (int Line = 0; Line < 1000; ++Line)
-    Report.Append("Vemrix_RUV_Pas_" + std::to_string(Line) + "\tDouble\t4\t1\t2\t3");
+    Report.AppendText("Vemrix_RUV_Pas_" + std::to_string(Line) + "\tDouble\t4\t1\t2\t3");
   std::vector<std::string> ReportFileLines;
   AppendReportSection(FileName, "H1", "H2", Report, ReportFileLines);
   const std::string Old = Content();
@@ -548,7 +548,7 @@ TEST_F(FullFileSystemTest, ASectionThatDoesNotFitLeavesTheOldBytesAndNoTemporary
 
   // Once there is room again, the next section goes in whole.
   Report.Clear();
-  Report.Append("small\tDouble\t4\t1\t2\t3");
+  Report.AppendText("small\tDouble\t4\t1\t2\t3");
   ReplaceFile(FileName, "H0\r\n\r\n");
   AppendReportSection(FileName, "H5", "H6", Report, ReportFileLines);
   EXPECT_EQ(Content(), "H0\r\n\r\nH5\r\nH6\r\nsmall\tDouble\t4\t1\t2\t3\r\n\r\n");
@@ -588,7 +588,7 @@ TEST_F(FileSizeLimitTest, ASectionThatCannotBeWrittenWholeLeavesTheOldBytesAndNo
   const std::string Old = Content();
   TReportModel Report;
   for (int Line = 0; Line < 20; ++Line)
-    Report.Append("Vemrix_RUV_Pas_" + std::to_string(Line) + "\tDouble\t4\t1\t2\t3");
+    Report.AppendText("Vemrix_RUV_Pas_" + std::to_string(Line) + "\tDouble\t4\t1\t2\t3");
   std::vector<std::string> ReportFileLines;
   LimitFileSize(Old.size() + 100);  // room for the old bytes and a part of the section
 

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "ReportEntries.h"
+
 namespace {
 
-// Lines of both kinds, so that each summary shows it counts only its own run's kind.
+// Lines of both kinds, so that each summary shows it counts only its own run's kind, and a
+// line the program did not write, which counts for neither.
 const std::vector<std::string> MixedReport = {
     "Vemrix_MUN_IA32_3\tExtended\t4\t31\t30\t61",
     "Vemrix_RUV_Pas_1\tExtended\t0\t40\t41\t81",
@@ -46,7 +49,7 @@ TEST(BatchSummaryTest, EachRunSummarisesItsReportFileAndEveryPrecision)
   for (const TCase& Case : Cases) {
     const std::string File = Case.Run == TBatchRun::BenchmarkAll ? "/runs/Vemrix_2.0.0_Benchmark_Tag.txt"
                                                                  : "/runs/Vemrix_2.0.0_Validation_Tag.txt";
-    EXPECT_EQ(BatchSummary(Case.Run, File, Case.Lines), Case.Summary);
+    EXPECT_EQ(BatchSummary(Case.Run, File, EntriesOf(Case.Lines)), Case.Summary);
   }
 }
 

@@ -37,7 +37,7 @@ class SessionTest : public TStartStateTest {
   }
   void FillReportAndFileLines(TSession& Session)
   {
-    Session.Report().Append("Vemrix_RUV_Pas_1\tExtended\t4\tPassed");
+    Session.Report().AppendText("Vemrix_RUV_Pas_1\tExtended\t4\tPassed");
     Session.Context().ReportFileLines = {"left over"};
   }
 

@@ -111,7 +111,8 @@ TEST_F(ValidateAllTest, ValidatesEveryCandidateInListOrderAndAppendsOneSectionPe
   ValidateAll(Context);
 
   ASSERT_EQ(Report.Count(), 76);
-  const std::vector<std::string> SecondLines(Report.AllLines().begin() + 38, Report.AllLines().end());
+  const std::vector<std::string> AllLines = Report.AllLines();
+  const std::vector<std::string> SecondLines(AllLines.begin() + 38, AllLines.end());
   EXPECT_EQ(SecondLines, FirstLines) << "the same candidates give the same lines";
   EXPECT_EQ(
       ReadWholeFile(Context.ValidationFileName),

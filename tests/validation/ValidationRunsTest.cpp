@@ -77,6 +77,8 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
     EXPECT_EQ(Verdict.Reason, ReasonOf(Diagnosis)) << "the verdict carries why";
     ASSERT_TRUE(Verdict.Reason);
     EXPECT_EQ(Verdict.Reason->SubTest, "fixed cases");
+    ASSERT_TRUE(this->Report.Entry(this->Report.Count() - 1).Record());
+    EXPECT_EQ(*this->Report.Entry(this->Report.Count() - 1).Record(), Verdict) << "the report keeps it with the line";
 
     EXPECT_EQ(this->Report.AllLines().back(), "Vemrix_RUV_Pas_3\t" + std::string(PrecisionWord(Precision)) + '\t' +
                                                   AlignmentDigit(reinterpret_cast<const void*>(Case.Routine)) +
@@ -92,18 +94,11 @@ TYPED_TEST(ValidationRunTest, AFailingCandidateGetsAFailedLineARedLampAndItsIdle
     EXPECT_EQ(X87GetControlWord(), 0x1872);
     EXPECT_TRUE(X87AllRegistersEmpty());
 
-    // A listener hears the same reason without a diagnosis of the caller's, before the line
-    // it explains is appended.
-    std::vector<std::pair<std::string, int>> Heard;
-    this->Context.ValidationFailed = [&](const std::string& Reason) {
-      Heard.emplace_back(Reason, this->Report.Count());
-    };
+    // The line carries the same reason when the caller asks for no diagnosis of its own.
     FunctionSelection(Precision).Choose(2);
     TUnder::Selected() = Case.Routine;
-    const int LinesBefore = this->Report.Count();
-    EXPECT_FALSE(RunValidation(Precision, this->Context).Passed);
-    this->Context.ValidationFailed = nullptr;
-    EXPECT_EQ(Heard, (std::vector<std::pair<std::string, int>>{{DescribeFailure(Diagnosis), LinesBefore}}));
+    EXPECT_EQ(RunValidation(Precision, this->Context).Reason, ReasonOf(Diagnosis));
+    EXPECT_EQ(this->Report.Entry(this->Report.Count() - 1).Record()->Reason, ReasonOf(Diagnosis));
   }
   EXPECT_EQ(this->Report.Count(), 4);
 }
@@ -177,14 +172,10 @@ TEST_F(ValidationRunOfTheReferenceTest, PassesEveryCheckAndLeavesTheUsersSetting
   const uint16_t UsersWord = X87GetControlWord();
   const uint32_t UsersMxcsr = GetMxcsr();
   TValidationDiagnosis Diagnosis;
-  bool ListenerCalled = false;
-  Context.ValidationFailed = [&](const std::string&) { ListenerCalled = true; };
 
   const TReportLine Verdict = RunValidation(TPrecision::Extended, Context, &Diagnosis);
   EXPECT_TRUE(Verdict.Passed);
-  EXPECT_EQ(Verdict.Reason, std::nullopt);
-  Context.ValidationFailed = nullptr;
-  EXPECT_FALSE(ListenerCalled) << "a pass has no reason to give";
+  EXPECT_EQ(Verdict.Reason, std::nullopt) << "a pass has no reason to give";
 
   EXPECT_EQ(Report.AllLines(),
             std::vector<std::string>{std::string("Vemrix_RUV_Pas_1\tExtended\t") +

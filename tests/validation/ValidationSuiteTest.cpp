@@ -431,7 +431,7 @@ TYPED_TEST(ValidationSuiteTest, SweepFailsAtTheOneSpoiledCombinationWhateverTheS
 
 // ---- Diagnosis text ------------------------------------------------------------------------
 
-TEST(ValidationDiagnosisTest, TheDescriptionNamesTheSubTestTheValuesAndTheFinding)
+TEST(ValidationDiagnosisTest, TheReasonNamesTheSubTestTheValuesAndTheFinding)
 {
   TValidationDiagnosis Sweep;
   Sweep.SubTest = TSubTest::Sweep;
@@ -443,10 +443,6 @@ TEST(ValidationDiagnosisTest, TheDescriptionNamesTheSubTestTheValuesAndTheFindin
   Sweep.FailedField = "Phase";
   Sweep.Quotient = 0.5L;
   Sweep.Tolerance = 0.25L;
-  EXPECT_EQ(DescribeFailure(Sweep),
-            "reference sweep failed; X = (0.5, 1000000000000000000), "
-            "Y = (0.125, 0.25): reference (2, -0.5), candidate (2, -0.25); "
-            "Phase q = 0.5 exceeds T = 0.25");
   EXPECT_EQ(ReasonOf(Sweep), (TFailureReason{"reference sweep",
                                              "X = (0.5, 1000000000000000000), "
                                              "Y = (0.125, 0.25): reference (2, -0.5), candidate (2, -0.25); "
@@ -459,16 +455,14 @@ TEST(ValidationDiagnosisTest, TheDescriptionNamesTheSubTestTheValuesAndTheFindin
   Word.RegisterChanged = true;
   Word.Before = 0x1C72;
   Word.After = 0x1C73;
-  EXPECT_EQ(DescribeFailure(Word),
-            "x87 control word failed; under (Single, rmTruncate); the call changed the control word "
-            "from 0x1C72 to 0x1C73");
+  EXPECT_EQ(ReasonOf(Word), (TFailureReason{"x87 control word",
+                                            "under (Single, rmTruncate); the call changed the control word "
+                                            "from 0x1C72 to 0x1C73"}));
 
   TValidationDiagnosis Raised;
   Raised.SubTest = TSubTest::Mxcsr;
   Raised.Call = 385;
   Raised.ExceptionMessage = "Floating point division by zero";
-  EXPECT_EQ(DescribeFailure(Raised),
-            "MXCSR failed by the exception \"Floating point division by zero\"; call 385, under MXCSR 0x0180");
   EXPECT_EQ(ReasonOf(Raised), (TFailureReason{"MXCSR",
                                               "the exception \"Floating point division by zero\"; "
                                               "call 385, under MXCSR 0x0180"}));
@@ -478,9 +472,13 @@ TEST(ValidationDiagnosisTest, TheDescriptionNamesTheSubTestTheValuesAndTheFindin
   Fixed.X = Fixed.Y = {1, 1};
   Fixed.Expected = {2, 1};
   Fixed.ExceptionMessage = "Access violation";
-  EXPECT_EQ(DescribeFailure(Fixed),
-            "fixed cases failed by the exception \"Access violation\"; "
+  EXPECT_EQ(ReasonOf(Fixed).Text(),
+            "fixed cases failed; the exception \"Access violation\"; "
             "X = (1, 1), Y = (1, 1): expected (2, 1), the candidate did not return");
+
+  TValidationDiagnosis Returned;  // a sub-test that said no and left nothing to show
+  Returned.SubTest = TSubTest::Overflow;
+  EXPECT_EQ(ReasonOf(Returned), (TFailureReason{"overflow", "the sub-test returned false"}));
 }
 
 }  // namespace
