@@ -78,7 +78,7 @@ TOutputDocument SearchDocument(const TSearchResult& Result)
                                 {"kind", "Kind"},
                                 {"name", "Name"},
                                 {"field", "Field"},
-                                {.Key = "error_ulp", .Caption = "Error", .Unit = "ULP", .SignificantDigits = 6},
+                                {.Key = "error_ulp", .Caption = "Error", .Unit = "ULP"},
                                 {"xa", "XA"},
                                 {"xp", "XP"},
                                 {"ya", "YA"},

@@ -13,9 +13,9 @@
 
 #include "accuracy/AccuracyRun.h"
 
-// The command line's defaults: in a few seconds for all routines on all processors, enough
-// climbs and steps to leave the worst of a million random inputs behind for the routines that
-// round their intermediates.
+// The command line's defaults: some seconds per precision for all its routines on five
+// processors, and enough climbs and steps to leave the worst of a million random inputs per set
+// behind for every routine and field measured (bench/SearchAgainstRandom.cpp).
 inline constexpr std::size_t DefaultSearchClimbs = 48;
 inline constexpr std::size_t DefaultSearchSteps = 2000;
 // The random inputs a climb starts from the worst of: one block of a random run.
