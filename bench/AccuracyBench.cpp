@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "accuracy/AccuracyRun.h"
-#include "accuracy/SleefPeers.h"
-#include "accuracy/StdComplexPeers.h"
+#include "accuracy/AccuracySubjects.h"
 #include "sysinfo/ProgramStart.h"
 
 namespace {
@@ -34,11 +33,7 @@ std::map<TPrecision, std::vector<double>> MpfrOnlyRates;
 template <class P, TReferenceMethod Method>
 void MeasureRun(benchmark::State& State)
 {
-  std::vector<TAccuracySubject<P>> Subjects;
-  for (const auto& Candidate : Candidates<PrecisionOf<P>>())
-    Subjects.push_back({Candidate.Name, Candidate.Func, false});
-  Subjects.push_back(StdComplexPeer<P>());
-  for (const TSleefPeer<P>& Peer : SleefPeers<P>()) Subjects.push_back(Peer.Subject);
+  const std::vector<TAccuracySubject<P>> Subjects = AccuracySubjects<P>();
   const auto Jobs = static_cast<unsigned>(State.range(0));
   const TAccuracyRange Range{DefaultAccuracySeed, 0, InputsPerSet};
   double Seconds = 0;

@@ -55,19 +55,34 @@ std::vector<TAccuracySubject<P>> SubjectsOf(const std::string& Name)
   return Subjects;
 }
 
-// The options that go with a search or not are CLI11's needs and excludes; what is left is
-// the parts of a search, which are parts of its climbs.
-TArgumentsError CheckSearchOptions(const TAccuracyOptions& Options)
+// A merge takes what was run from its shards, and a search starts each climb from inputs of
+// its own: an option that says otherwise is a mistake. Command has read the options.
+TArgumentsError CheckCombinations(const TAccuracyOptions& Options, const CLI::App& Command)
 {
-  if (Options.Search && Options.Shards > Options.Climbs.value_or(DefaultSearchClimbs))
+  const auto Given = [&](const char* Option) { return Command.count(Option) > 0; };
+  if (!Options.MergeFiles.empty()) {
+    if (Options.PrecisionText) return "--merge takes no precision or name: '" + *Options.PrecisionText + "'";
+    for (const char* Measured :
+         {"--inputs", "--seed", "--set", "--jobs", "--shard", "--climbs", "--steps", "--time-limit"})
+      if (Given(Measured)) return std::string("--merge takes no ") + Measured + ": the shards say what was run";
+  }
+  if (!Options.Search) {
+    if (Given("--climbs") || Given("--steps") || Given("--time-limit"))
+      return std::string("--climbs, --steps and --time-limit go with --search");
+    return std::nullopt;
+  }
+  if (Given("--inputs")) return std::string("--search takes no --inputs: each climb starts from its own inputs");
+  if (Options.Stats) return std::string("--search takes no --stats");
+  if (Options.Shards > Options.Climbs.value_or(DefaultSearchClimbs))
     return "--shard " + std::to_string(Options.Shard) + "/" + std::to_string(Options.Shards) +
            " makes more shards than the search has climbs";
   return std::nullopt;
 }
 
-TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
+TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options, const CLI::App& Command)
 {
   if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Options.MergeFiles)) return Replaced;
+  if (TArgumentsError Combination = CheckCombinations(Options, Command)) return Combination;
   if (Options.Shard > Options.Shards)
     return "--shard " + std::to_string(Options.Shard) + "/" + std::to_string(Options.Shards) +
            " is no part: K is above N";
@@ -92,7 +107,7 @@ TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options)
   }
   if (!Options.Name.empty() && !HasAccuracySubject(*Options.Precision, Options.Name))
     return "no candidate or peer '" + Options.Name + "' in " + PrecisionWord(*Options.Precision);
-  return CheckSearchOptions(Options);
+  return std::nullopt;
 }
 
 std::size_t DefaultJobs()
@@ -281,13 +296,12 @@ TCommandActions DefineAccuracy(CLI::App& Command)
       // Once: a second K/N would run into the first.
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
       ->type_name("K/N");
-  CLI::Option* Merge =
-      Command
-          .add_option("--merge", Options->MergeFiles,
-                      "Combine shard files (CSV or JSON) into the table of the whole run, which the shards describe; "
-                      "with --search, shards of a search")
-          ->expected(1, -1)
-          ->type_name("FILE");
+  Command
+      .add_option("--merge", Options->MergeFiles,
+                  "Combine shard files (CSV or JSON) into the table of the whole run, with --search shards of a "
+                  "search; the shards say what was run, so it takes no precision, name or option of what to measure")
+      ->expected(1, -1)
+      ->type_name("FILE");
   Options->Output.Define(Command);
   Options->Output.DefineFormatShorthands(Command);
   Command.add_flag("--search", Options->Search,
@@ -314,13 +328,6 @@ TCommandActions DefineAccuracy(CLI::App& Command)
       ->type_name("SECONDS");
   Command.add_flag("--stats", Options->Stats,
                    "After the table, the share of inputs per precision and set whose reference needed MPFR");
-  // A merge takes what was run from its shards; a search starts each climb from inputs of its own.
-  for (const char* Measured :
-       {"PRECISION", "--inputs", "--seed", "--set", "--jobs", "--shard", "--climbs", "--steps", "--time-limit"})
-    Merge->excludes(Command.get_option(Measured));
-  CLI::Option* Search = Command.get_option("--search");
-  for (const char* Unsearched : {"--inputs", "--stats"}) Search->excludes(Command.get_option(Unsearched));
-  for (const char* OfSearch : {"--climbs", "--steps", "--time-limit"}) Command.get_option(OfSearch)->needs(Search);
   SetCommandFooter(Command,
                    "Compares every candidate, and the peers of its precision (kind 'peer': the standard "
                    "library's std::polar + std::abs + std::arg on std::complex, and SLEEF's sincos, hypot "
@@ -369,7 +376,9 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                        "ya_bits, yp_bits, climb, eval, seed, climbs, steps, sets, climbs_done (and shard, shards).",
                    "the reference computation failed, a shard could not be read or merged, or --out could not "
                    "be written");
-  return {[Options] { return CheckAccuracyOptions(*Options); }, [Options] { return RunAccuracyCommand(*Options); }};
+  // The command is read, and checked, before its work: the work does not see it.
+  return {[Options, &Command] { return CheckAccuracyOptions(*Options, Command); },
+          [Options] { return RunAccuracyCommand(*Options); }};
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ constexpr const char* CommandName = "vemrix-cli compare";
 struct TCompareCommandOptions {
   // As given.
   std::vector<std::string> Files;
-  std::optional<std::string> Plot;
+  std::vector<std::string> PlotFiles;
   std::vector<std::string> LabelTexts;
   TOutputOptions Output;
   // As read.
-  TChartFileFormat PlotFormat = TChartFileFormat::Svg;
+  std::vector<std::pair<std::string, TChartFileFormat>> Plots;  // --plot's files and each --out FILE.svg or .png
   TCompareOptions Compare;
 };
 
@@ -44,12 +44,24 @@ bool EndsWithInAnyCase(const std::string& Text, const std::string& Ending)
 TArgumentsError CheckCompareOptions(TCompareCommandOptions& Options)
 {
   if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Options.Files)) return Replaced;
-  if (Options.Plot) {
+  // The chart is one more output: --out FILE.svg or FILE.png draws it as --plot does.
+  Options.Plots.clear();
+  const auto ChartFormatOf = [](const std::string& Path) -> std::optional<TChartFileFormat> {
+    if (EndsWithInAnyCase(Path, ".svg")) return TChartFileFormat::Svg;
+    if (EndsWithInAnyCase(Path, ".png")) return TChartFileFormat::Png;
+    return std::nullopt;
+  };
+  std::erase_if(Options.Output.OutFiles, [&](const std::string& Path) {
+    const std::optional<TChartFileFormat> Format = ChartFormatOf(Path);
+    if (Format) Options.Plots.emplace_back(Path, *Format);
+    return Format.has_value();
+  });
+  for (const std::string& Path : Options.PlotFiles) {
     for (const std::string& File : Options.Files)
-      if (SameFile(*Options.Plot, File)) return "--plot " + *Options.Plot + " would replace the input file " + File;
-    if (EndsWithInAnyCase(*Options.Plot, ".svg")) Options.PlotFormat = TChartFileFormat::Svg;
-    else if (EndsWithInAnyCase(*Options.Plot, ".png")) Options.PlotFormat = TChartFileFormat::Png;
-    else return "--plot '" + *Options.Plot + "' needs a file name ending in .svg or .png";
+      if (SameFile(Path, File)) return "--plot " + Path + " would replace the input file " + File;
+    const std::optional<TChartFileFormat> Format = ChartFormatOf(Path);
+    if (!Format) return "--plot '" + Path + "' needs a file name ending in .svg or .png";
+    Options.Plots.emplace_back(Path, *Format);
   }
 
   // FILE=LABEL, where FILE is one of the files given: a label may hold "=" itself.
@@ -137,6 +149,11 @@ int RunCompare(const TCompareCommandOptions& Options)
 {
   if (const std::optional<std::string> Twice = FileGivenTwice(Options.Files)) return Fail(*Twice, 2);
   if (!CheckOutputPlaces(CompareCommand, Options.Output)) return 1;
+  try {
+    for (const auto& Plot : Options.Plots) CheckOutputFileCanBeWritten(Plot.first);
+  } catch (const TFileError& Error) {
+    return Fail(Error.what());
+  }
   std::vector<TReportFile> Files;
   try {
     for (const std::string& Path : Options.Files) Files.push_back(ReadComparedFile(Path));
@@ -158,10 +175,9 @@ int RunCompare(const TCompareCommandOptions& Options)
                                   [](const auto& Place) { return Place.Format == TOutputFormat::Html; });
     const TOutputDocument Document = ComparisonDocument(Comparison, Page ? PageFigures(Chart) : TPrecisionFigures{});
     if (!WriteResults(CompareCommand, Options.Output, Document)) return 1;
-    if (Options.Plot) {
-      if (Chart.Points.empty()) return Fail("nothing to plot: the files hold no benchmark totals");
-      ReplaceFile(*Options.Plot, RenderBarChart(Chart, Options.PlotFormat));
-    }
+    if (!Options.Plots.empty() && Chart.Points.empty())
+      return Fail("nothing to plot: the files hold no benchmark totals");
+    for (const auto& [Path, Format] : Options.Plots) WriteOutputFile(Path, RenderBarChart(Chart, Format));
   } catch (const TFileError& Error) {
     return Fail(Error.what());
   } catch (const TChartError& Error) {
@@ -205,36 +221,39 @@ TCommandActions DefineCompare(CLI::App& Command)
       ->type_name("FILE=LABEL")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   Command
-      .add_option("--plot", Options->Plot,
-                  "Also draw the totals as grouped bars per precision into FILE.svg or FILE.png")
+      .add_option("--plot", Options->PlotFiles,
+                  "Also draw the totals as grouped bars per precision into FILE.svg or FILE.png, as --out with such a "
+                  "name does (repeatable)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->type_name("FILE");
-  SetCommandFooter(Command,
-                   "Reads the report files that 'vemrix -B' and 'vemrix -V' write on each machine "
-                   "(Vemrix_<version>_Benchmark_<tag>.txt, Vemrix_<version>_Validation_<tag>.txt). A machine is "
-                   "labelled by the tag in its file names; files of one kind that share a tag are labelled by "
-                   "their processor description instead, or by their path when that is shared too. A benchmark "
-                   "and a validation file with one label are one machine.\n"
-                   "Output, per precision: a row per candidate, fastest on the baseline first, with the total "
-                   "of each machine (score 1 + score 2 of the section's fastest run; 1 = 1/300 s per 4,001,000 "
-                   "calls; lower is faster; Failed for a failure line, - where the machine has no line), its "
-                   "ratio to the baseline's total, and the verdict where validation files are given (Failed when "
-                   "any run failed); then each machine's fastest candidate and the geometric mean of its ratios. "
-                   "Then the geometric means per precision and over all (over the candidates with a total on both "
-                   "machines), and the candidates whose verdict differs between machines. csv gives one row per "
-                   "candidate and machine; json one object with machines, results, verdict_changes and "
-                   "problems; html the fleet page, which adds a table of the machines (processor, operating "
-                   "system, files, sections, date of the latest section) and each precision's chart above its "
-                   "table, all charts on one scale.\n"
-                   "It reads what 'vemrix-cli bench --format json' writes as well (told apart by its content; a "
-                   "candidate shows the median of its repetitions). With repeated runs on a machine and on the "
-                   "baseline (a bench run's repetitions, or with --all-sections three or more sections), the column "
-                   "'ratio of runs' gives the ratio from all of them (Hodges-Lehmann) with its 95 % interval, and "
-                   "'~' where the Mann-Whitney U test cannot tell the machines apart (p >= 0.05). Overall, the "
-                   "runs' geometric means over the candidates every run measured are compared the same way, in "
-                   "the headline and the geometric-mean table.\n"
-                   "A line that is no report line is skipped and named on standard error as file:line: reason.",
-                   "a file could not be read or is not a report file, a file lacks the section asked for, or "
-                   "the output or the plot could not be written");
+  SetCommandFooter(
+      Command,
+      "Reads the report files that 'vemrix -B' and 'vemrix -V' write on each machine "
+      "(Vemrix_<version>_Benchmark_<tag>.txt, Vemrix_<version>_Validation_<tag>.txt). A machine is "
+      "labelled by the tag in its file names; files of one kind that share a tag are labelled by "
+      "their processor description instead, or by their path when that is shared too. A benchmark "
+      "and a validation file with one label are one machine.\n"
+      "Output, per precision: a row per candidate, fastest on the baseline first, with the total "
+      "of each machine (score 1 + score 2 of the section's fastest run; 1 = 1/300 s per 4,001,000 "
+      "calls; lower is faster; Failed for a failure line, - where the machine has no line), its "
+      "ratio to the baseline's total, and the verdict where validation files are given (Failed when "
+      "any run failed); then each machine's fastest candidate and the geometric mean of its ratios. "
+      "Then the geometric means per precision and over all (over the candidates with a total on both "
+      "machines), and the candidates whose verdict differs between machines. csv gives one row per "
+      "candidate and machine; json one object with machines, results, verdict_changes and "
+      "problems; html the fleet page, which adds a table of the machines (processor, operating "
+      "system, files, sections, date of the latest section) and each precision's chart above its "
+      "table, all charts on one scale; --out FILE.svg or FILE.png draws the totals as bars, as --plot does.\n"
+      "It reads what 'vemrix-cli bench --format json' writes as well (told apart by its content; a "
+      "candidate shows the median of its repetitions). With repeated runs on a machine and on the "
+      "baseline (a bench run's repetitions, or with --all-sections three or more sections), the column "
+      "'ratio of runs' gives the ratio from all of them (Hodges-Lehmann) with its 95 % interval, and "
+      "'~' where the Mann-Whitney U test cannot tell the machines apart (p >= 0.05). Overall, the "
+      "runs' geometric means over the candidates every run measured are compared the same way, in "
+      "the headline and the geometric-mean table.\n"
+      "A line that is no report line is skipped and named on standard error as file:line: reason.",
+      "a file could not be read or is not a report file, a file lacks the section asked for, or "
+      "the output or the plot could not be written");
   return {[Options] { return CheckCompareOptions(*Options); }, [Options] { return RunCompare(*Options); }};
 }
 

@@ -110,9 +110,11 @@ int RunSysinfo(const TSysinfoOptions& Options)
 TCommandActions DefineSysinfo(CLI::App& Command)
 {
   auto Options = std::make_shared<TSysinfoOptions>();
-  Command.add_option("--cpuid-dump", Options->DumpFile,
-                     "A recorded CPUID dump (as tests/sysinfo/dumps/ holds) that stands in for this "
-                     "machine's processor; the clock is still measured here");
+  Command
+      .add_option("--cpuid-dump", Options->DumpFile,
+                  "A recorded CPUID dump (as tests/sysinfo/dumps/ holds) that stands in for this "
+                  "machine's processor; the clock is still measured here")
+      ->type_name("FILE");
   Options->Output.Define(Command);
   SetCommandFooter(
       Command,

@@ -78,6 +78,13 @@ TEST_F(CompareCommandTest, WritesTheFormatAskedForAndNamesUnreadableLines)
   EXPECT_EQ(Parsed["problems"].size(), 1u);
   const std::string Svg = ReadWholeFile(Plot).value_or("");
   EXPECT_TRUE(Svg.starts_with("<?xml") && Svg.find("<svg") != std::string::npos) << Svg.substr(0, 200);
+
+  // --out with a chart's extension is --plot by its other name; the table stays on standard output.
+  const std::string OutChart = In("totals-out.SVG");
+  const TProcessResult Drawn = Compare({DothanFile, YonahFile, "--baseline", "Yonah", "--out", OutChart});
+  ASSERT_EQ(Drawn.ExitCode, 0) << Drawn.Err;
+  EXPECT_EQ(Drawn.Out, Compare({DothanFile, YonahFile, "--baseline", "Yonah"}).Out);
+  EXPECT_EQ(ReadWholeFile(OutChart).value_or(""), Svg);
 }
 
 TEST_F(CompareCommandTest, EachMistakeHasItsExitCodeAndSaysWhatIsWrong)
@@ -101,6 +108,7 @@ TEST_F(CompareCommandTest, EachMistakeHasItsExitCodeAndSaysWhatIsWrong)
       {{DothanFile, BrokenJson}, 1, BrokenJson + ": neither a report file nor valid JSON of vemrix-cli bench"},
       {{DothanFile, "--section", "3"}, 1, DothanFile + " has 2 sections, no section 3"},
       {{DothanFile, "--out", In("no/such/dir/out.txt")}, 1, "Cannot write file"},
+      {{DothanFile, "--out", In("no/such/dir/totals.png")}, 1, "Cannot write file"},
       {{DothanFile, YonahFile, In("./Vemrix_2.0.0_Benchmark_Dothan.txt")},
        2,
        In("./Vemrix_2.0.0_Benchmark_Dothan.txt") + " is " + DothanFile + ", given twice"},
