@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "accuracy/Mpfr.h"
@@ -224,9 +225,12 @@ TWideSines WideSinCos(TPair Phase)
   if (Phase.Lo != 0) {
     const TReduced Low = Reduce(Phase.Lo);
     Reduced = {Reduced.Remainder + Low.Remainder, (Reduced.Quadrant + Low.Quadrant) % 4};
+    // Moved by π/2 only when beyond π/4: a sum between 0.78 and π/4 moved would land up to
+    // π/2 - 0.78 ≈ 0.791 away, beyond the table.
     const TBounded& HalfPi = Constants().HalfPi;
-    if (Reduced.Remainder.V.Hi > 0.78L) Reduced = {Reduced.Remainder - HalfPi, (Reduced.Quadrant + 1) % 4};
-    if (Reduced.Remainder.V.Hi < -0.78L) Reduced = {Reduced.Remainder + HalfPi, (Reduced.Quadrant + 3) % 4};
+    constexpr long double QuarterPi = std::numbers::pi_v<long double> / 4;
+    if (Reduced.Remainder.V.Hi > QuarterPi) Reduced = {Reduced.Remainder - HalfPi, (Reduced.Quadrant + 1) % 4};
+    if (Reduced.Remainder.V.Hi < -QuarterPi) Reduced = {Reduced.Remainder + HalfPi, (Reduced.Quadrant + 3) % 4};
   }
   TBounded R = Reduced.Remainder;
   const bool RemainderNegative = R.V.Hi < 0;

@@ -63,31 +63,36 @@ TYPED_TEST(ReferenceSumTest, SumsOnARoundingBoundaryTakeTheMpfrPath)
 }
 
 // The double-word sine and cosine lie within their bounds of MPFR's at 400 bits, for phases
-// reduced by nothing, by a few quadrants, and by thousands of bits of 2/π; and the bounds are
-// tight enough to be of use.
+// reduced by nothing, by a few quadrants, and by thousands of bits of 2/π, and for phases of
+// two parts whose remainders add up to just above 0.78 (brought back by π/2, they must stay in
+// the table); and the bounds are tight enough to be of use.
 TEST(WideSinCosTest, StaysWithinItsBoundForPhasesOfEverySize)
 {
-  const long double Phases[] = {0,
-                                1e-30L,
-                                0.5L,
-                                0.78L,
-                                std::numbers::pi_v<long double> / 4,
-                                std::numbers::pi_v<long double> / 2,
-                                std::numbers::pi_v<long double>,
-                                -2.5L,
-                                1000,
-                                1e18L,
-                                0x1p63L,
-                                -0x1.921fb54442d18469p+1000L,
-                                0x1p16000L,
-                                std::numeric_limits<long double>::max()};
-  TMpfr Phase(64), Sine(400), Cosine(400), Difference(400), Part(64);
+  const Wide::TPair Phases[] = {{0, 0},
+                                {1e-30L, 0},
+                                {0.5L, 0},
+                                {0.78L, 0},
+                                {std::numbers::pi_v<long double> / 4, 0},
+                                {std::numbers::pi_v<long double> / 2, 0},
+                                {std::numbers::pi_v<long double>, 0},
+                                {-2.5L, 0},
+                                {1000, 0},
+                                {1e18L, 0},
+                                {0x1p63L, 0},
+                                {-0x1.921fb54442d18469p+1000L, 0},
+                                {0x1p16000L, 0},
+                                {std::numeric_limits<long double>::max(), 0},
+                                {-0.782L, -1e-24L},
+                                {-0.785L, -3e-24L}};
+  TMpfr Phase(128), Sine(400), Cosine(400), Difference(400), Part(64);
   // MPFR converts long doubles with x87 arithmetic that must not trap on the largest.
   const TWideArithmetic Mode;
-  for (long double P : Phases) {
-    SCOPED_TRACE(P);
-    const TWideSines Wide = WideSinCos({P, 0});
-    MpfrSet(Phase.get(), P);
+  for (const Wide::TPair& P : Phases) {
+    SCOPED_TRACE(P.Hi);
+    const TWideSines Wide = WideSinCos(P);
+    MpfrSet(Phase.get(), P.Hi);
+    MpfrSet(Part.get(), P.Lo);
+    mpfr_add(Phase.get(), Phase.get(), Part.get(), MPFR_RNDN);
     mpfr_sin_cos(Sine.get(), Cosine.get(), Phase.get(), MPFR_RNDN);
     for (const auto& [Computed, Exact] : {std::pair{Wide.Sine, Sine.get()}, std::pair{Wide.Cosine, Cosine.get()}}) {
       mpfr_set(Difference.get(), Exact, MPFR_RNDN);
