@@ -49,6 +49,8 @@ std::string ShownText(const TRecord& Value, const TField& Field)
   if (Value.is_string()) return Value.get<std::string>();
   if (Value.is_number_float() && Field.Decimals >= 0)
     return fmt::format("{:.{}f}", Value.get<double>(), Field.Decimals);
+  if (Value.is_number_float() && Field.SignificantDigits >= 0)
+    return fmt::format("{:.{}g}", Value.get<double>(), Field.SignificantDigits);
   if (Value.is_array()) return JoinedElements(Value, " ");
   if (Value.is_object()) {
     std::string Text;

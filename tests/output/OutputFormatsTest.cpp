@@ -106,6 +106,20 @@ TEST(OutputFormatsTest, EachFormForPeopleShowsNotesTablesWithUnitsAndSummary)
     EXPECT_EQ(Html.find(Fetch), std::string::npos) << Fetch;
 }
 
+// The number forms are for people: the table and Markdown round, CSV and JSON keep every digit.
+TEST(OutputFormatsTest, ANumberFormRoundsTheFormsForPeopleOnly)
+{
+  TOutputDocument Document;
+  Document.Tables.push_back({.Fields = {{.Key = "max", .Caption = "Max", .Unit = "ULP", .SignificantDigits = 3}},
+                             .Records = {{{"max", 71870839964.4151}}, {{"max", 3.770817044955107}}}});
+  EXPECT_EQ(RenderTable(Document),
+            "Max (ULP)\n"
+            " 7.19e+10\n"
+            "     3.77\n");
+  EXPECT_NE(RenderMarkdown(Document).find("| 3.77 |"), std::string::npos);
+  EXPECT_EQ(RenderCsv(Document), "max\n71870839964.4151\n3.770817044955107\n");
+}
+
 TEST(OutputFormatsTest, TheTerminalTableCountsCharactersAndLaysOutLabelledLinesAndTitles)
 {
   TOutputDocument Document;
