@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "AccuracyTestSupport.h"
 #include "ReferenceAgreement.h"
@@ -81,13 +82,22 @@ TEST(WideSinCosTest, StaysWithinItsBoundForPhasesOfEverySize)
                                 -0x1.921fb54442d18469p+1000L,
                                 0x1p16000L,
                                 std::numeric_limits<long double>::max()};
-  TMpfr Phase(64), Sine(400), Cosine(400), Difference(400), Part(64);
+  std::vector<Wide::TPair> WidePhases;
+  for (long double P : Phases) WidePhases.push_back({P, 0});
+  // A difference of two huge phases, as the sum takes them: both halves reduced apart, their
+  // remainders adding up past 0.78, brought back by π/2 to beyond π/4.
+  WidePhases.push_back({1.35667646225460098738e+4380L, 1.00745523472295418827e+2991L});
+  TMpfr Sine(400), Cosine(400), Difference(400), Part(64);
   // MPFR converts long doubles with x87 arithmetic that must not trap on the largest.
   const TWideArithmetic Mode;
-  for (long double P : Phases) {
-    SCOPED_TRACE(P);
-    const TWideSines Wide = WideSinCos({P, 0});
-    MpfrSet(Phase.get(), P);
+  for (const Wide::TPair& P : WidePhases) {
+    SCOPED_TRACE(::testing::Message() << P.Hi << " + " << P.Lo);
+    const TWideSines Wide = WideSinCos(P);
+    // Hi + Lo exactly: 64 bits each and the gap between them.
+    TMpfr Phase(P.Lo == 0 ? 64 : 66 + Wide::ExponentOf(P.Hi) - Wide::ExponentOf(P.Lo)), Low(64);
+    MpfrSet(Phase.get(), P.Hi);
+    MpfrSet(Low.get(), P.Lo);
+    mpfr_add(Phase.get(), Phase.get(), Low.get(), MPFR_RNDN);
     mpfr_sin_cos(Sine.get(), Cosine.get(), Phase.get(), MPFR_RNDN);
     for (const auto& [Computed, Exact] : {std::pair{Wide.Sine, Sine.get()}, std::pair{Wide.Cosine, Cosine.get()}}) {
       mpfr_set(Difference.get(), Exact, MPFR_RNDN);
