@@ -6,6 +6,10 @@ set -uo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 command -v clang-format >/dev/null || { echo "clang-format is not installed"; exit 77; }
 cd "$root"
-find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
-  xargs -0 clang-format --dry-run -Werror 2>&1 | head -40 | grep . && exit 1
-exit 0
+# The differences are collected first: under pipefail, the failing status of clang-format
+# would otherwise decide the pipeline and skip the exit that reports them.
+differences=$(find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run -Werror 2>&1)
+[ -z "$differences" ] && exit 0
+printf '%s\n' "$differences" | head -40
+exit 1

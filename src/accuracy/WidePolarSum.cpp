@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "accuracy/Mpfr.h"
@@ -39,7 +40,7 @@ constexpr mpfr_prec_t ConstantBits = 256;
 // and decreasing, so below the first term left out) of |t|^11/11! < |t|·2^-135 and
 // |t|^10/10! < 2^-131; the sine's is kept relative, so that a tiny phase keeps its accuracy.
 constexpr int TableSteps = 1024;
-constexpr int TableEntries = 812;                 // 811/1024 > π/2 - 0.78, the largest remainder, and its error
+constexpr int TableEntries = 806;                 // 805/1024 > π/4 with room for the reduction's error
 constexpr int TaylorTerms = 5;                    // sine t·Σ (-t²)^k/(2k+1)!, cosine Σ (-t²)^k/(2k)!, k < 5
 constexpr long double SineRemainder = 0x1p-135L;  // times |t|
 constexpr long double CosineRemainder = 0x1p-131L;
@@ -179,8 +180,7 @@ TBounded SeriesTail(const TTailTerms& Terms, const TBounded& X)
   return {{Tail, 0}, 5 * U * std::fabs(Tail) + std::fabs(Terms[1]) * (std::fabs(X.V.Lo) + X.Error)};
 }
 
-// sin and cos of 0 ≤ R ≤ π/2 - 0.78 + 2^-60 (as computed; a phase's two halves reduced apart
-// may add up to just past 0.78 and be brought back by π/2): the table at a = J/1024, the nearest, and
+// sin and cos of 0 ≤ R ≤ π/4 + 2^-60 (as computed): the table at a = J/1024, the nearest, and
 // the series in t = R - a, then sin(a + t) = sin a·cos t + cos a·sin t and
 // cos(a + t) = cos a·cos t - sin a·sin t.
 TWideSines SinCosReduced(const TBounded& R)
@@ -225,9 +225,12 @@ TWideSines WideSinCos(TPair Phase)
   if (Phase.Lo != 0) {
     const TReduced Low = Reduce(Phase.Lo);
     Reduced = {Reduced.Remainder + Low.Remainder, (Reduced.Quadrant + Low.Quadrant) % 4};
+    // Moved by π/2 only when beyond π/4: a sum between 0.78 and π/4 moved would land up to
+    // π/2 - 0.78 ≈ 0.791 away, beyond the table.
     const TBounded& HalfPi = Constants().HalfPi;
-    if (Reduced.Remainder.V.Hi > 0.78L) Reduced = {Reduced.Remainder - HalfPi, (Reduced.Quadrant + 1) % 4};
-    if (Reduced.Remainder.V.Hi < -0.78L) Reduced = {Reduced.Remainder + HalfPi, (Reduced.Quadrant + 3) % 4};
+    constexpr long double QuarterPi = std::numbers::pi_v<long double> / 4;
+    if (Reduced.Remainder.V.Hi > QuarterPi) Reduced = {Reduced.Remainder - HalfPi, (Reduced.Quadrant + 1) % 4};
+    if (Reduced.Remainder.V.Hi < -QuarterPi) Reduced = {Reduced.Remainder + HalfPi, (Reduced.Quadrant + 3) % 4};
   }
   TBounded R = Reduced.Remainder;
   const bool RemainderNegative = R.V.Hi < 0;

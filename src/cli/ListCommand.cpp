@@ -38,7 +38,10 @@ TCommandActions DefineList(CLI::App& Command)
                 {"precision", "Precision"}, {"index", "Index"}, {"name", "Name"}, {"alignment_digit", "Digit"}};
             for (TPrecision Precision : AllPrecisions)
               VisitPrecision(Precision, [&](auto P) { AddCandidates(Precision, Candidates<P()>(), Results); });
-            return WriteResults(ListCommand, *Output, {.Title = "Vemrix candidates in registry order", .Tables = {Results}}) ? 0 : 1;
+            return WriteResults(ListCommand, *Output,
+                                {.Title = "Vemrix candidates in registry order", .Tables = {Results}})
+                       ? 0
+                       : 1;
           }};
 }
 

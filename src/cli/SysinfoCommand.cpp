@@ -99,8 +99,10 @@ int RunSysinfo(const TSysinfoOptions& Options)
     Results.Fields = {{"label", "Label"}, {"value", "Value"}};
     Results.Layout = TTableLayout::Labelled;
     for (const auto& [Label, Text] : Lines) Results.Records.push_back({{"label", Label}, {"value", Text}});
-    return WriteResults(SysinfoCommand, Options.Output, {.Title = "System description", .Tables = {Results}}, [&] { return MachineOf(Lines); }) ? 0
-                                                                                                                 : 1;
+    return WriteResults(SysinfoCommand, Options.Output, {.Title = "System description", .Tables = {Results}},
+                        [&] { return MachineOf(Lines); })
+               ? 0
+               : 1;
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "vemrix-cli sysinfo: %s\n", Error.what());
     return 1;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "AccuracyTestSupport.h"
 #include "ReferenceAgreement.h"
@@ -64,40 +63,40 @@ TYPED_TEST(ReferenceSumTest, SumsOnARoundingBoundaryTakeTheMpfrPath)
 }
 
 // The double-word sine and cosine lie within their bounds of MPFR's at 400 bits, for phases
-// reduced by nothing, by a few quadrants, and by thousands of bits of 2/π; and the bounds are
-// tight enough to be of use.
+// reduced by nothing, by a few quadrants, and by thousands of bits of 2/π, and for phases of
+// two parts whose remainders add up to just above 0.78 (brought back by π/2, they must stay in
+// the table); and the bounds are tight enough to be of use.
 TEST(WideSinCosTest, StaysWithinItsBoundForPhasesOfEverySize)
 {
-  const long double Phases[] = {0,
-                                1e-30L,
-                                0.5L,
-                                0.78L,
-                                std::numbers::pi_v<long double> / 4,
-                                std::numbers::pi_v<long double> / 2,
-                                std::numbers::pi_v<long double>,
-                                -2.5L,
-                                1000,
-                                1e18L,
-                                0x1p63L,
-                                -0x1.921fb54442d18469p+1000L,
-                                0x1p16000L,
-                                std::numeric_limits<long double>::max()};
-  std::vector<Wide::TPair> WidePhases;
-  for (long double P : Phases) WidePhases.push_back({P, 0});
-  // A difference of two huge phases, as the sum takes them: both halves reduced apart, their
-  // remainders adding up past 0.78, brought back by π/2 to beyond π/4.
-  WidePhases.push_back({1.35667646225460098738e+4380L, 1.00745523472295418827e+2991L});
+  const Wide::TPair Phases[] = {{0, 0},
+                                {1e-30L, 0},
+                                {0.5L, 0},
+                                {0.78L, 0},
+                                {std::numbers::pi_v<long double> / 4, 0},
+                                {std::numbers::pi_v<long double> / 2, 0},
+                                {std::numbers::pi_v<long double>, 0},
+                                {-2.5L, 0},
+                                {1000, 0},
+                                {1e18L, 0},
+                                {0x1p63L, 0},
+                                {-0x1.921fb54442d18469p+1000L, 0},
+                                {0x1p16000L, 0},
+                                {std::numeric_limits<long double>::max(), 0},
+                                {-0.782L, -1e-24L},
+                                {-0.785L, -3e-24L},
+                                // A difference of two huge phases: both halves reduced by 2/π.
+                                {1.35667646225460098738e+4380L, 1.00745523472295418827e+2991L}};
   TMpfr Sine(400), Cosine(400), Difference(400), Part(64);
   // MPFR converts long doubles with x87 arithmetic that must not trap on the largest.
   const TWideArithmetic Mode;
-  for (const Wide::TPair& P : WidePhases) {
-    SCOPED_TRACE(::testing::Message() << P.Hi << " + " << P.Lo);
+  for (const Wide::TPair& P : Phases) {
+    SCOPED_TRACE(P.Hi);
     const TWideSines Wide = WideSinCos(P);
     // Hi + Lo exactly: 64 bits each and the gap between them.
-    TMpfr Phase(P.Lo == 0 ? 64 : 66 + Wide::ExponentOf(P.Hi) - Wide::ExponentOf(P.Lo)), Low(64);
+    TMpfr Phase(P.Lo == 0 ? 64 : 66 + Wide::ExponentOf(P.Hi) - Wide::ExponentOf(P.Lo));
     MpfrSet(Phase.get(), P.Hi);
-    MpfrSet(Low.get(), P.Lo);
-    mpfr_add(Phase.get(), Phase.get(), Low.get(), MPFR_RNDN);
+    MpfrSet(Part.get(), P.Lo);
+    mpfr_add(Phase.get(), Phase.get(), Part.get(), MPFR_RNDN);
     mpfr_sin_cos(Sine.get(), Cosine.get(), Phase.get(), MPFR_RNDN);
     for (const auto& [Computed, Exact] : {std::pair{Wide.Sine, Sine.get()}, std::pair{Wide.Cosine, Cosine.get()}}) {
       mpfr_set(Difference.get(), Exact, MPFR_RNDN);

@@ -169,7 +169,7 @@ TYPED_TEST(SteppedByUlpsTest, StepsCountEveryValueAcrossBinadesZeroAndSubnormals
       {Max, 1, Max},
       {-Max, -5, -Max},
       {std::nextafter(Max, P(0)), 3, Max},
-      {P(2), -(std::int64_t{1} << (L::digits - 1)), One},
+      {P(2), -(std::int64_t{1} << (L::digits - 2)), P(1.5)},
   };
   for (const auto& Case : Cases) {
     const P Stepped = SteppedByUlps(Case.From, Case.Steps);
