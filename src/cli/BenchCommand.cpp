@@ -388,7 +388,7 @@ TCommandActions DefineBench(CLI::App& Command)
                   "Enough rounds once every ratio to the fastest has a 95 % interval narrower than PERCENT of it "
                   "(default 1)")
       ->check(RealNumber())
-      ->check(CLI::PositiveNumber)
+      ->check(NumberAboveZero())
       ->option_text("PERCENT");
   Command
       .add_option("--cpu", Options->Processor,

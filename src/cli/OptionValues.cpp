@@ -35,3 +35,12 @@ CLI::Validator RealNumber()
       },
       "");
 }
+
+CLI::Validator NumberAboveZero()
+{
+  return CLI::Validator(
+      [](const std::string& Text) {
+        return std::strtod(Text.c_str(), nullptr) > 0 ? std::string() : "'" + Text + "' is not above 0";
+      },
+      "");
+}

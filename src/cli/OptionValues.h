@@ -22,6 +22,10 @@ CLI::Validator DecimalNumber();
 // before a CLI::Range, which lets "nan" through.
 CLI::Validator RealNumber();
 
+// A number above zero; give it after RealNumber. CLI11's PositiveNumber says so by a range up
+// to the largest double, written out in over 300 digits.
+CLI::Validator NumberAboveZero();
+
 // Names and the value each stands for, in the order the help lists them.
 template <class T>
 using TNamedValues = std::vector<std::pair<std::string, T>>;

@@ -89,6 +89,8 @@ TEST(OptionValuesTest, RealNumbersAreFiniteAndReadWithoutATrap)
       {{"bench", "--time-limit", "nan"}, "--time-limit: 'nan' is not a finite number in a double's range"},
       {{"bench", "--time-limit", "-1"}, "--time-limit: Value -1 not in range 0"},
       {{"bench", "--time-limit", "30s"}, "--time-limit: '30s' is not a number"},
+      {{"bench", "--target-ci", "0"}, "--target-ci: '0' is not above 0"},
+      {{"bench", "--target-ci", "-0.5"}, "--target-ci: '-0.5' is not above 0"},
       {{"bench", "--target-ci", "inf"}, "--target-ci: 'inf' is not a finite number in a double's range"},
       {{"bench", "--target-ci", "-1e5000"}, "--target-ci: '-1e5000' is not a finite number in a double's range"},
   });
