@@ -83,13 +83,17 @@ TEST(WideSinCosTest, StaysWithinItsBoundForPhasesOfEverySize)
                                 {0x1p16000L, 0},
                                 {std::numeric_limits<long double>::max(), 0},
                                 {-0.782L, -1e-24L},
-                                {-0.785L, -3e-24L}};
-  TMpfr Phase(128), Sine(400), Cosine(400), Difference(400), Part(64);
+                                {-0.785L, -3e-24L},
+                                // A difference of two huge phases: both halves reduced by 2/π.
+                                {1.35667646225460098738e+4380L, 1.00745523472295418827e+2991L}};
+  TMpfr Sine(400), Cosine(400), Difference(400), Part(64);
   // MPFR converts long doubles with x87 arithmetic that must not trap on the largest.
   const TWideArithmetic Mode;
   for (const Wide::TPair& P : Phases) {
     SCOPED_TRACE(P.Hi);
     const TWideSines Wide = WideSinCos(P);
+    // Hi + Lo exactly: 64 bits each and the gap between them.
+    TMpfr Phase(P.Lo == 0 ? 64 : 66 + Wide::ExponentOf(P.Hi) - Wide::ExponentOf(P.Lo));
     MpfrSet(Phase.get(), P.Hi);
     MpfrSet(Part.get(), P.Lo);
     mpfr_add(Phase.get(), Phase.get(), Part.get(), MPFR_RNDN);
