@@ -7,6 +7,12 @@
 #include <algorithm>
 #include <utility>
 
+qint64 EstimatedMsLeft(int Finished, int Count, qint64 FinishedAtMs, qint64 NowMs)
+{
+  const qint64 Pace = FinishedAtMs / Finished;
+  return std::max(Pace * (Count - Finished) - (NowMs - FinishedAtMs), Pace * (Count - Finished - 1));
+}
+
 TRunStatusBar::TRunStatusBar(QWidget* Parent)
     : QStatusBar(Parent),
       RunName(new QLabel(this)),
@@ -42,6 +48,8 @@ void TRunStatusBar::ShowRun(const QString& GivenRun, std::vector<QString> RunCan
   Candidates = std::move(RunCandidates);
   Done = std::move(DoneCount);
   Stopping = false;
+  LastFinished = 0;
+  LastFinishedAt = 0;
   Elapsed.start();
   ShowValidationFailure({});
   Progress->setRange(0, std::max(int(Candidates.size()), 1));
@@ -62,9 +70,12 @@ void TRunStatusBar::ShowProgress()
   Progress->setFormat(QStringLiteral("candidate %1 of %2").arg(Current).arg(Count));
   QString Text = QStringLiteral("%1: candidate %2 of %3").arg(Run).arg(Current).arg(Count);
   if (Current <= int(Candidates.size())) Text += QStringLiteral(", ") + Candidates[Current - 1];
-  // The time left from the pace so far, once there is a pace to go by.
+  // The time left from the pace so far, once there is a pace to go by. The bar looks four
+  // times a second, so it knows when a candidate ended to within a quarter of a second.
+  const qint64 Now = Elapsed.elapsed();
+  if (Finished != std::exchange(LastFinished, Finished)) LastFinishedAt = Now;
   if (Finished > 0 && Finished < Count) {
-    const qint64 SecondsLeft = Elapsed.elapsed() * (Count - Finished) / Finished / 1000;
+    const qint64 SecondsLeft = EstimatedMsLeft(Finished, Count, LastFinishedAt, Now) / 1000;
     Text += QStringLiteral(", about %1:%2 left").arg(SecondsLeft / 60).arg(SecondsLeft % 60, 2, 10, QLatin1Char('0'));
   }
   RunName->setText(Text);

@@ -14,6 +14,12 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+// The milliseconds a run has left. The candidates done so far set the pace (FinishedAtMs, the
+// moment the last of them ended, over Finished); the one going on has spent NowMs - FinishedAtMs
+// of its share. So the time counts down while a candidate runs, instead of rising until it
+// ends, and never falls below what the candidates after it need.
+qint64 EstimatedMsLeft(int Finished, int Count, qint64 FinishedAtMs, qint64 NowMs);
+
 class TRunStatusBar final : public QStatusBar {
   Q_OBJECT
 
@@ -49,5 +55,7 @@ class TRunStatusBar final : public QStatusBar {
   bool Stopping = false;
   TDoneCount Done;
   QElapsedTimer Elapsed;
+  int LastFinished = 0;       // the candidates done when the bar last looked
+  qint64 LastFinishedAt = 0;  // when it saw the last of them done, in ms of Elapsed
   QTimer Refresh;
 };
