@@ -252,13 +252,10 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Command
       .add_option("NAME", Options->Name, "One candidate, or a peer of the precision (std::complex<T>, SLEEF_u10, ...)")
       ->needs(Command.get_option("PRECISION"));
-  Command
-      .add_option("--inputs", Options->Inputs,
-                  "Inputs per set, 1 to " + std::to_string(MostAccuracyInputs) + " (default " +
-                      std::to_string(DefaultAccuracyInputs) + ")")
-      ->transform(DecimalNumber())
-      ->check(CLI::Range(std::size_t{1}, MostAccuracyInputs).description(""))
-      ->type_name("N");
+  AsCount(Command.add_option("--inputs", Options->Inputs,
+                             "Inputs per set, 1 to " + std::to_string(MostAccuracyInputs) + " (default " +
+                                 std::to_string(DefaultAccuracyInputs) + ")"),
+          1, MostAccuracyInputs);
   Command
       .add_option("--seed", Options->Seed,
                   "Seed of the random inputs, 0 to 2^64 - 1 (default " + std::to_string(DefaultAccuracySeed) + ")")
@@ -275,12 +272,10 @@ TCommandActions DefineAccuracy(CLI::App& Command)
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->type_name("SET");
-  Command
-      .add_option("--jobs", Options->Jobs,
-                  "Threads, 1 to " + std::to_string(MostJobs) + " (default: the processors the process may use)")
-      ->transform(DecimalNumber())
-      ->check(CLI::Range(std::size_t{1}, MostJobs).description(""))
-      ->type_name("N");
+  AsCount(Command.add_option(
+              "--jobs", Options->Jobs,
+              "Threads, 1 to " + std::to_string(MostJobs) + " (default: the processors the process may use)"),
+          1, MostJobs);
   Command
       .add_option_function<std::pair<std::size_t, std::size_t>>(
           "--shard",
@@ -307,18 +302,13 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   Command.add_flag("--search", Options->Search,
                    "Search for each routine's worst input of each field instead of measuring the sets (see below); "
                    "each climb starts from inputs of its own, so it takes no --inputs");
-  Command
-      .add_option("--climbs", Options->Climbs,
-                  "Climbs of a search per routine and field (default " + std::to_string(DefaultSearchClimbs) + ")")
-      ->transform(DecimalNumber())
-      ->check(CLI::Range(std::size_t{1}, MostSearchClimbs).description(""))
-      ->type_name("N");
-  Command
-      .add_option("--steps", Options->Steps,
-                  "Steps of each climb: inputs tried (default " + std::to_string(DefaultSearchSteps) + ")")
-      ->transform(DecimalNumber())
-      ->check(CLI::Range(std::size_t{0}, MostSearchSteps).description(""))
-      ->type_name("N");
+  AsCount(Command.add_option(
+              "--climbs", Options->Climbs,
+              "Climbs of a search per routine and field (default " + std::to_string(DefaultSearchClimbs) + ")"),
+          1, MostSearchClimbs);
+  AsCount(Command.add_option("--steps", Options->Steps,
+                             "Steps of each climb: inputs tried (default " + std::to_string(DefaultSearchSteps) + ")"),
+          0, MostSearchSteps);
   Command
       .add_option("--time-limit", Options->TimeLimit,
                   "Seconds a search may take at most, 0.001 to a year; the climbs not finished by then are left "

@@ -200,18 +200,14 @@ TCommandActions DefineCompare(CLI::App& Command)
       .add_option("--baseline", Options->Compare.Baseline,
                   "The label of the machine the ratios refer to (default: that of the first file)")
       ->type_name("LABEL");
-  CLI::Option* Section =
-      Command
-          .add_option_function<std::size_t>(
-              "--section",
-              [Options](std::size_t Number) {
-                Options->Compare.Sections = TSectionChoice::Numbered;
-                Options->Compare.SectionNumber = Number;
-              },
-              "Use section N of each file, 1 the oldest (default: the latest)")
-          ->transform(DecimalNumber())
-          ->check(CLI::Range(std::size_t{1}, std::numeric_limits<std::size_t>::max()).description(""))
-          ->type_name("N");
+  CLI::Option* Section = AsCount(Command.add_option_function<std::size_t>(
+                                     "--section",
+                                     [Options](std::size_t Number) {
+                                       Options->Compare.Sections = TSectionChoice::Numbered;
+                                       Options->Compare.SectionNumber = Number;
+                                     },
+                                     "Use section N of each file, 1 the oldest (default: the latest)"),
+                                 1, std::numeric_limits<std::size_t>::max());
   Command
       .add_flag_callback(
           "--all-sections", [Options] { Options->Compare.Sections = TSectionChoice::All; },

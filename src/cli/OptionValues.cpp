@@ -22,6 +22,11 @@ CLI::Validator DecimalNumber()
       "");
 }
 
+CLI::Option* AsCount(CLI::Option* Option, std::size_t Lowest, std::size_t Highest)
+{
+  return Option->transform(DecimalNumber())->check(CLI::Range(Lowest, Highest).description(""))->type_name("N");
+}
+
 CLI::Validator RealNumber()
 {
   return CLI::Validator(

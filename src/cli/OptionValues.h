@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -15,6 +16,10 @@
 // as 2^64 - 1), blanks, "010" as octal 8 and "0x10" as 16, and a number beyond 2^64 - 1 as
 // 2^64 - 1: a seed typed as 0123 would silently be another seed.
 CLI::Validator DecimalNumber();
+
+// Option, made a count from Lowest to Highest in decimal digits, named N in the help; CLI11's
+// range message says the limits, so the help need not.
+CLI::Option* AsCount(CLI::Option* Option, std::size_t Lowest, std::size_t Highest);
 
 // A finite number in a double's range, in any form CLI11's conversion reads. That conversion
 // reads it as a long double, which glibc makes by an x87 multiplication that overflows for a
