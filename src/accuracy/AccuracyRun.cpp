@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "accuracy/WideFloat.h"
 #include "numeric/X87.h"
 #include "platform/FaultGuard.h"
 
@@ -22,6 +25,22 @@ std::string DecimalText(P V)
   char Text[64];
   std::snprintf(Text, sizeof Text, "%.*Lg", std::numeric_limits<P>::max_digits10, static_cast<long double>(V));
   return Text;
+}
+
+template <class P>
+std::optional<P> ReadDecimal(const std::string& Text)
+{
+  if (Text.empty() || std::isspace(static_cast<unsigned char>(Text[0]))) return std::nullopt;
+  const TWideArithmetic Masked;
+  errno = 0;
+  char* End = nullptr;
+  P Value;
+  if constexpr (PrecisionOf<P> == TPrecision::Extended) Value = std::strtold(Text.c_str(), &End);
+  else if constexpr (PrecisionOf<P> == TPrecision::Double) Value = std::strtod(Text.c_str(), &End);
+  else Value = std::strtof(Text.c_str(), &End);
+  const bool Overflowed = errno == ERANGE && std::isinf(Value);
+  if (End != Text.c_str() + Text.size() || Overflowed) return std::nullopt;
+  return Value;
 }
 
 template <class P>
@@ -276,6 +295,7 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
 #define VEMRIX_INSTANTIATE(Name, P, Suffix)                                                                           \
   template std::string DecimalText<P>(P);                                                                             \
   template std::string BitsText<P>(P);                                                                                \
+  template std::optional<P> ReadDecimal<P>(const std::string&);                                                       \
   template TAccuracyCase<P> MakeAccuracyCase<P>(const TInputPair<P>&, std::uint64_t, TReferenceMethod);               \
   template std::vector<TAccuracyCase<P>> PrepareAccuracyCases<P>(TInputSet, std::size_t, std::size_t, std::uint64_t,  \
                                                                  TReferenceMethod);                                   \

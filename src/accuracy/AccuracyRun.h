@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -143,6 +144,12 @@ std::vector<TAccuracyRow> RunAccuracy(std::span<const TAccuracySubject<P>> Subje
 // Enough significant digits for the value to read back exactly: 21, 17 or 9.
 template <class P>
 std::string DecimalText(P V);
+// The whole text as a value of P, correctly rounded from the decimal; none for empty text,
+// leading blanks, trailing characters or a value beyond P's range. Read under the masked
+// word: glibc signals an out-of-range long double by an x87 multiplication that overflows,
+// which the program's own word turns into a trap.
+template <class P>
+std::optional<P> ReadDecimal(const std::string& Text);
 // The bits of the value's encoding in hexadecimal: "0x" and 16 digits for a double, 8 for a
 // single; an extended value as its sign-exponent word and significand, "0x3FFF:8000000000000000".
 template <class P>

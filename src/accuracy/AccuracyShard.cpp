@@ -1,6 +1,5 @@
 // Reading shard files back and merging them into the whole run.
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -59,12 +58,7 @@ TAccuracyResult ResultOf(const TShardField& Field)
 }
 
 // A number as DecimalText writes it, and nothing else.
-bool IsDecimal(const std::string& Text)
-{
-  char* End = nullptr;
-  std::strtold(Text.c_str(), &End);
-  return !Text.empty() && !std::isspace(static_cast<unsigned char>(Text[0])) && End == Text.c_str() + Text.size();
-}
+bool IsDecimal(const std::string& Text) { return ReadDecimal<long double>(Text).has_value(); }
 
 // The figures of a measured row agree with each other as a run writes them: each mean is its
 // exact sum's, no maximum is below its mean or beyond its sum (of non-negative errors), the

@@ -145,13 +145,8 @@ namespace {
 template <class P>
 void CheckInput(const std::string& Decimal, const std::string& Bits, const char* Key)
 {
-  char* End = nullptr;
-  P Value;
-  if constexpr (PrecisionOf<P> == TPrecision::Extended) Value = std::strtold(Decimal.c_str(), &End);
-  else if constexpr (PrecisionOf<P> == TPrecision::Double) Value = std::strtod(Decimal.c_str(), &End);
-  else Value = std::strtof(Decimal.c_str(), &End);
-  const bool Read = !Decimal.empty() && End == Decimal.c_str() + Decimal.size() && std::isfinite(Value);
-  if (!Read || DecimalText(Value) != Decimal || BitsText(Value) != Bits)
+  const std::optional<P> Value = ReadDecimal<P>(Decimal);
+  if (!Value || !std::isfinite(*Value) || DecimalText(*Value) != Decimal || BitsText(*Value) != Bits)
     RefuseShard(std::string(Key) + " '" + Decimal + "' and its bits '" + Bits + "' are not one value of the precision");
 }
 

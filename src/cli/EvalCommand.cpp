@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,26 +54,6 @@ TNamedValues<int> ItemsByName(const TSelectionModel& Selection, bool Plain)
       Names.emplace_back(LowerCase(Items[I].substr(2)), static_cast<int>(I));
   for (std::size_t I = 0; I < Items.size(); ++I) Names.emplace_back(Items[I], static_cast<int>(I));
   return Names;
-}
-
-// The whole text as a value of type T, correctly rounded from the decimal (an extended value
-// with all 64 significand bits). Empty text, leading blanks, trailing characters and values
-// beyond T's range are refused.
-template <class T>
-std::optional<T> ParseNumber(const std::string& Text)
-{
-  if (Text.empty() || std::isspace(static_cast<unsigned char>(Text[0]))) return std::nullopt;
-  // glibc signals an out-of-range long double by an x87 multiplication that overflows.
-  const TWideArithmetic Masked;
-  errno = 0;
-  char* End = nullptr;
-  T Value;
-  if constexpr (std::is_same_v<T, long double>) Value = std::strtold(Text.c_str(), &End);
-  else if constexpr (std::is_same_v<T, double>) Value = std::strtod(Text.c_str(), &End);
-  else Value = std::strtof(Text.c_str(), &End);
-  const bool Overflowed = errno == ERANGE && std::isinf(Value);
-  if (End != Text.c_str() + Text.size() || Overflowed) return std::nullopt;
-  return Value;
 }
 
 // A value as a decimal with enough digits to read back to the same value, and its bit pattern:
@@ -202,7 +181,7 @@ TArgumentsError ReadInputs(TEvalOptions& Options)
 {
   for (size_t I = 0; I < 4; ++I) {
     const std::string& Text = Options.InputTexts[I];
-    const std::optional<T> Value = ParseNumber<T>(Text);
+    const std::optional<T> Value = ReadDecimal<T>(Text);
     if (!Value)
       return std::string(InputNames[I]) + " '" + Text + "' is not a number in " + PrecisionWord(Options.Precision) +
              " range";

@@ -71,6 +71,8 @@ TEST_F(AccuracyShardTest, WhatIsNoShardIsRefused)
       {Replaced(Csv, Counts, Counts.substr(0, 4)), "fields, not 25"},
       {Replaced(Json, "\"worst_field\": \"", "\"worst_field\": \"x"), "names no field"},
       {Replaced(Json, "\"worst_xa\": \"", "\"worst_xa\": \"x"), "is not four numbers"},
+      // Beyond the range of every precision: read under the program's own word, it would trap.
+      {Replaced(Json, "\"worst_xa\": \"", "\"worst_xa\": \"1e99999"), "is not four numbers"},
       {Replaced(Json, "\"measured\": 10", "\"measured\": -10"), "measured '-10' is not a count"},
       {Replaced(Json, "\"faults\": 0", "\"faults\": [0]"), "neither a string, a number nor null"},
       {CrLf, "its lines end in CR LF"},

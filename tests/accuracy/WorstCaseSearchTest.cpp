@@ -114,6 +114,8 @@ TEST(WorstCaseSearchTest, WhatIsNoSearchShardIsRefused)
       {FormatAccuracyCsv(AccuracyShard), "not a shard of vemrix-cli accuracy --search"},
       {Replaced(Csv, "," + Error + ",", ",-1,"), "line 2: error_ulp '-1' is not an error in ULPs"},
       {Replaced(Csv, Amplitude.InputBits[0], "0x0000000000000001"), "line 2: xa '"},
+      // Beyond the precision's range: read under the program's own word, it would trap.
+      {Replaced(Csv, "," + Amplitude.Input[0] + ",", ",1e99999,"), "line 2: xa '1e99999'"},
       {Replaced(Csv, "phase", "amplitude"), "line 3: gives Double BadNearPhaseOne amplitude a second time"},
       {Replaced(Csv, "vemrix-cli eval Double", "rm -rf / #"), "line 2: eval of Double BadNearPhaseOne amplitude"},
       {Replaced(Csv, ",5,40,", ",5,41,"), "line 3: a record of another search or shard than the first"},
