@@ -95,7 +95,7 @@ TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
       {{"--set", "hard", "--merge", "a.csv"}, "--merge takes no --set"},
       {{"Double", "--merge", "a.csv"}, "--merge takes no precision or name: 'Double'"},
       {{"--merge"}, "--merge: 1 required"},
-      {{"--climbs", "3"}, "--climbs, --steps and --time-limit go with --search"},
+      {{"--climbs", "3"}, "--climbs, --steps, --time-limit and --from go with --search"},
       {{"--search", "--inputs", "5"}, "--search takes no --inputs"},
       {{"--search", "--stats"}, "--search takes no --stats"},
       {{"--search", "--climbs", "0"}, "--climbs: Value 0 not in range"},
