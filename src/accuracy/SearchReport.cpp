@@ -226,7 +226,8 @@ template <class P>
 std::vector<TInputText> FromOf(const std::string& Text)
 {
   std::vector<TInputText> From;
-  for (std::size_t Start = 0; Start < Text.size();) {
+  if (Text.empty()) return From;
+  for (std::size_t Start = 0; Start <= Text.size();) {
     const std::size_t End = std::min(Text.find(';', Start), Text.size());
     const std::string Input = Text.substr(Start, End - Start);
     TInputText& Fields = From.emplace_back();

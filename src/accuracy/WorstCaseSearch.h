@@ -81,6 +81,7 @@ std::vector<TSearchFinding> SearchWorstInputs(
     unsigned Jobs, std::optional<std::chrono::steady_clock::time_point> Deadline = std::nullopt,
     const TAccuracyProgress& Progress = {}, std::span<const std::vector<TInputPair<P>>> Recorded = {});
 
+// The input's four fields as DecimalText writes them.
 template <class P>
 TInputText InputText(const TInputPair<P>& Input);
 

@@ -203,6 +203,7 @@ TEST(WorstCaseSearchTest, WhatIsNoSearchShardIsRefused)
       {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5"), "line 2: from '1.5 0.25 0.5' is not four numbers"},
       {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 -0.5 3"), "line 2: from '1.5 0.25 -0.5 3' is not four"},
       {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5 3 4"), "line 2: from '1.5 0.25 0.5 3 4' is not four"},
+      {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5 3;"), "line 2: from '' is not four numbers"},
       {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5 1e999"), "line 2: from '1.5 0.25 0.5 1e999' is not"},
       {Replaced(FromCsv, ",2,0.75 1 1.25 -2;", ",1,0.75 1 1.25 -2;"),
        "line 2: from of Double BadNearPhaseOne amplitude has more inputs than from_climbs 1"},
