@@ -35,7 +35,8 @@ struct TBoundedMpfr {
 
 class TMpfrPolarFields {
  public:
-  // The fields of any precision, each exact as a long double.
+  // The fields of any precision, each exact as a long double. Needs TWideArithmetic where one
+  // is near the largest long double.
   TMpfrPolarFields(long double XA, long double XP, long double YA, long double YP);
 
   // Nothing where the bound cannot be made to hold: a sum of zero, a phase within its bound of

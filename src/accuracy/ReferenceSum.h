@@ -38,6 +38,7 @@ class TReferenceSum {
   // computed alone included).
   bool RoundedByMpfr() const { return !Wide; }
   bool UsedMpfr() const { return MpfrSum.has_value() || MpfrFields.has_value(); }
+  bool UsedWholeMpfrReference() const { return MpfrSum.has_value(); }
 
  private:
   TPolarOf<P> X, Y;

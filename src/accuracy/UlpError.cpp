@@ -18,8 +18,8 @@ double FiniteErrorInUlps(P Value, mpfr_srcptr Exact, mpfr_exp_t Exponent)
   MpfrSet(Difference.get(), Value);
   mpfr_sub(Difference.get(), Difference.get(), Exact, MPFR_RNDN);
   mpfr_abs(Difference.get(), Difference.get(), MPFR_RNDN);
-  mpfr_mul_2si(Difference.get(), Difference.get(), SignificandBits<P> - std::max<mpfr_exp_t>(Exponent, MinNormalExponent<P>),
-               MPFR_RNDN);
+  mpfr_mul_2si(Difference.get(), Difference.get(),
+               SignificandBits<P> - std::max<mpfr_exp_t>(Exponent, MinNormalExponent<P>), MPFR_RNDN);
   return mpfr_get_d(Difference.get(), MPFR_RNDN);
 }
 
@@ -51,7 +51,7 @@ std::optional<double> ErrorInUlpsWithin(P Value, mpfr_srcptr Near, mpfr_srcptr R
   return Least;
 }
 
-#define VEMRIX_INSTANTIATE(Name, P, Suffix)         \
+#define VEMRIX_INSTANTIATE(Name, P, Suffix)       \
   template double ErrorInUlps<P>(P, mpfr_srcptr); \
   template std::optional<double> ErrorInUlpsWithin<P>(P, mpfr_srcptr, mpfr_srcptr, mpfr_exp_t);
 VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
