@@ -152,18 +152,24 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set, 
   TAccuracyRow Row = EmptyAccuracyRow(Subject.Name, Subject.Peer, PrecisionOf<P>, Set);
   Row.Inputs = Cases.size();
   // The guard's recovery loads the standing control word, which a caller may have changed
-  // without the selections.
+  // without the selections, and leaves the signal handler's MXCSR: both are loaded again here,
+  // as the calls found them. Reading the MXCSR once, not in every guard, saves a slow
+  // instruction per call.
   const std::uint16_t ControlWord = X87GetControlWord();
+  const std::uint32_t Mxcsr = GetMxcsr();
   // Every call first, under the caller's floating-point state; then the errors, under the
-  // state the references' arithmetic needs, switched to once.
-  std::vector<std::optional<TPolarOf<P>>> Results(Cases.size());
+  // state the references' arithmetic needs, switched to once. Each routine writes its result
+  // where it is read later: a copy read back at once would wait on the routine's stores.
+  std::vector<TPolarOf<P>> Results(Cases.size());
+  std::vector<bool> Faulted(Cases.size());
   for (std::size_t I = 0; I < Cases.size(); ++I) {
-    TPolarOf<P> Z{};
     try {
-      RunGuarded([&] { Subject.Func(Cases[I].Input.X, Cases[I].Input.Y, Z); });
-      Results[I] = Z;
+      TPolarOf<P>& Z = Results[I];
+      RunGuarded([&] { Subject.Func(Cases[I].Input.X, Cases[I].Input.Y, Z); }, false);
     } catch (const TProcessorFault&) {
       X87LoadControlWord(ControlWord);
+      SetMxcsr(Mxcsr);
+      Faulted[I] = true;
       ++Row.Faults;
     }
   }
@@ -172,10 +178,10 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set, 
   bool WorstInPhase = false;
   const TWideArithmetic Mode;
   for (std::size_t I = 0; I < Cases.size(); ++I) {
-    if (!Results[I]) continue;
+    if (Faulted[I]) continue;
     const TAccuracyCase<P>& Case = Cases[I];
-    const double AmplitudeError = Case.Reference.ErrorInUlps(TSumField::Amplitude, Results[I]->Amplitude);
-    const double PhaseError = Case.Reference.ErrorInUlps(TSumField::Phase, Results[I]->Phase);
+    const double AmplitudeError = Case.Reference.ErrorInUlps(TSumField::Amplitude, Results[I].Amplitude);
+    const double PhaseError = Case.Reference.ErrorInUlps(TSumField::Phase, Results[I].Phase);
     const double Larger = std::max(AmplitudeError, PhaseError);
     if (Case.Cancellation) {
       ++Row.Cancellations;
