@@ -61,13 +61,25 @@ std::string BitsText(P V)
   return Text;
 }
 
+namespace {
+
+// Whether the sum of Input cancelled: its amplitude, rounded, below CancellationRatio of the
+// larger operand's. Under the caller's control word, whose rounding the threshold follows.
+template <class P>
+bool Cancelled(const TInputPair<P>& Input, P RoundedAmplitude)
+{
+  const long double Larger = std::max(std::fabs(static_cast<long double>(Input.X.Amplitude)),
+                                      std::fabs(static_cast<long double>(Input.Y.Amplitude)));
+  return RoundedAmplitude < CancellationRatio * Larger;
+}
+
+}  // namespace
+
 template <class P>
 TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input, std::uint64_t Index, TReferenceMethod Method)
 {
   TReferenceSum<P> Reference(Input.X, Input.Y, Method);
-  const long double Larger = std::max(std::fabs(static_cast<long double>(Input.X.Amplitude)),
-                                      std::fabs(static_cast<long double>(Input.Y.Amplitude)));
-  const bool Cancellation = Reference.Rounded.Amplitude < CancellationRatio * Larger;
+  const bool Cancellation = Cancelled(Input, Reference.Rounded.Amplitude);
   return {Input, std::move(Reference), Cancellation, Index};
 }
 
@@ -75,11 +87,17 @@ template <class P>
 std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t First, std::size_t Count,
                                                    std::uint64_t Seed, TReferenceMethod Method)
 {
+  const std::vector<TInputPair<P>> Inputs = GenerateInputs<P>(Set, First, Count, Seed);
   std::vector<TAccuracyCase<P>> Cases;
   Cases.reserve(Count);
-  std::uint64_t Index = First;
-  for (const TInputPair<P>& Input : GenerateInputs<P>(Set, First, Count, Seed))
-    Cases.push_back(MakeAccuracyCase(Input, Index++, Method));
+  {
+    // Each reference runs under the control word its arithmetic needs, and switches to it only
+    // from another: switched to once here, the loads of the control word inside cost nothing.
+    const TWideArithmetic Mode;
+    for (std::size_t I = 0; I < Inputs.size(); ++I)
+      Cases.push_back({Inputs[I], TReferenceSum<P>(Inputs[I].X, Inputs[I].Y, Method), false, First + I});
+  }
+  for (TAccuracyCase<P>& Case : Cases) Case.Cancellation = Cancelled(Case.Input, Case.Reference.Rounded.Amplitude);
   return Cases;
 }
 
