@@ -19,17 +19,6 @@ namespace {
 
 const char* const NotAShard = "not a shard of vemrix-cli accuracy (written with --shard K/N)";
 
-double FigureField(const TShardField& Field, const char* Column, bool Present)
-{
-  const std::string Text = Field(Column);
-  if (Text.empty() && !Present) return 0;
-  char* End = nullptr;
-  const double Value = Text.empty() ? -1 : std::strtod(Text.c_str(), &End);
-  if (Text.empty() || End != Text.c_str() + Text.size() || !(Value >= 0))
-    RefuseShard(std::string(Column) + " '" + Text + "' is not an error in ULPs");
-  return Value;
-}
-
 TExactSum SumField(const TShardField& Field, const char* Column)
 {
   const std::string Text = Field(Column);
@@ -128,11 +117,11 @@ TAccuracyRow RowOf(const TShardField& Field, const TAccuracyRange& Range)
       Row.Faults != Row.Inputs - Row.Measured - Row.Cancellations)
     RefuseShard("the counts of " + Row.Name + " on " + InputSetName(Row.Set) + " do not add up to the shard's inputs");
   const bool Measured = Row.Measured > 0;
-  Row.AmplitudeMax = FigureField(Field, "amplitude_max_ulp", Measured);
-  Row.AmplitudeMean = FigureField(Field, "amplitude_mean_ulp", Measured);
-  Row.PhaseMax = FigureField(Field, "phase_max_ulp", Measured);
-  Row.PhaseMean = FigureField(Field, "phase_mean_ulp", Measured);
-  Row.CancellationMax = FigureField(Field, "cancellation_max_ulp", Row.Cancellations > 0);
+  Row.AmplitudeMax = UlpField(Field, "amplitude_max_ulp", Measured);
+  Row.AmplitudeMean = UlpField(Field, "amplitude_mean_ulp", Measured);
+  Row.PhaseMax = UlpField(Field, "phase_max_ulp", Measured);
+  Row.PhaseMean = UlpField(Field, "phase_mean_ulp", Measured);
+  Row.CancellationMax = UlpField(Field, "cancellation_max_ulp", Row.Cancellations > 0);
   for (const char* Column : {"worst_xa", "worst_xp", "worst_ya", "worst_yp"})
     if (Measured) Row.WorstInput.push_back(Field(Column));
   if (!std::ranges::all_of(Row.WorstInput, IsDecimal))

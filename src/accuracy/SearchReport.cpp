@@ -43,6 +43,17 @@ std::string SetsText(std::span<const TInputSet> Sets)
   return Text;
 }
 
+// The recorded inputs, each as its four decimals, separated by semicolons.
+std::string FromText(const std::vector<TInputText>& From)
+{
+  std::string Text;
+  for (const TInputText& Input : From) {
+    if (!Text.empty()) Text += ';';
+    Text += Input[0] + ' ' + Input[1] + ' ' + Input[2] + ' ' + Input[3];
+  }
+  return Text;
+}
+
 TRecord ErrorValue(const TSearchFinding& Finding)
 {
   if (!Finding.Found) return nullptr;
@@ -57,10 +68,11 @@ std::string Title(const TSearchFinding& Finding)
 }  // namespace
 
 TSearchPlan SearchPlanOf(std::uint64_t Seed, std::size_t Climbs, std::size_t Steps, std::size_t Shard,
-                         std::size_t Shards)
+                         std::size_t Shards, std::size_t FromClimbs)
 {
-  const TAccuracyRange Range = Shards ? ShardRange(Seed, Climbs, Shard, Shards) : TAccuracyRange{Seed, 0, Climbs};
-  return {Seed, Climbs, Steps, Range.First, Range.Count};
+  const std::size_t All = FromClimbs + Climbs;
+  const TAccuracyRange Range = Shards ? ShardRange(Seed, All, Shard, Shards) : TAccuracyRange{Seed, 0, All};
+  return {Seed, Climbs, Steps, Range.First, Range.Count, FromClimbs};
 }
 
 std::string EvalCommandLine(const TSearchFinding& Finding)
@@ -94,6 +106,10 @@ TOutputDocument SearchDocument(const TSearchResult& Result)
                                 {"steps", ""},
                                 {"sets", ""},
                                 {"climbs_done", ""}}};
+  if (Result.FromClimbs) {
+    Findings.Fields.push_back({"from_climbs", ""});
+    Findings.Fields.push_back({"from", ""});
+  }
   if (Result.Shards) {
     Findings.Fields.push_back({"shard", ""});
     Findings.Fields.push_back({"shards", ""});
@@ -114,6 +130,10 @@ TOutputDocument SearchDocument(const TSearchResult& Result)
     Record["steps"] = Result.Steps;
     Record["sets"] = SetsText(Result.Sets);
     Record["climbs_done"] = Finding.ClimbsDone;
+    if (Result.FromClimbs) {
+      Record["from_climbs"] = Result.FromClimbs;
+      Record["from"] = FromText(Finding.From);
+    }
     if (Result.Shards) {
       Record["shard"] = Result.Shard;
       Record["shards"] = Result.Shards;
@@ -121,14 +141,19 @@ TOutputDocument SearchDocument(const TSearchResult& Result)
     Findings.Records.push_back(std::move(Record));
   }
   const std::size_t Planned =
-      Result.Shards ? SearchPlanOf(Result.Seed, Result.Climbs, Result.Steps, Result.Shard, Result.Shards).Count
-                    : Result.Climbs;
+      SearchPlanOf(Result.Seed, Result.Climbs, Result.Steps, Result.Shard, Result.Shards, Result.FromClimbs).Count;
   std::vector<std::string> Notes = {
       fmt::format("The worst input found for each routine and field, its error in ULPs against the correctly "
                   "rounded polar sum; {} climbs of {} steps per routine and field, seed {}, starting from the "
                   "worst of {} random inputs of the sets {} in turn.",
                   Result.Climbs, Result.Steps, Result.Seed, SearchStartInputs, SetsText(Result.Sets)),
       "Inputs whose sum cancels (|X+Y| below 1e-3 of the larger amplitude) and calls that trapped are left out."};
+  if (Result.FromClimbs)
+    Notes.insert(Notes.begin() + 1,
+                 fmt::format("Before them, climbs 0 to {} start from the routine's worst inputs recorded in the "
+                             "files of --from, one each, as many as the routine has (the random climbs are "
+                             "numbered from {}).",
+                             Result.FromClimbs - 1, Result.FromClimbs));
   if (Result.Shards) Notes.push_back("Shard " + PartText(Result.Shard, Result.Shards) + " of the climbs.");
   for (TPrecision Precision : AllPrecisions) {
     const auto Of = std::ranges::find(Result.Findings, Precision, &TSearchFinding::Precision);
@@ -170,11 +195,14 @@ TSearchResult SearchOf(const TShardField& Field)
   Result.Steps = CountField(Field, "steps");
   Result.Shard = CountField(Field, "shard");
   Result.Shards = CountField(Field, "shards");
-  if (Result.Shards == 0 || Result.Shard == 0 || Result.Shard > Result.Shards || Result.Shards > Result.Climbs)
+  // A shard of a search from no recorded inputs, or of one written before there were any.
+  Result.FromClimbs = Field("from_climbs").empty() ? 0 : CountField(Field, "from_climbs");
+  if (Result.Climbs > MostSearchClimbs || Result.Steps > MostSearchSteps || Result.FromClimbs > MostSearchClimbs)
+    RefuseShard("climbs " + std::to_string(Result.Climbs) + ", steps " + std::to_string(Result.Steps) +
+                " or from_climbs " + std::to_string(Result.FromClimbs) + " beyond the largest search");
+  if (Result.Shards == 0 || Result.Shard == 0 || Result.Shard > Result.Shards ||
+      Result.Shards > Result.FromClimbs + Result.Climbs)
     RefuseShard("shard " + PartText(Result.Shard, Result.Shards) + " is no part of a search");
-  if (Result.Climbs > MostSearchClimbs || Result.Steps > MostSearchSteps)
-    RefuseShard("climbs " + std::to_string(Result.Climbs) + " or steps " + std::to_string(Result.Steps) +
-                " beyond the largest search");
   const std::string Sets = Field("sets");
   for (std::size_t Start = 0; Start <= Sets.size();) {
     const std::size_t End = std::min(Sets.find(' ', Start), Sets.size());
@@ -188,8 +216,35 @@ TSearchResult SearchOf(const TShardField& Field)
 
 bool SameSearch(const TSearchResult& A, const TSearchResult& B)
 {
-  return std::tie(A.Seed, A.Climbs, A.Steps, A.Sets, A.Shard, A.Shards) ==
-         std::tie(B.Seed, B.Climbs, B.Steps, B.Sets, B.Shard, B.Shards);
+  return std::tie(A.Seed, A.Climbs, A.Steps, A.Sets, A.FromClimbs, A.Shard, A.Shards) ==
+         std::tie(B.Seed, B.Climbs, B.Steps, B.Sets, B.FromClimbs, B.Shard, B.Shards);
+}
+
+// The recorded inputs of the from column, each read as the precision's values and written
+// back as they would be.
+template <class P>
+std::vector<TInputText> FromOf(const std::string& Text)
+{
+  std::vector<TInputText> From;
+  if (Text.empty()) return From;
+  for (std::size_t Start = 0; Start <= Text.size();) {
+    const std::size_t End = std::min(Text.find(';', Start), Text.size());
+    const std::string Input = Text.substr(Start, End - Start);
+    TInputText& Fields = From.emplace_back();
+    std::size_t At = 0;
+    for (std::size_t I = 0; I < 4; ++I) {
+      if (At > Input.size()) RefuseShard("from '" + Input + "' is not four numbers of the precision");
+      const std::size_t Blank = std::min(Input.find(' ', At), Input.size());
+      Fields[I] = Input.substr(At, Blank - At);
+      const std::optional<P> Value = ReadDecimal<P>(Fields[I]);
+      if (!Value || !std::isfinite(*Value) || DecimalText(*Value) != Fields[I] || (I % 2 == 0 && *Value < 0))
+        RefuseShard("from '" + Input + "' is not four numbers of the precision");
+      At = Blank + 1;
+    }
+    if (At <= Input.size()) RefuseShard("from '" + Input + "' is not four numbers of the precision");
+    Start = End + 1;
+  }
+  return From;
 }
 
 TSearchFinding FindingOf(const TShardField& Field, const TSearchResult& Search)
@@ -206,7 +261,11 @@ TSearchFinding FindingOf(const TShardField& Field, const TSearchResult& Search)
   Finding.Precision = *Precision;
   Finding.Peer = Kind == "peer";
   Finding.Field = FieldName == "phase" ? TSumField::Phase : TSumField::Amplitude;
-  const TSearchPlan Part = SearchPlanOf(Search.Seed, Search.Climbs, Search.Steps, Search.Shard, Search.Shards);
+  VisitPrecision(Finding.Precision, [&](auto P) { Finding.From = FromOf<TFieldOf<decltype(P)>>(Field("from")); });
+  if (Finding.From.size() > Search.FromClimbs)
+    RefuseShard("from of " + Title(Finding) + " has more inputs than from_climbs " + std::to_string(Search.FromClimbs));
+  const TSearchPlan Part =
+      SearchPlanOf(Search.Seed, Search.Climbs, Search.Steps, Search.Shard, Search.Shards, Search.FromClimbs);
   Finding.ClimbsDone = CountField(Field, "climbs_done");
   if (Finding.ClimbsDone > Part.Count)
     RefuseShard("climbs_done " + std::to_string(Finding.ClimbsDone) + " of " + Title(Finding) +
@@ -226,7 +285,9 @@ TSearchFinding FindingOf(const TShardField& Field, const TSearchResult& Search)
     });
   }
   Finding.Climb = CountField(Field, "climb");
-  if (Finding.Climb < Part.First || Finding.Climb - Part.First >= Finding.ClimbsDone)
+  // A climb from recorded inputs that the routine has none for finds nothing.
+  const bool ClimbWithoutStart = Finding.Climb < Search.FromClimbs && Finding.Climb >= Finding.From.size();
+  if (Finding.Climb < Part.First || Finding.Climb - Part.First >= Finding.ClimbsDone || ClimbWithoutStart)
     RefuseShard("climb " + std::to_string(Finding.Climb) + " of " + Title(Finding) + " is no climb the shard did");
   if (Field("eval") != EvalCommandLine(Finding))
     RefuseShard("eval of " + Title(Finding) + " is not the command of its input");
@@ -240,15 +301,24 @@ TSearchResult ParseSearchShard(std::string_view Text)
   std::optional<TSearchResult> Result;
   std::set<std::tuple<TPrecision, bool, std::string, TSumField>> Seen;
   const char* const Marks[] = {"climbs_done", "shards"};
-  ReadShardRecords(Text, Marks, NotASearchShard, [&](const TShardField& Field) {
-    const TSearchResult Part = SearchOf(Field);
-    if (!Result) Result = Part;
-    if (!SameSearch(*Result, Part)) RefuseShard("a record of another search or shard than the first");
-    TSearchFinding Finding = FindingOf(Field, Part);
-    if (!Seen.emplace(Finding.Precision, Finding.Peer, Finding.Name, Finding.Field).second)
-      RefuseShard("gives " + Title(Finding) + " a second time");
-    Result->Findings.push_back(std::move(Finding));
-  });
+  const char* const Optional[] = {"from_climbs", "from"};
+  std::size_t MostFrom = 0;
+  ReadShardRecords(
+      Text, Marks, NotASearchShard,
+      [&](const TShardField& Field) {
+        const TSearchResult Part = SearchOf(Field);
+        if (!Result) Result = Part;
+        if (!SameSearch(*Result, Part)) RefuseShard("a record of another search or shard than the first");
+        TSearchFinding Finding = FindingOf(Field, Part);
+        if (!Seen.emplace(Finding.Precision, Finding.Peer, Finding.Name, Finding.Field).second)
+          RefuseShard("gives " + Title(Finding) + " a second time");
+        MostFrom = std::max(MostFrom, Finding.From.size());
+        Result->Findings.push_back(std::move(Finding));
+      },
+      Optional);
+  if (MostFrom != Result->FromClimbs)
+    RefuseShard("from_climbs " + std::to_string(Result->FromClimbs) +
+                " is not the most recorded inputs of a routine, " + std::to_string(MostFrom));
   return *Result;
 }
 
@@ -259,17 +329,22 @@ TSearchResult MergeSearchShards(std::span<const TSearchResult> Shards, std::span
   std::vector<std::size_t> Parts;
   for (std::size_t I = 0; I < Shards.size(); ++I) {
     const TSearchResult& Shard = Shards[I];
-    const bool SameFindings =
-        Shard.Findings.size() == First.Findings.size() &&
-        std::ranges::equal(Shard.Findings, First.Findings, [](const TSearchFinding& A, const TSearchFinding& B) {
-          return std::tie(A.Precision, A.Peer, A.Name, A.Field) == std::tie(B.Precision, B.Peer, B.Name, B.Field);
-        });
+    auto SameRoutines = [&](auto Key) {
+      return std::ranges::equal(Shard.Findings, First.Findings,
+                                [&](const TSearchFinding& A, const TSearchFinding& B) { return Key(A) == Key(B); });
+    };
+    const bool SameFindings = Shard.Findings.size() == First.Findings.size() && SameRoutines([](const auto& F) {
+                                return std::tie(F.Precision, F.Peer, F.Name, F.Field);
+                              });
     if (std::tie(Shard.Seed, Shard.Climbs, Shard.Steps, Shard.Sets, Shard.Shards) !=
             std::tie(First.Seed, First.Climbs, First.Steps, First.Sets, First.Shards) ||
         !SameFindings)
       RefuseShard("'" + Names[I] + "' and '" + Names[0] +
                   "' differ in seed, climbs, steps, sets, shard count or routines: shards of different searches "
                   "do not merge");
+    if (Shard.FromClimbs != First.FromClimbs || !SameRoutines([](const auto& F) { return F.From; }))
+      RefuseShard("'" + Names[I] + "' and '" + Names[0] +
+                  "' start from different recorded inputs (--from): shards of different searches do not merge");
     Parts.push_back(Shard.Shard);
   }
   CheckEveryPartOnce(Parts, First.Shards, Names);

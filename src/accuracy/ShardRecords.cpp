@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -25,7 +26,23 @@ std::uint64_t CountField(const TShardField& Field, const char* Column)
   return Value;
 }
 
+double UlpField(const TShardField& Field, const char* Column, bool Present)
+{
+  const std::string Text = Field(Column);
+  if (Text.empty() && !Present) return 0;
+  char* End = nullptr;
+  const double Value = Text.empty() ? -1 : std::strtod(Text.c_str(), &End);
+  if (Text.empty() || End != Text.c_str() + Text.size() || !(Value >= 0))
+    RefuseShard(std::string(Column) + " '" + Text + "' is not an error in ULPs");
+  return Value;
+}
+
 namespace {
+
+bool IsOptional(std::span<const char* const> Optional, const char* Column)
+{
+  return std::ranges::any_of(Optional, [&](const char* Name) { return std::string_view(Name) == Column; });
+}
 
 // The fields of one CSV line, quotes as FormatAccuracyCsv writes them.
 std::vector<std::string> CsvFields(std::string_view Line)
@@ -80,7 +97,7 @@ void ReadNumbered(const char* Place, std::size_t First, std::size_t Last,
 }
 
 void ReadCsvRecords(std::string_view Text, std::span<const char* const> Marks, const char* NotAShard,
-                    const std::function<void(const TShardField& Field)>& Read)
+                    const std::function<void(const TShardField& Field)>& Read, std::span<const char* const> Optional)
 {
   // A shard carried through an editor or a Windows share; its last field would read as "3\r".
   if (Text.find("\r\n") != std::string_view::npos)
@@ -106,6 +123,7 @@ void ReadCsvRecords(std::string_view Text, std::span<const char* const> Marks, c
           RefuseShard("has " + std::to_string(Fields.size()) + " fields, not " + std::to_string(Header.size()));
         return [&](const char* Column) {
           const auto Found = ColumnIndex.find(Column);
+          if (Found == ColumnIndex.end() && IsOptional(Optional, Column)) return std::string();
           if (Found == ColumnIndex.end()) RefuseShard(std::string("no column ") + Column);
           return Fields[Found->second];
         };
@@ -116,7 +134,7 @@ void ReadCsvRecords(std::string_view Text, std::span<const char* const> Marks, c
 // The results of vemrix-cli's JSON document, each with its run and part as a CSV line has
 // them; the document's other members say nothing a merge needs.
 void ReadJsonRecords(std::string_view Text, const char* NotAShard,
-                     const std::function<void(const TShardField& Field)>& Read)
+                     const std::function<void(const TShardField& Field)>& Read, std::span<const char* const> Optional)
 {
   const nlohmann::json Document = nlohmann::json::parse(Text, nullptr, false);
   if (Document.is_discarded() || !Document.is_object() || !Document.contains("results") ||
@@ -128,7 +146,8 @@ void ReadJsonRecords(std::string_view Text, const char* NotAShard,
       [&](std::size_t Number) -> TShardField {
         const nlohmann::json& Row = Results[Number - 1];
         if (!Row.is_object()) RefuseShard("not an object");
-        return [&Row](const char* Column) {
+        return [&Row, Optional](const char* Column) {
+          if (!Row.contains(Column) && IsOptional(Optional, Column)) return std::string();
           if (!Row.contains(Column)) RefuseShard(std::string("no member ") + Column);
           return FieldText(Row[Column]);
         };
@@ -139,11 +158,11 @@ void ReadJsonRecords(std::string_view Text, const char* NotAShard,
 }  // namespace
 
 void ReadShardRecords(std::string_view Text, std::span<const char* const> Marks, const char* NotAShard,
-                      const std::function<void(const TShardField& Field)>& Read)
+                      const std::function<void(const TShardField& Field)>& Read, std::span<const char* const> Optional)
 {
   const std::size_t First = Text.find_first_not_of(" \t\r\n");
-  if (First != std::string_view::npos && Text[First] == '{') return ReadJsonRecords(Text, NotAShard, Read);
-  ReadCsvRecords(Text, Marks, NotAShard, Read);
+  if (First != std::string_view::npos && Text[First] == '{') return ReadJsonRecords(Text, NotAShard, Read, Optional);
+  ReadCsvRecords(Text, Marks, NotAShard, Read, Optional);
 }
 
 std::string PartText(std::size_t Shard, std::size_t Shards)

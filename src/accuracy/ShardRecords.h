@@ -18,12 +18,18 @@ using TShardField = std::function<std::string(const char* Column)>;
 // The field as a whole number, else refused.
 std::uint64_t CountField(const TShardField& Field, const char* Column);
 
+// The field as an error in ULPs (a number at or above 0, or "inf"), else refused; 0 for an
+// empty field unless Present says there must be one.
+double UlpField(const TShardField& Field, const char* Column, bool Present);
+
 // Calls Read for each record of a shard: the lines after the header of its CSV form, whose
 // header must name every column of Marks, or the "results" of vemrix-cli's JSON document.
 // Refuses NotAShard for any other text, and a shard of no records; a refusal from Read or of
-// a malformed record names its place ("line 2", "result 1").
+// a malformed record names its place ("line 2", "result 1"). The columns of Optional, which
+// files written before them lack, read as empty where absent.
 void ReadShardRecords(std::string_view Text, std::span<const char* const> Marks, const char* NotAShard,
-                      const std::function<void(const TShardField& Field)>& Read);
+                      const std::function<void(const TShardField& Field)>& Read,
+                      std::span<const char* const> Optional = {});
 
 // "K/N".
 std::string PartText(std::size_t Shard, std::size_t Shards);

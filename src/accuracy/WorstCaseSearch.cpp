@@ -164,6 +164,13 @@ constexpr TSumField BothFields[] = {TSumField::Amplitude, TSumField::Phase};
 }  // namespace
 
 template <class P>
+TInputText InputText(const TInputPair<P>& Input)
+{
+  return {DecimalText(Input.X.Amplitude), DecimalText(Input.X.Phase), DecimalText(Input.Y.Amplitude),
+          DecimalText(Input.Y.Phase)};
+}
+
+template <class P>
 P SteppedByUlps(P V, std::int64_t Steps)
 {
   return Moved(V, Steps, -std::numeric_limits<P>::max());
@@ -184,8 +191,12 @@ template <class P>
 std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P>> Subjects,
                                               std::span<const TInputSet> Sets, const TSearchPlan& Plan, unsigned Jobs,
                                               std::optional<std::chrono::steady_clock::time_point> Deadline,
-                                              const TAccuracyProgress& Progress)
+                                              const TAccuracyProgress& Progress,
+                                              std::span<const std::vector<TInputPair<P>>> Recorded)
 {
+  auto RecordedOf = [&](std::size_t S) {
+    return S < Recorded.size() ? std::span(Recorded[S]) : std::span<const TInputPair<P>>();
+  };
   // The findings of climb First + I at I, each subject's two fields in turn.
   std::vector<std::vector<TSearchFinding>> OfClimb(Plan.Count);
   std::atomic<std::size_t> NextClimb = 0;
@@ -197,17 +208,35 @@ std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P
   const std::uint32_t Mxcsr = GetMxcsr();
   const std::uint64_t StreamKey =
       MixBits(Plan.Seed + MixBits(0x5EA4C4 << 8 | static_cast<std::uint64_t>(PrecisionOf<P>)));
+  // The climbs from recorded inputs draw streams of their own, so that the random climbs after
+  // them draw what they would without them.
+  const std::uint64_t RecordedStreamKey = MixBits(StreamKey ^ 0xF407);
   auto TimeIsUp = [&] { return Deadline && std::chrono::steady_clock::now() >= *Deadline; };
 
   auto Work = [&] {
     try {
       for (std::size_t I; (I = NextClimb++) < Plan.Count && I < FirstCut;) {
         const std::size_t Number = Plan.First + I;
-        const TInputSet Set = Sets[Number % Sets.size()];
-        const auto Starts =
-            PrepareAccuracyCases<P>(Set, Number / Sets.size() * SearchStartInputs, SearchStartInputs, Plan.Seed);
+        const bool FromRecorded = Number < Plan.FromClimbs;
+        // Of a random climb, the number it has in a search without recorded inputs.
+        const std::size_t RandomNumber = Number - (FromRecorded ? 0 : Plan.FromClimbs);
+        std::vector<TAccuracyCase<P>> RandomStarts;
+        if (!FromRecorded)
+          RandomStarts =
+              PrepareAccuracyCases<P>(Sets[RandomNumber % Sets.size()], RandomNumber / Sets.size() * SearchStartInputs,
+                                      SearchStartInputs, Plan.Seed);
         std::vector<TSearchFinding> Findings;
-        for (const TAccuracySubject<P>& Subject : Subjects)
+        for (std::size_t S = 0; S < Subjects.size(); ++S) {
+          const TAccuracySubject<P>& Subject = Subjects[S];
+          const std::span<const TInputPair<P>> Inputs = RecordedOf(S);
+          // A routine with fewer recorded inputs than the plan's climbs from them has none here.
+          if (FromRecorded && Number >= Inputs.size()) {
+            for (TSumField Field : BothFields) Findings.push_back(EmptyFinding(Subject, Field));
+            continue;
+          }
+          std::vector<TAccuracyCase<P>> RecordedStart;
+          if (FromRecorded) RecordedStart.push_back(MakeAccuracyCase(Inputs[Number]));
+          const std::span<const TAccuracyCase<P>> Starts = FromRecorded ? RecordedStart : RandomStarts;
           for (TSumField Field : BothFields) {
             if (I >= FirstCut) break;  // dropped already, by an earlier climb cut short
             if (TimeIsUp()) {
@@ -217,18 +246,19 @@ std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P
             }
             TSearchFinding& Finding = Findings.emplace_back(EmptyFinding(Subject, Field));
             // Each climb and field draws its own stream, whichever routine and thread it is.
-            const TRandomStream Draws(StreamKey, Number << 1 | (Field == TSumField::Phase));
+            const TRandomStream Draws(FromRecorded ? RecordedStreamKey : StreamKey,
+                                      RandomNumber << 1 | (Field == TSumField::Phase));
             const auto Found = Climb<P>(Subject, Starts, Field, Plan.Steps, Draws, ControlWord);
             if (!Found) continue;
             const auto& [Input, Error] = *Found;
             Finding.Found = true;
             Finding.Error = Error;
             Finding.Climb = Number;
-            Finding.Input = {DecimalText(Input.X.Amplitude), DecimalText(Input.X.Phase), DecimalText(Input.Y.Amplitude),
-                             DecimalText(Input.Y.Phase)};
+            Finding.Input = InputText(Input);
             Finding.InputBits = {BitsText(Input.X.Amplitude), BitsText(Input.X.Phase), BitsText(Input.Y.Amplitude),
                                  BitsText(Input.Y.Phase)};
           }
+        }
         if (I >= FirstCut) break;
         OfClimb[I] = std::move(Findings);
         if (Progress) Progress(1);
@@ -256,10 +286,11 @@ std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P
   if (FirstError) std::rethrow_exception(FirstError);
 
   std::vector<TSearchFinding> Findings;
-  for (const TAccuracySubject<P>& Subject : Subjects)
+  for (std::size_t S = 0; S < Subjects.size(); ++S)
     for (TSumField Field : BothFields) {
-      Findings.push_back(EmptyFinding(Subject, Field));
-      Findings.back().ClimbsDone = FirstCut;
+      TSearchFinding& Finding = Findings.emplace_back(EmptyFinding(Subjects[S], Field));
+      Finding.ClimbsDone = FirstCut;
+      for (const TInputPair<P>& Input : RecordedOf(S)) Finding.From.push_back(InputText(Input));
     }
   for (std::size_t I = 0; I < FirstCut; ++I)
     for (std::size_t F = 0; F < Findings.size(); ++F) MergeSearchFinding(Findings[F], OfClimb[I][F]);
@@ -268,8 +299,10 @@ std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P
 
 #define VEMRIX_INSTANTIATE(Name, P, Suffix)                                                           \
   template P SteppedByUlps<P>(P, std::int64_t);                                                       \
+  template TInputText InputText<P>(const TInputPair<P>&);                                             \
   template std::vector<TSearchFinding> SearchWorstInputs<P>(                                          \
       std::span<const TAccuracySubject<P>>, std::span<const TInputSet>, const TSearchPlan&, unsigned, \
-      std::optional<std::chrono::steady_clock::time_point>, const TAccuracyProgress&);
+      std::optional<std::chrono::steady_clock::time_point>, const TAccuracyProgress&,                 \
+      std::span<const std::vector<TInputPair<P>>>);
 VEMRIX_PRECISIONS(VEMRIX_INSTANTIATE)
 #undef VEMRIX_INSTANTIATE

@@ -16,6 +16,7 @@
 #include "accuracy/AccuracyReport.h"
 #include "accuracy/AccuracySubjects.h"
 #include "accuracy/SearchReport.h"
+#include "accuracy/SearchStarts.h"
 #include "cli/CliCommands.h"
 #include "cli/CommandOutput.h"
 #include "cli/OptionValues.h"
@@ -45,6 +46,9 @@ struct TAccuracyOptions {
   std::size_t Jobs = 0;                 // the processors the process may use when 0
   std::size_t Shard = 0, Shards = 0;    // the whole run when Shards is 0
   std::vector<std::string> MergeFiles;  // merge these shards instead of measuring
+  std::vector<std::string> FromFiles;   // a search's recorded inputs are these files' worst ones
+  std::vector<TRecordedInputs> Recorded;
+  std::size_t FromClimbs = 0;  // the most inputs any routine has in Recorded
 };
 
 template <class P>
@@ -63,17 +67,33 @@ TArgumentsError CheckCombinations(const TAccuracyOptions& Options, const CLI::Ap
   if (!Options.MergeFiles.empty()) {
     if (Options.PrecisionText) return "--merge takes no precision or name: '" + *Options.PrecisionText + "'";
     for (const char* Measured :
-         {"--inputs", "--seed", "--set", "--jobs", "--shard", "--climbs", "--steps", "--time-limit"})
+         {"--inputs", "--seed", "--set", "--jobs", "--shard", "--climbs", "--steps", "--time-limit", "--from"})
       if (Given(Measured)) return std::string("--merge takes no ") + Measured + ": the shards say what was run";
   }
   if (!Options.Search) {
-    if (Given("--climbs") || Given("--steps") || Given("--time-limit"))
-      return std::string("--climbs, --steps and --time-limit go with --search");
+    if (Given("--climbs") || Given("--steps") || Given("--time-limit") || Given("--from"))
+      return std::string("--climbs, --steps, --time-limit and --from go with --search");
     return std::nullopt;
   }
   if (Given("--inputs")) return std::string("--search takes no --inputs: each climb starts from its own inputs");
   if (Options.Stats) return std::string("--search takes no --stats");
-  if (Options.Shards > Options.Climbs.value_or(DefaultSearchClimbs))
+  return std::nullopt;
+}
+
+// The worst inputs of the --from files for the routines searched, and the climbs they take;
+// then whether the shards find climbs enough.
+TArgumentsError ReadRecordedStarts(TAccuracyOptions& Options)
+{
+  if (!Options.FromFiles.empty()) {
+    try {
+      Options.Recorded = ReadRecordedInputs(Options.FromFiles, Options.Precision, Options.Name);
+    } catch (const std::runtime_error& Error) {
+      return std::string("--from ") + Error.what();
+    }
+    for (const TRecordedInputs& Of : Options.Recorded)
+      Options.FromClimbs = std::max(Options.FromClimbs, Of.Inputs.size());
+  }
+  if (Options.Shards > Options.FromClimbs + Options.Climbs.value_or(DefaultSearchClimbs))
     return "--shard " + std::to_string(Options.Shard) + "/" + std::to_string(Options.Shards) +
            " makes more shards than the search has climbs";
   return std::nullopt;
@@ -107,6 +127,7 @@ TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options, const CLI::App& 
   }
   if (!Options.Name.empty() && !HasAccuracySubject(*Options.Precision, Options.Name))
     return "no candidate or peer '" + Options.Name + "' in " + PrecisionWord(*Options.Precision);
+  if (Options.Search && Options.MergeFiles.empty()) return ReadRecordedStarts(Options);
   return std::nullopt;
 }
 
@@ -161,8 +182,10 @@ void AppendFindings(const TAccuracyOptions& Options, const TSearchPlan& Plan,
 {
   const auto Subjects = SubjectsOf<P>(Options.Name);
   const unsigned Jobs = static_cast<unsigned>(Options.Jobs ? Options.Jobs : DefaultJobs());
-  for (TSearchFinding& Finding : SearchWorstInputs<P>(Subjects, Options.Sets, Plan, Jobs, Deadline,
-                                                      [&](std::size_t Finished) { Progress.Advance(Finished); }))
+  const auto Recorded = RecordedInputsOf<P>(Subjects, Options.Recorded);
+  for (TSearchFinding& Finding : SearchWorstInputs<P>(
+           Subjects, Options.Sets, Plan, Jobs, Deadline, [&](std::size_t Finished) { Progress.Advance(Finished); },
+           Recorded))
     Result.Findings.push_back(std::move(Finding));
 }
 
@@ -175,7 +198,9 @@ TSearchResult Search(const TAccuracyOptions& Options)
   Result.Sets = Options.Sets;
   Result.Shard = Options.Shard;
   Result.Shards = Options.Shards;
-  const TSearchPlan Plan = SearchPlanOf(Result.Seed, Result.Climbs, Result.Steps, Result.Shard, Result.Shards);
+  Result.FromClimbs = Options.FromClimbs;
+  const TSearchPlan Plan =
+      SearchPlanOf(Result.Seed, Result.Climbs, Result.Steps, Result.Shard, Result.Shards, Result.FromClimbs);
   std::optional<std::chrono::steady_clock::time_point> Deadline;
   if (Options.TimeLimit)
     Deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -310,6 +335,12 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                              "Steps of each climb: inputs tried (default " + std::to_string(DefaultSearchSteps) + ")"),
           0, MostSearchSteps);
   Command
+      .add_option("--from", Options->FromFiles,
+                  "Start climbs of a search also from the worst inputs that these accuracy output files (CSV or JSON, "
+                  "of a whole run or a shard, merged or not) record for each routine searched (see below)")
+      ->expected(1, -1)
+      ->type_name("FILE");
+  Command
       .add_option("--time-limit", Options->TimeLimit,
                   "Seconds a search may take at most, 0.001 to a year; the climbs not finished by then are left "
                   "out")
@@ -363,10 +394,21 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                        "the largest error found, the input as decimals that read back exactly and as the bits of "
                        "their encodings, the climb that found it and the 'vemrix-cli eval' command that "
                        "reproduces it. The same seed, climbs, steps and sets give the same findings on any number "
-                       "of jobs; --time-limit leaves out the climbs not finished in time, and says so. --shard K/N "
-                       "does the K-th part of the climbs; --search --merge takes the worst of such shards. CSV and "
-                       "JSON keys: precision, kind, name, field, error_ulp, xa, xp, ya, yp, xa_bits, xp_bits, "
-                       "ya_bits, yp_bits, climb, eval, seed, climbs, steps, sets, climbs_done (and shard, shards).",
+                       "of jobs; --time-limit leaves out the climbs not finished in time, and says so. --from FILE... "
+                       "(the CSV or JSON of 'vemrix-cli accuracy', of a run or a shard, merged or not) adds, "
+                       "before the random climbs, one climb per field from each worst input that the files' rows "
+                       "record for the routine: each input once, the largest recorded error first, climb J from "
+                       "the routine's J-th, as many climbs as the routine with the most inputs has, the random "
+                       "climbs numbered after them. So each finding is at least as bad as every recorded input of "
+                       "its routine is in its field, and the climbs from them go first under --time-limit. A file "
+                       "that records no worst input of a routine searched (of another precision), names a "
+                       "routine its precision does not have, or holds a malformed number is refused as a wrong "
+                       "command line. --shard K/N does the K-th "
+                       "part of the climbs; --search --merge takes the worst of such shards, each of which "
+                       "records the inputs it started from. CSV and JSON keys: precision, kind, name, field, "
+                       "error_ulp, xa, xp, ya, yp, xa_bits, xp_bits, ya_bits, yp_bits, climb, eval, seed, climbs, "
+                       "steps, sets, climbs_done (and from_climbs and from, the routine's recorded inputs as four "
+                       "decimals each, separated by semicolons; shard, shards).",
                    "the reference computation failed, a shard could not be read or merged, or --out could not "
                    "be written");
   // The command is read, and checked, before its work: the work does not see it.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "AccuracyTestSupport.h"
 #include "ReferenceAgreement.h"
@@ -132,6 +134,26 @@ TEST(WideSinCosTest, StaysWithinItsBoundForPhasesOfEverySize)
       mpfr_sub(Difference.get(), Difference.get(), Part.get(), MPFR_RNDN);
       EXPECT_LE(std::fabs(mpfr_get_ld(Difference.get(), MPFR_RNDN)), Computed.Error);
       EXPECT_LT(Computed.Error, 0x1p-115L);
+    }
+  }
+}
+
+// The whole numbers that WideSinCos takes from its table give, to the last bit, what the
+// computation gives, and phases beside them, -0 among them, are computed as before.
+TEST(WideSinCosTest, WholeNumbersFromTheTableAreTheComputedValues)
+{
+  const auto SameBits = [](long double A, long double B) { return std::memcmp(&A, &B, 10) == 0; };
+  std::vector<Wide::TPair> Phases = {{-0.0L, 0}, {0, -0.0L}, {-0.0L, -0.0L}, {1000.5L, 0}, {1001, 0}, {-1001, 0}};
+  for (int K = -1000; K <= 1000; ++K) Phases.push_back({static_cast<long double>(K), 0});
+  const TWideArithmetic Mode;
+  for (const Wide::TPair& P : Phases) {
+    SCOPED_TRACE(P.Hi);
+    const TWideSines Table = WideSinCos(P), Computed = ComputeWideSinCos(P);
+    for (const auto& [Got, Expected] :
+         {std::pair{Table.Sine, Computed.Sine}, std::pair{Table.Cosine, Computed.Cosine}}) {
+      EXPECT_TRUE(SameBits(Got.V.Hi, Expected.V.Hi));
+      EXPECT_TRUE(SameBits(Got.V.Lo, Expected.V.Lo));
+      EXPECT_TRUE(SameBits(Got.Error, Expected.Error));
     }
   }
 }

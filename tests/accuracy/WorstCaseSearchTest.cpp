@@ -26,6 +26,10 @@ void BadNearPhaseOne(const TPolarComplexD& X, const TPolarComplexD& Y, TPolarCom
 const TAccuracySubject<double> BadSubject[] = {{"BadNearPhaseOne", BadNearPhaseOne, false}};
 const TInputSet Circle[] = {TInputSet::Circle};
 
+// Inputs recorded as worst: one in the middle of BadNearPhaseOne's bad region, one outside it.
+const TInputPair<double> InTheBadRegion = {{0.75, 1}, {1.25, -2}}, Elsewhere = {{1.5, 0.25}, {0.5, 3}};
+const std::vector<std::vector<TInputPair<double>>> RecordedBad = {{InTheBadRegion, Elsewhere}};
+
 auto Key(const TSearchFinding& F)
 {
   return std::tie(F.Name, F.Field, F.Found, F.Error, F.Input, F.InputBits, F.Climb, F.ClimbsDone);
@@ -49,13 +53,49 @@ TEST(WorstCaseSearchTest, ClimbsFindTheBadRegionThatRandomInputsMiss)
   EXPECT_LE(Findings[1].Error, 0.5);
 }
 
+// A recorded input climbs first, so that the findings are at least as bad as it, and the random
+// climbs after it are those of the search without it, numbered after the recorded ones; a
+// routine without recorded inputs finds what it would without them.
+TEST(WorstCaseSearchTest, RecordedInputsClimbFirstAndLeaveTheRandomClimbsAsTheyWere)
+{
+  const TAccuracySubject<double> Subjects[] = {BadSubject[0], {"Unrecorded", BadNearPhaseOne, false}};
+  // No steps: the findings are the starts themselves.
+  const auto Plain = SearchWorstInputs<double>(Subjects, Circle, SearchPlanOf(3, 3, 0, 0, 0), 1);
+  const auto From =
+      SearchWorstInputs<double>(Subjects, Circle, SearchPlanOf(3, 3, 0, 0, 0, 2), 2, std::nullopt, {}, RecordedBad);
+  ASSERT_EQ(From.size(), 4u);
+  ASSERT_TRUE(From[0].Found);
+  EXPECT_GE(From[0].Error, 990);
+  EXPECT_LT(Plain[0].Error, 500);  // the random starts are far from the bad region
+  EXPECT_EQ(From[0].Climb, 0u);
+  EXPECT_EQ(From[0].Input, InputText(InTheBadRegion));
+  const std::vector<TInputText> Texts = {InputText(InTheBadRegion), InputText(Elsewhere)};
+  for (std::size_t F = 0; F < From.size(); ++F) {
+    EXPECT_EQ(From[F].ClimbsDone, 5u);
+    EXPECT_EQ(From[F].From, F < 2 ? Texts : std::vector<TInputText>());
+    EXPECT_GE(From[F].Error, Plain[F].Error);
+  }
+  for (std::size_t F = 2; F < 4; ++F) {
+    EXPECT_EQ(std::tie(From[F].Error, From[F].Input), std::tie(Plain[F].Error, Plain[F].Input));
+    EXPECT_EQ(From[F].Climb, Plain[F].Climb + 2);
+  }
+  // With steps, a climb from the recorded input keeps the worst it walks to.
+  const auto Walked =
+      SearchWorstInputs<double>(BadSubject, Circle, SearchPlanOf(3, 1, 200, 0, 0, 2), 1, std::nullopt, {}, RecordedBad);
+  EXPECT_GE(Walked[0].Error, From[0].Error);
+}
+
 TEST(WorstCaseSearchTest, ThePlanAloneDecidesTheFindingsAndAPastDeadlineDoesNoClimb)
 {
+  for (const std::size_t FromClimbs : {0, 2}) {
+    const TSearchPlan Plan = SearchPlanOf(5, 6, 50, 0, 0, FromClimbs);
+    const auto Recorded = FromClimbs ? std::span(RecordedBad) : std::span<const std::vector<TInputPair<double>>>();
+    const auto One = SearchWorstInputs<double>(BadSubject, Circle, Plan, 1, std::nullopt, {}, Recorded);
+    const auto Four = SearchWorstInputs<double>(BadSubject, Circle, Plan, 4, std::nullopt, {}, Recorded);
+    ASSERT_EQ(One.size(), Four.size());
+    for (std::size_t I = 0; I < One.size(); ++I) EXPECT_EQ(Key(One[I]), Key(Four[I])) << FromClimbs;
+  }
   const TSearchPlan Plan = SearchPlanOf(5, 6, 50, 0, 0);
-  const auto One = SearchWorstInputs<double>(BadSubject, Circle, Plan, 1);
-  const auto Four = SearchWorstInputs<double>(BadSubject, Circle, Plan, 4);
-  ASSERT_EQ(One.size(), Four.size());
-  for (std::size_t I = 0; I < One.size(); ++I) EXPECT_EQ(Key(One[I]), Key(Four[I]));
 
   const auto Stopped = SearchWorstInputs<double>(BadSubject, Circle, Plan, 2,
                                                  std::chrono::steady_clock::now() - std::chrono::seconds(1));
@@ -65,33 +105,71 @@ TEST(WorstCaseSearchTest, ThePlanAloneDecidesTheFindingsAndAPastDeadlineDoesNoCl
   }
 }
 
-// The result of a search with its plan, as the command makes it.
-TSearchResult SearchedPart(std::size_t Shard, std::size_t Shards)
+// The result of a search with its plan, as the command makes it, from the recorded inputs given.
+TSearchResult SearchedPart(std::size_t Shard, std::size_t Shards,
+                           std::span<const std::vector<TInputPair<double>>> Recorded = {})
 {
   TSearchResult Result;
   Result.Seed = 9;
   Result.Climbs = 5;
   Result.Steps = 40;
   Result.Sets = {TInputSet::Circle};
+  Result.FromClimbs = Recorded.empty() ? 0 : Recorded[0].size();
   Result.Shard = Shard;
   Result.Shards = Shards;
-  Result.Findings = SearchWorstInputs<double>(BadSubject, Circle, SearchPlanOf(9, 5, 40, Shard, Shards), 1);
+  Result.Findings = SearchWorstInputs<double>(
+      BadSubject, Circle, SearchPlanOf(9, 5, 40, Shard, Shards, Result.FromClimbs), 1, std::nullopt, {}, Recorded);
   return Result;
 }
 
 TEST(WorstCaseSearchTest, ShardsWrittenAndReadBackMergeIntoTheWholeSearch)
 {
-  const TSearchResult Whole = SearchedPart(0, 0);
-  const std::vector<std::string> Names = {"one.csv", "two.json"};
-  std::vector<TSearchResult> Shards;
-  Shards.push_back(ParseSearchShard(RenderCsv(SearchDocument(SearchedPart(1, 2)))));
-  Shards.push_back(ParseSearchShard(RenderJson(SearchDocument(SearchedPart(2, 2)), {})));
-  const TSearchResult Merged = MergeSearchShards(Shards, Names);
-  EXPECT_EQ(Merged.Shards, 0u);
-  EXPECT_EQ(RenderCsv(SearchDocument(Merged)), RenderCsv(SearchDocument(Whole)));
+  // The shards of three: the first does both climbs from recorded inputs and one random climb.
+  for (const auto Recorded : {std::span<const std::vector<TInputPair<double>>>(), std::span(RecordedBad)}) {
+    const std::size_t Shards = Recorded.empty() ? 2 : 3;
+    const TSearchResult Whole = SearchedPart(0, 0, Recorded);
+    std::vector<std::string> Names;
+    std::vector<TSearchResult> Parts;
+    for (std::size_t Shard = 1; Shard <= Shards; ++Shard) {
+      const TOutputDocument Document = SearchDocument(SearchedPart(Shard, Shards, Recorded));
+      Parts.push_back(ParseSearchShard(Shard % 2 ? RenderCsv(Document) : RenderJson(Document, {})));
+      Names.push_back(std::to_string(Shard));
+    }
+    const TSearchResult Merged = MergeSearchShards(Parts, Names);
+    EXPECT_EQ(Merged.Shards, 0u);
+    EXPECT_EQ(RenderCsv(SearchDocument(Merged)), RenderCsv(SearchDocument(Whole)));
 
-  std::swap(Shards[0], Shards[1]);
-  EXPECT_EQ(RenderCsv(SearchDocument(MergeSearchShards(Shards, Names))), RenderCsv(SearchDocument(Whole)));
+    std::ranges::reverse(Parts);
+    EXPECT_EQ(RenderCsv(SearchDocument(MergeSearchShards(Parts, Names))), RenderCsv(SearchDocument(Whole)));
+  }
+  // A climb from the recorded input found the worst amplitude, and the whole says where it started.
+  const std::string Whole = RenderCsv(SearchDocument(SearchedPart(0, 0, RecordedBad)));
+  EXPECT_NE(Whole.find(",7,2,0.75 1 1.25 -2;1.5 0.25 0.5 3\n"), std::string::npos) << Whole;
+}
+
+// Shards of searches from different recorded inputs, or one from none, are of different searches.
+TEST(WorstCaseSearchTest, ShardsFromOtherRecordedInputsRefuseToMerge)
+{
+  const std::vector<std::vector<TInputPair<double>>> Other = {{Elsewhere, InTheBadRegion}}, Fewer = {{Elsewhere}};
+  const TSearchResult First = SearchedPart(1, 2, RecordedBad);
+  const struct {
+    TSearchResult Second;
+    const char* Message;
+  } Cases[] = {
+      {SearchedPart(2, 2, Other), "'b' and 'a' start from different recorded inputs (--from)"},
+      {SearchedPart(2, 2, Fewer), "'b' and 'a' start from different recorded inputs (--from)"},
+      {SearchedPart(2, 2), "'b' and 'a' start from different recorded inputs (--from)"},
+  };
+  const std::vector<std::string> Names = {"a", "b"};
+  for (const auto& Case : Cases) {
+    const std::vector<TSearchResult> Shards = {First, Case.Second};
+    try {
+      MergeSearchShards(Shards, Names);
+      ADD_FAILURE() << "merged: " << Case.Message;
+    } catch (const std::runtime_error& Refusal) {
+      EXPECT_NE(std::string(Refusal.what()).find(Case.Message), std::string::npos) << Refusal.what();
+    }
+  }
 }
 
 TEST(WorstCaseSearchTest, WhatIsNoSearchShardIsRefused)
@@ -104,6 +182,7 @@ TEST(WorstCaseSearchTest, WhatIsNoSearchShardIsRefused)
     return At == std::string::npos ? Text : Text.replace(At, From.size(), To);
   };
   const TSearchFinding Amplitude = SearchedPart(1, 2).Findings[0];
+  const std::string FromCsv = RenderCsv(SearchDocument(SearchedPart(1, 2, RecordedBad)));
   const std::string Error = nlohmann::json(Amplitude.Error).dump();
   TAccuracyResult AccuracyShard;
   AccuracyShard.Shard = AccuracyShard.Shards = 1;
@@ -121,6 +200,16 @@ TEST(WorstCaseSearchTest, WhatIsNoSearchShardIsRefused)
       {Replaced(Csv, ",5,40,", ",5,41,"), "line 3: a record of another search or shard than the first"},
       {Replaced(Json, "\"shard\": 2", "\"shard\": 3"), "result 1: shard 3/2 is no part of a search"},
       {Replaced(Json, "\"climbs_done\": 3", "\"climbs_done\": 4"), "result 1: climbs_done 4"},
+      {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5"), "line 2: from '1.5 0.25 0.5' is not four numbers"},
+      {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 -0.5 3"), "line 2: from '1.5 0.25 -0.5 3' is not four"},
+      {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5 3 4"), "line 2: from '1.5 0.25 0.5 3 4' is not four"},
+      {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5 3;"), "line 2: from '' is not four numbers"},
+      {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5 1e999"), "line 2: from '1.5 0.25 0.5 1e999' is not"},
+      {Replaced(FromCsv, ",2,0.75 1 1.25 -2;", ",1,0.75 1 1.25 -2;"),
+       "line 2: from of Double BadNearPhaseOne amplitude has more inputs than from_climbs 1"},
+      {Replaced(Replaced(FromCsv, ",2,0.75 1 1.25 -2;", ",3,0.75 1 1.25 -2;"), ",2,0.75 1 1.25 -2;",
+                ",3,0.75 1 1.25 -2;"),
+       "line 3: climb 2 of Double BadNearPhaseOne phase is no climb the shard did"},
   };
   for (const auto& Case : Cases) {
     try {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -95,7 +96,7 @@ TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
       {{"--set", "hard", "--merge", "a.csv"}, "--merge takes no --set"},
       {{"Double", "--merge", "a.csv"}, "--merge takes no precision or name: 'Double'"},
       {{"--merge"}, "--merge: 1 required"},
-      {{"--climbs", "3"}, "--climbs, --steps and --time-limit go with --search"},
+      {{"--climbs", "3"}, "--climbs, --steps, --time-limit and --from go with --search"},
       {{"--search", "--inputs", "5"}, "--search takes no --inputs"},
       {{"--search", "--stats"}, "--search takes no --stats"},
       {{"--search", "--climbs", "0"}, "--climbs: Value 0 not in range"},
@@ -103,6 +104,10 @@ TEST(AccuracyCommandTest, BadArgumentsAreRefusedWithTheReasonAndExitCodeTwo)
       {{"--search", "--time-limit", "-1"}, "--time-limit: Value -1 not in range"},
       {{"--search", "--climbs", "2", "--shard", "1/3"}, "makes more shards than the search has climbs"},
       {{"--search", "--merge", "a.csv", "--steps", "4"}, "--merge takes no --steps"},
+      {{"--from", "a.csv"}, "--climbs, --steps, --time-limit and --from go with --search"},
+      {{"--search", "--merge", "a.csv", "--from", "b.csv"}, "--merge takes no --from"},
+      {{"--search", "--from", "/nonexistent/run.csv"}, "--from cannot open '/nonexistent/run.csv': no such file"},
+      {{"--search", "--from"}, "--from: 1 required"},
   };
   for (const TCase& Case : Cases) {
     std::vector<std::string> Arguments = {"accuracy"};
@@ -373,6 +378,27 @@ TEST(AccuracyCommandTest, ShardsMergeIntoTheWholeRun)
             std::string::npos);
 }
 
+// Runs a finding's eval command line in a POSIX shell, as a user would paste it, and checks
+// that it gives the finding's error in its field to the last bit, and its input.
+void ExpectReproducedByItsEval(const nlohmann::json& Finding)
+{
+  const std::string Eval = Finding.at("eval").get<std::string>();
+  ASSERT_TRUE(Eval.starts_with("vemrix-cli eval ")) << Eval;
+  const TProcessResult Reproduced =
+      RunProgram("/bin/bash", {"-c", VEMRIX_CLI_PATH " eval --format csv " + Eval.substr(16)});
+  ASSERT_EQ(Reproduced.ExitCode, 0) << Eval << Reproduced.Err;
+  std::istringstream Lines(Reproduced.Out);
+  std::string Header, Values;
+  std::getline(Lines, Header);
+  std::getline(Lines, Values);
+  std::map<std::string, std::string> Columns;
+  std::istringstream Keys(Header), Cells(Values);
+  for (std::string Key, Cell; std::getline(Keys, Key, ',') && std::getline(Cells, Cell, ',');) Columns[Key] = Cell;
+  const std::string Key = Finding.at("field").get<std::string>() + "_error_ulp";
+  EXPECT_EQ(std::stod(Columns.at(Key)), Finding.at("error_ulp").get<double>()) << Eval;
+  EXPECT_EQ(Columns.at("xp"), Finding.at("xp")) << Eval;
+}
+
 // Every finding of a small search in each precision, through the command line it prints: the
 // same error to the last bit, peers' names quoted for the shell included.
 TEST(AccuracyCommandTest, EachSearchFindingIsReproducedByItsEvalCommand)
@@ -381,23 +407,7 @@ TEST(AccuracyCommandTest, EachSearchFindingIsReproducedByItsEvalCommand)
   ASSERT_EQ(Search.ExitCode, 0) << Search.Err;
   const nlohmann::json Findings = nlohmann::json::parse(Search.Out).at("results");
   ASSERT_GT(Findings.size(), 70u);
-  for (const nlohmann::json& Finding : Findings) {
-    const std::string Eval = Finding.at("eval").get<std::string>();
-    ASSERT_TRUE(Eval.starts_with("vemrix-cli eval ")) << Eval;
-    const TProcessResult Reproduced =
-        RunProgram("/bin/bash", {"-c", VEMRIX_CLI_PATH " eval --format csv " + Eval.substr(16)});
-    ASSERT_EQ(Reproduced.ExitCode, 0) << Eval << Reproduced.Err;
-    std::istringstream Lines(Reproduced.Out);
-    std::string Header, Values;
-    std::getline(Lines, Header);
-    std::getline(Lines, Values);
-    std::map<std::string, std::string> Columns;
-    std::istringstream Keys(Header), Cells(Values);
-    for (std::string Key, Cell; std::getline(Keys, Key, ',') && std::getline(Cells, Cell, ',');) Columns[Key] = Cell;
-    const std::string Key = Finding.at("field").get<std::string>() + "_error_ulp";
-    EXPECT_EQ(std::stod(Columns.at(Key)), Finding.at("error_ulp").get<double>()) << Eval;
-    EXPECT_EQ(Columns.at("xp"), Finding.at("xp")) << Eval;
-  }
+  for (const nlohmann::json& Finding : Findings) ExpectReproducedByItsEval(Finding);
 }
 
 // Two shards, one in each form, given in either order: the findings of the whole search; the
@@ -429,6 +439,77 @@ TEST(AccuracyCommandTest, SearchShardsMergeIntoTheWholeSearch)
   const std::string Measured = Folder.Write("m.csv", {"Single", "--inputs", "10", "--shard", "1/1"});
   const TProcessResult Search = RunCli({"accuracy", "--search", "--merge", Measured});
   EXPECT_NE(Search.Err.find("not a shard of vemrix-cli accuracy --search"), std::string::npos) << Search.Err;
+}
+
+// A run's worst input is worse than what a tiny search finds from random starts; searched from
+// the run's file, the finding is at least as bad, reproduced by its eval command, and the
+// search's shards, which say what they started from, merge into it, but not with the shards of
+// a search from another file.
+TEST(AccuracyCommandTest, ASearchFromARunsWorstInputsFindsAtLeastTheirErrorsAndItsShardsMerge)
+{
+  const TShardFolder Folder;
+  const std::vector<std::string> Routine = {"Double", "Vemrix_RUV_Pas_1"};
+  auto With = [&](std::vector<std::string> More) {
+    More.insert(More.begin(), Routine.begin(), Routine.end());
+    return More;
+  };
+  // A shard's figures are exact.
+  const std::string Run = Folder.Write("run.csv", With({"--inputs", "20000", "--set", "circle", "--shard", "1/1"}));
+  const std::string Other = Folder.Write("other.csv", With({"--inputs", "500", "--set", "hard", "--csv"}));
+  std::ifstream RunFile(Run);
+  const std::string RunText((std::istreambuf_iterator<char>(RunFile)), std::istreambuf_iterator<char>());
+  const std::vector<std::string> Row = CsvRows(RunText).at(0);
+  const std::string WorstField = Row[cWorstField];
+  const double RecordedError = std::stod(Row[WorstField == "phase" ? cPhaseMax : cAmplitudeMax]);
+
+  const std::vector<std::string> Tiny = {"accuracy", "--search", "Double", "Vemrix_RUV_Pas_1", "--set",
+                                         "circle",   "--climbs", "1",      "--steps",          "5"};
+  auto SearchWith = [&](std::vector<std::string> More) {
+    More.insert(More.begin(), Tiny.begin(), Tiny.end());
+    return More;
+  };
+  // Of the random starts, the worst; its CSV's fields 3 and 4 are the field and the error.
+  const TProcessResult Random = RunCli(SearchWith({"--csv"}));
+  ASSERT_EQ(Random.ExitCode, 0) << Random.Err;
+  for (const auto& Finding : CsvRows(Random.Out))
+    if (Finding.at(3) == WorstField) EXPECT_LT(std::stod(Finding.at(4)), RecordedError);
+  const TProcessResult Search = RunCli(SearchWith({"--from", Run, "--json"}));
+  ASSERT_EQ(Search.ExitCode, 0) << Search.Err;
+  const nlohmann::json Document = nlohmann::json::parse(Search.Out);
+  nlohmann::json From;
+  for (const nlohmann::json& Finding : Document.at("results"))
+    if (Finding.at("field") == WorstField) From = Finding;
+  EXPECT_GE(From.at("error_ulp").get<double>(), RecordedError);
+  EXPECT_EQ(From.at("from_climbs"), 1);
+  ExpectReproducedByItsEval(From);
+
+  const TProcessResult Expected = RunCli(SearchWith({"--from", Run, Other, "--csv"}));
+  ASSERT_EQ(Expected.ExitCode, 0) << Expected.Err;
+  auto Shard = [&](const std::string& Name, const char* Part, std::vector<std::string> From) {
+    std::vector<std::string> Arguments(Tiny.begin() + 1, Tiny.end());
+    Arguments.insert(Arguments.end(), {"--shard", Part, "--from"});
+    Arguments.insert(Arguments.end(), From.begin(), From.end());
+    return Folder.Write(Name, Arguments);
+  };
+  // Three climbs, the first two from the files' inputs: the files' order is no matter.
+  const std::string First = Shard("1.csv", "1/2", {Run, Other}), Second = Shard("2.csv", "2/2", {Other, Run});
+  const TProcessResult Merged = RunCli({"accuracy", "--search", "--csv", "--merge", Second, First});
+  ASSERT_EQ(Merged.ExitCode, 0) << Merged.Err;
+  EXPECT_EQ(Merged.Out, Expected.Out);
+  const std::string OnlyRun = Shard("2-run.csv", "2/2", {Run});
+  const TProcessResult Refused = RunCli({"accuracy", "--search", "--merge", First, OnlyRun});
+  EXPECT_EQ(Refused.ExitCode, 1);
+  EXPECT_NE(Refused.Err.find("start from different recorded inputs (--from)"), std::string::npos) << Refused.Err;
+
+  // A routine the precision does not have is a usage error.
+  const std::string Unknown = Folder.PathOf("unknown.csv");
+  std::string Edited = RunText;
+  std::ofstream(Unknown) << Edited.replace(Edited.find(",Vemrix_RUV_Pas_1,"), 18, ",Vemrix_RUV_Pas_9,");
+  const TProcessResult Usage = RunCli(SearchWith({"--from", Unknown}));
+  EXPECT_EQ(Usage.ExitCode, 2);
+  EXPECT_NE(Usage.Err.find("--from '" + Unknown + "': line 2: no candidate or peer 'Vemrix_RUV_Pas_9' in Double"),
+            std::string::npos)
+      << Usage.Err;
 }
 
 TEST(AccuracyCommandTest, ShardsOfDifferentRunsRefuseToMerge)
