@@ -61,13 +61,25 @@ std::string BitsText(P V)
   return Text;
 }
 
+namespace {
+
+// Whether the sum of Input cancelled: its amplitude, rounded, below CancellationRatio of the
+// larger operand's. Under the caller's control word, whose rounding the threshold follows.
+template <class P>
+bool Cancelled(const TInputPair<P>& Input, P RoundedAmplitude)
+{
+  const long double Larger = std::max(std::fabs(static_cast<long double>(Input.X.Amplitude)),
+                                      std::fabs(static_cast<long double>(Input.Y.Amplitude)));
+  return RoundedAmplitude < CancellationRatio * Larger;
+}
+
+}  // namespace
+
 template <class P>
 TAccuracyCase<P> MakeAccuracyCase(const TInputPair<P>& Input, std::uint64_t Index, TReferenceMethod Method)
 {
   TReferenceSum<P> Reference(Input.X, Input.Y, Method);
-  const long double Larger = std::max(std::fabs(static_cast<long double>(Input.X.Amplitude)),
-                                      std::fabs(static_cast<long double>(Input.Y.Amplitude)));
-  const bool Cancellation = Reference.Rounded.Amplitude < CancellationRatio * Larger;
+  const bool Cancellation = Cancelled(Input, Reference.Rounded.Amplitude);
   return {Input, std::move(Reference), Cancellation, Index};
 }
 
@@ -75,11 +87,17 @@ template <class P>
 std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t First, std::size_t Count,
                                                    std::uint64_t Seed, TReferenceMethod Method)
 {
+  const std::vector<TInputPair<P>> Inputs = GenerateInputs<P>(Set, First, Count, Seed);
   std::vector<TAccuracyCase<P>> Cases;
   Cases.reserve(Count);
-  std::uint64_t Index = First;
-  for (const TInputPair<P>& Input : GenerateInputs<P>(Set, First, Count, Seed))
-    Cases.push_back(MakeAccuracyCase(Input, Index++, Method));
+  {
+    // Each reference runs under the control word its arithmetic needs, and switches to it only
+    // from another: switched to once here, the loads of the control word inside cost nothing.
+    const TWideArithmetic Mode;
+    for (std::size_t I = 0; I < Inputs.size(); ++I)
+      Cases.push_back({Inputs[I], TReferenceSum<P>(Inputs[I].X, Inputs[I].Y, Method), false, First + I});
+  }
+  for (TAccuracyCase<P>& Case : Cases) Case.Cancellation = Cancelled(Case.Input, Case.Reference.Rounded.Amplitude);
   return Cases;
 }
 
@@ -88,6 +106,7 @@ void TReferenceStats::Add(const TReferenceStats& Other)
   Inputs += Other.Inputs;
   RoundedByMpfr += Other.RoundedByMpfr;
   UsedMpfr += Other.UsedMpfr;
+  UsedWholeMpfr += Other.UsedWholeMpfr;
 }
 
 template <class P>
@@ -97,6 +116,7 @@ void TReferenceStats::Count(std::span<const TAccuracyCase<P>> Cases)
     ++Inputs;
     RoundedByMpfr += Case.Reference.RoundedByMpfr();
     UsedMpfr += Case.Reference.UsedMpfr();
+    UsedWholeMpfr += Case.Reference.UsedWholeMpfrReference();
   }
 }
 
@@ -152,18 +172,24 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set, 
   TAccuracyRow Row = EmptyAccuracyRow(Subject.Name, Subject.Peer, PrecisionOf<P>, Set);
   Row.Inputs = Cases.size();
   // The guard's recovery loads the standing control word, which a caller may have changed
-  // without the selections.
+  // without the selections, and leaves the signal handler's MXCSR: both are loaded again here,
+  // as the calls found them. Reading the MXCSR once, not in every guard, saves a slow
+  // instruction per call.
   const std::uint16_t ControlWord = X87GetControlWord();
+  const std::uint32_t Mxcsr = GetMxcsr();
   // Every call first, under the caller's floating-point state; then the errors, under the
-  // state the references' arithmetic needs, switched to once.
-  std::vector<std::optional<TPolarOf<P>>> Results(Cases.size());
+  // state the references' arithmetic needs, switched to once. Each routine writes its result
+  // where it is read later: a copy read back at once would wait on the routine's stores.
+  std::vector<TPolarOf<P>> Results(Cases.size());
+  std::vector<bool> Faulted(Cases.size());
   for (std::size_t I = 0; I < Cases.size(); ++I) {
-    TPolarOf<P> Z{};
     try {
-      RunGuarded([&] { Subject.Func(Cases[I].Input.X, Cases[I].Input.Y, Z); });
-      Results[I] = Z;
+      TPolarOf<P>& Z = Results[I];
+      RunGuarded([&] { Subject.Func(Cases[I].Input.X, Cases[I].Input.Y, Z); }, false);
     } catch (const TProcessorFault&) {
       X87LoadControlWord(ControlWord);
+      SetMxcsr(Mxcsr);
+      Faulted[I] = true;
       ++Row.Faults;
     }
   }
@@ -172,10 +198,10 @@ TAccuracyRow MeasureAccuracy(const TAccuracySubject<P>& Subject, TInputSet Set, 
   bool WorstInPhase = false;
   const TWideArithmetic Mode;
   for (std::size_t I = 0; I < Cases.size(); ++I) {
-    if (!Results[I]) continue;
+    if (Faulted[I]) continue;
     const TAccuracyCase<P>& Case = Cases[I];
-    const double AmplitudeError = Case.Reference.ErrorInUlps(TSumField::Amplitude, Results[I]->Amplitude);
-    const double PhaseError = Case.Reference.ErrorInUlps(TSumField::Phase, Results[I]->Phase);
+    const double AmplitudeError = Case.Reference.ErrorInUlps(TSumField::Amplitude, Results[I].Amplitude);
+    const double PhaseError = Case.Reference.ErrorInUlps(TSumField::Phase, Results[I].Phase);
     const double Larger = std::max(AmplitudeError, PhaseError);
     if (Case.Cancellation) {
       ++Row.Cancellations;

@@ -25,19 +25,25 @@
 // must not be moved across the switch, so it runs in functions the compiler cannot see into
 // from the guard's side (noipa). Library work on long doubles (MPFR reading one, fmt or glibc
 // converting one) runs under it too: near the largest value it overflows in the x87 unit on
-// the way, which the program's own word would trap.
+// the way, which the program's own word would trap. Loading a control word stalls the unit, so
+// it is loaded only when it differs: under the default word, and in a guard within a guard,
+// nothing is loaded at all.
 class TWideArithmetic {
  public:
-  TWideArithmetic() : Saved(X87GetControlWord()) { X87LoadControlWord(0x037F); }
+  TWideArithmetic() : Saved(X87GetControlWord())
+  {
+    if (Saved != Needed) X87LoadControlWord(Needed);
+  }
   ~TWideArithmetic()
   {
     X87ClearExceptions();
-    X87LoadControlWord(Saved);
+    if (Saved != Needed) X87LoadControlWord(Saved);
   }
   TWideArithmetic(const TWideArithmetic&) = delete;
   TWideArithmetic& operator=(const TWideArithmetic&) = delete;
 
  private:
+  static constexpr std::uint16_t Needed = 0x037F;
   std::uint16_t Saved;
 };
 

@@ -218,7 +218,7 @@ TReduced Reduce(long double V)
 
 }  // namespace
 
-TWideSines WideSinCos(TPair Phase)
+TWideSines ComputeWideSinCos(TPair Phase)
 {
   // Hi and Lo reduced apart, their remainders added and brought back within π/4.
   TReduced Reduced = Reduce(Phase.Hi);
@@ -245,6 +245,60 @@ TWideSines WideSinCos(TPair Phase)
     default: break;
   }
   return S;
+}
+
+namespace {
+
+// The data set's phases are whole numbers from 1 to 1000: the differences whose sine and
+// cosine every sum of it takes, and the phases themselves, reduced where they exceed π, are
+// 2001 values in all. Each is computed once per process, by the very code that computes any
+// other value, under the same control word, so an entry is the same to the last bit.
+constexpr int LargestWholeNumber = 1000;
+
+struct TWholeNumber {
+  TReduced Reduced;
+  TWideSines Sines;
+};
+
+const std::vector<TWholeNumber>& WholeNumbers()
+{
+  static const std::vector<TWholeNumber> Made = [] {
+    const TWideArithmetic Mode;
+    std::vector<TWholeNumber> Table;
+    Table.reserve(2 * LargestWholeNumber + 1);
+    for (int K = -LargestWholeNumber; K <= LargestWholeNumber; ++K) {
+      const long double V = K;
+      Table.push_back({Reduce(V), ComputeWideSinCos({V, 0})});
+    }
+    return Table;
+  }();
+  return Made;
+}
+
+// The entry of V if V is one of the whole numbers, else nothing. Zero is +0 only: the bits of
+// the key are compared, not assumed to give the same for -0.
+const TWholeNumber* WholeNumberOf(long double V)
+{
+  if (!(std::fabs(V) <= LargestWholeNumber)) return nullptr;
+  const int K = static_cast<int>(V);  // in range, so defined
+  if (K != V || (K == 0 && std::signbit(V))) return nullptr;
+  return &WholeNumbers()[static_cast<std::size_t>(K + LargestWholeNumber)];
+}
+
+TReduced ReduceOnce(long double V)
+{
+  if (const TWholeNumber* Entry = WholeNumberOf(V)) return Entry->Reduced;
+  return Reduce(V);
+}
+
+}  // namespace
+
+TWideSines WideSinCos(TPair Phase)
+{
+  // A Lo of either sign of zero adds nothing: the computation does not look at it.
+  if (Phase.Lo == 0)
+    if (const TWholeNumber* Entry = WholeNumberOf(Phase.Hi)) return Entry->Sines;
+  return ComputeWideSinCos(Phase);
 }
 
 namespace {
@@ -349,7 +403,7 @@ std::optional<TBounded> Quotient(const TBounded& N, const TBounded& D)
   const TBounded& HalfPi = Constants().HalfPi;
   long double PhaseBase = Theta;
   if (std::fabs(Theta) > 3.14L) {
-    const TReduced R = Reduce(Theta);
+    const TReduced R = ReduceOnce(Theta);
     const int Quadrants = R.Quadrant == 3 ? -1 : static_cast<int>(R.Quadrant);
     PhaseOffset = PhaseOffset + R.Remainder + HalfPi * static_cast<long double>(Quadrants);
     PhaseBase = 0;

@@ -15,8 +15,10 @@ struct TWideSines {
 // sin and cos of any finite Phase, Hi + Lo, each within its bound of the exact value; both
 // halves zero or of magnitude 2^-5000 at least. The argument is reduced by 2/π to some 190 bits
 // below the unit whatever its size, so huge phases cost no more than small ones. Needs
-// TWideArithmetic.
+// TWideArithmetic. The whole numbers from -1000 to 1000 come from a table that
+// ComputeWideSinCos made, the same to the last bit; any other phase is computed.
 TWideSines WideSinCos(Wide::TPair Phase);
+TWideSines ComputeWideSinCos(Wide::TPair Phase);  // always computed
 
 // A field of the sum as an exact long double and a small offset from it, which keeps its own
 // relative accuracy: |Base + Offset - the exact field| ≤ Offset.Error. A sum dominated by one

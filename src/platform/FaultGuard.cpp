@@ -103,7 +103,8 @@ void EnterGuard(TGuardFrame& Frame, bool RestoreMxcsr)
   static const bool Installed = InstallFaultHandlers();
   (void)Installed;
   Frame.Outer = ActiveFrame;
-  Frame.Mxcsr = GetMxcsr();
+  // Reading the MXCSR is slow beside the rest of the guard: only when it is to be restored.
+  if (RestoreMxcsr) Frame.Mxcsr = GetMxcsr();
   Frame.RestoreMxcsr = RestoreMxcsr;
   ActiveFrame = &Frame;
 }

@@ -35,7 +35,7 @@ std::string FaultMessage(int Signal, int Code);
 struct TGuardFrame {
   sigjmp_buf Env;
   TGuardFrame* Outer;
-  uint32_t Mxcsr;
+  uint32_t Mxcsr;  // read on entry only when RestoreMxcsr
   bool RestoreMxcsr;
 };
 

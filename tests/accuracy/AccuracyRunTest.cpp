@@ -58,6 +58,17 @@ void TrapsAboveFiveHundred(const TPolarOf<P>& X, const TPolarOf<P>& Y, TPolarOf<
   CorrectlyRounded<P>(X, Y, Z);
 }
 
+// As TrapsAboveFiveHundred, but far off wherever it runs without flush to zero in the MXCSR:
+// a fault must leave the calls after it the MXCSR the run's caller chose, not the signal
+// handler's.
+template <class P>
+void TrapsAboveFiveHundredWantsFlushToZero(const TPolarOf<P>& X, const TPolarOf<P>& Y, TPolarOf<P>& Z)
+{
+  constexpr std::uint32_t FlushToZero = 0x8000;
+  if (GetMxcsr() & FlushToZero) TrapsAboveFiveHundred<P>(X, Y, Z);
+  else Z = {1, 1};
+}
+
 template <class P>
 void NotANumber(const TPolarOf<P>&, const TPolarOf<P>&, TPolarOf<P>& Z)
 {
@@ -194,23 +205,37 @@ TYPED_TEST(AccuracyRunTest, CancellationsAreCountedApartFromTheHeadlineFigures)
 }
 
 // On the threads a run starts as on the calling thread: each under the run's control word,
-// whose unmasked invalid operation traps, and in its own fault guard.
+// whose unmasked invalid operation traps, and in its own fault guard; after a fault the next
+// calls run under the run's control word and MXCSR again.
 TYPED_TEST(AccuracyRunTest, FaultsAreCountedAndTheRunGoesOn)
 {
   using P = TypeParam;
-  const TAccuracySubject<P> Subject = {"TrapsAboveFiveHundred", TrapsAboveFiveHundred<P>, false};
   const TInputSet Data[] = {TInputSet::Data};
   const auto Inputs = GenerateInputs<P>(TInputSet::Data, 1000, Seed);
   const auto Large =
       std::count_if(Inputs.begin(), Inputs.end(), [](const TInputPair<P>& Pair) { return Pair.X.Amplitude > 500; });
   ASSERT_GT(Large, 0);
-  for (unsigned Jobs : {1u, 4u}) {
-    SCOPED_TRACE(Jobs);
-    const auto Rows = RunAccuracy<P>(std::span(&Subject, 1), Data, TAccuracyRange{Seed, 0, 1000}, Jobs);
-    EXPECT_EQ(Rows[0].Faults, static_cast<std::size_t>(Large));
-    EXPECT_EQ(Rows[0].Measured + Rows[0].Cancellations + Rows[0].Faults, 1000u);
-    EXPECT_LE(Rows[0].AmplitudeMax, 0.5);
-    EXPECT_EQ(ControlWordWithoutReservedBit(), StartControlWord);
+  const std::uint32_t StartMxcsr = GetMxcsr();
+  const struct {
+    TAccuracySubject<P> Subject;
+    std::uint32_t Mxcsr;
+  } Cases[] = {{{"TrapsAboveFiveHundred", TrapsAboveFiveHundred<P>, false}, StartMxcsr},
+               {{"TrapsAboveFiveHundredWantsFlushToZero", TrapsAboveFiveHundredWantsFlushToZero<P>, false},
+                StartMxcsr | 0x8000}};
+  for (const auto& Case : Cases) {
+    for (unsigned Jobs : {1u, 4u}) {
+      SCOPED_TRACE(std::string(Case.Subject.Name) + " " + std::to_string(Jobs));
+      SetMxcsr(Case.Mxcsr);
+      const auto Rows = RunAccuracy<P>(std::span(&Case.Subject, 1), Data, TAccuracyRange{Seed, 0, 1000}, Jobs);
+      const std::uint32_t MxcsrAfter = GetMxcsr();
+      SetMxcsr(StartMxcsr);
+      EXPECT_EQ(Rows[0].Faults, static_cast<std::size_t>(Large));
+      EXPECT_EQ(Rows[0].Measured + Rows[0].Cancellations + Rows[0].Faults, 1000u);
+      EXPECT_LE(Rows[0].AmplitudeMax, 0.5);
+      EXPECT_EQ(ControlWordWithoutReservedBit(), StartControlWord);
+      constexpr std::uint32_t ExceptionFlags = 0x3F;  // raised by the run's arithmetic, as anywhere
+      EXPECT_EQ(MxcsrAfter & ~ExceptionFlags, Case.Mxcsr & ~ExceptionFlags);
+    }
   }
 }
 

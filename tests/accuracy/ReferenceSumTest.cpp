@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "AccuracyTestSupport.h"
 #include "ReferenceAgreement.h"
@@ -62,6 +64,32 @@ TYPED_TEST(ReferenceSumTest, SumsOnARoundingBoundaryTakeTheMpfrPath)
   EXPECT_FALSE(Ordinary.RoundedByMpfr());
 }
 
+// Extended fields come within the double-word bound of a boundary of their errors' doubles
+// for one input in five: those errors are decided from the field alone, and must be the very
+// doubles MPFR alone gives; the whole MPFR reference is left to the rare rest.
+using ExtendedReferenceSumTest = TStartStateTest;
+TEST_F(ExtendedReferenceSumTest, ErrorsTheDoubleWordBoundLeavesOpenAreDecidedByTheFieldAlone)
+{
+  using P = long double;
+  constexpr std::size_t Count = 1500;
+  const auto Fast = PrepareAccuracyCases<P>(TInputSet::Circle, 0, Count, Seed, TReferenceMethod::Wide);
+  const auto Slow = PrepareAccuracyCases<P>(TInputSet::Circle, 0, Count, Seed, TReferenceMethod::MpfrOnly);
+  std::size_t ByField = 0, Whole = 0;
+  const TWideArithmetic Mode;
+  for (std::size_t I = 0; I < Count; ++I) {
+    const TReferenceSum<P>& F = Fast[I].Reference;
+    for (TSumField Field : {TSumField::Amplitude, TSumField::Phase}) {
+      const P Rounded = Field == TSumField::Amplitude ? F.Rounded.Amplitude : F.Rounded.Phase;
+      for (P Value : ValuesAround(Rounded))
+        ASSERT_EQ(F.ErrorInUlps(Field, Value), Slow[I].Reference.ErrorInUlps(Field, Value)) << "input " << I;
+    }
+    ByField += F.UsedMpfr() && !F.UsedWholeMpfrReference();
+    Whole += F.UsedWholeMpfrReference();
+  }
+  EXPECT_GT(ByField, Count / 10);
+  EXPECT_LT(Whole, Count / 100);
+}
+
 // The double-word sine and cosine lie within their bounds of MPFR's at 400 bits, for phases
 // reduced by nothing, by a few quadrants, and by thousands of bits of 2/π, and for phases of
 // two parts whose remainders add up to just above 0.78 (brought back by π/2, they must stay in
@@ -106,6 +134,26 @@ TEST(WideSinCosTest, StaysWithinItsBoundForPhasesOfEverySize)
       mpfr_sub(Difference.get(), Difference.get(), Part.get(), MPFR_RNDN);
       EXPECT_LE(std::fabs(mpfr_get_ld(Difference.get(), MPFR_RNDN)), Computed.Error);
       EXPECT_LT(Computed.Error, 0x1p-115L);
+    }
+  }
+}
+
+// The whole numbers that WideSinCos takes from its table give, to the last bit, what the
+// computation gives, and phases beside them, -0 among them, are computed as before.
+TEST(WideSinCosTest, WholeNumbersFromTheTableAreTheComputedValues)
+{
+  const auto SameBits = [](long double A, long double B) { return std::memcmp(&A, &B, 10) == 0; };
+  std::vector<Wide::TPair> Phases = {{-0.0L, 0}, {0, -0.0L}, {-0.0L, -0.0L}, {1000.5L, 0}, {1001, 0}, {-1001, 0}};
+  for (int K = -1000; K <= 1000; ++K) Phases.push_back({static_cast<long double>(K), 0});
+  const TWideArithmetic Mode;
+  for (const Wide::TPair& P : Phases) {
+    SCOPED_TRACE(P.Hi);
+    const TWideSines Table = WideSinCos(P), Computed = ComputeWideSinCos(P);
+    for (const auto& [Got, Expected] :
+         {std::pair{Table.Sine, Computed.Sine}, std::pair{Table.Cosine, Computed.Cosine}}) {
+      EXPECT_TRUE(SameBits(Got.V.Hi, Expected.V.Hi));
+      EXPECT_TRUE(SameBits(Got.V.Lo, Expected.V.Lo));
+      EXPECT_TRUE(SameBits(Got.Error, Expected.Error));
     }
   }
 }
