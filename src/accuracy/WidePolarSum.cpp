@@ -280,8 +280,12 @@ const std::vector<TWholeNumber>& WholeNumbers()
 const TWholeNumber* WholeNumberOf(long double V)
 {
   if (!(std::fabs(V) <= LargestWholeNumber)) return nullptr;
-  const int K = static_cast<int>(V);  // in range, so defined
-  if (K != V || (K == 0 && std::signbit(V))) return nullptr;
+  // Through double, which holds each of them exactly: its conversion to int needs no switch of
+  // the x87 control word to truncation, which would stall the unit.
+  const double Narrow = static_cast<double>(V);
+  if (Narrow != V) return nullptr;
+  const int K = static_cast<int>(Narrow);  // in range, so defined
+  if (K != Narrow || (K == 0 && std::signbit(V))) return nullptr;
   return &WholeNumbers()[static_cast<std::size_t>(K + LargestWholeNumber)];
 }
 
