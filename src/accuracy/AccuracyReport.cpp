@@ -315,14 +315,15 @@ double Share(std::size_t Part, std::size_t Whole) { return Whole ? static_cast<d
 
 std::string FormatReferenceUse(std::span<const TReferenceUse> References)
 {
-  std::string Text = "Reference: inputs whose correctly rounded sum needed MPFR, for the rounding or at all\n";
+  std::string Text = "Reference: inputs whose correctly rounded sum needed MPFR, for the rounding, at all, or whole\n";
   if (References.empty()) Text += "  not recorded in shard files\n";
   for (const TReferenceUse& Use : References) {
     char Line[200];
-    std::snprintf(Line, sizeof Line, "  %-8s %-6s %10zu inputs  rounding %7.3f %%  at all %7.3f %%\n",
+    std::snprintf(Line, sizeof Line, "  %-8s %-6s %10zu inputs  rounding %7.3f %%  at all %7.3f %%  whole %7.3f %%\n",
                   PrecisionWord(Use.Precision), InputSetName(Use.Set), Use.Stats.Inputs,
                   100 * Share(Use.Stats.RoundedByMpfr, Use.Stats.Inputs),
-                  100 * Share(Use.Stats.UsedMpfr, Use.Stats.Inputs));
+                  100 * Share(Use.Stats.UsedMpfr, Use.Stats.Inputs),
+                  100 * Share(Use.Stats.UsedWholeMpfr, Use.Stats.Inputs));
     Text += Line;
   }
   return Text;
@@ -337,6 +338,7 @@ nlohmann::ordered_json ReferenceUseJson(std::span<const TReferenceUse> Reference
                        {"inputs", Use.Stats.Inputs},
                        {"rounded_by_mpfr", Use.Stats.RoundedByMpfr},
                        {"used_mpfr", Use.Stats.UsedMpfr},
+                       {"used_whole_mpfr", Use.Stats.UsedWholeMpfr},
                        {"mpfr_share", Share(Use.Stats.UsedMpfr, Use.Stats.Inputs)}});
   return Records;
 }

@@ -90,10 +90,11 @@ TOutputDocument AccuracyDocument(const TAccuracyResult& Result);
 std::string FormatAccuracyJson(const TAccuracyResult& Result);
 
 // One line per precision and set: the inputs, and the share of them whose reference needed
-// MPFR, for the rounding or at all (the rounding, or some routine's error that the double-word
-// sum could not decide).
+// MPFR, for the rounding, at all (the rounding, or some routine's error that the double-word
+// sum could not decide), or whole (the rounding, or an error not decided by the field alone).
 std::string FormatReferenceUse(std::span<const TReferenceUse> References);
-// The same as JSON objects: precision, set, inputs, rounded_by_mpfr, used_mpfr, mpfr_share.
+// The same as JSON objects: precision, set, inputs, rounded_by_mpfr, used_mpfr,
+// used_whole_mpfr, mpfr_share.
 nlohmann::ordered_json ReferenceUseJson(std::span<const TReferenceUse> References);
 
 // A shard written by FormatAccuracyCsv or FormatAccuracyJson, read back exactly. Raises

@@ -106,6 +106,7 @@ void TReferenceStats::Add(const TReferenceStats& Other)
   Inputs += Other.Inputs;
   RoundedByMpfr += Other.RoundedByMpfr;
   UsedMpfr += Other.UsedMpfr;
+  UsedWholeMpfr += Other.UsedWholeMpfr;
 }
 
 template <class P>
@@ -115,6 +116,7 @@ void TReferenceStats::Count(std::span<const TAccuracyCase<P>> Cases)
     ++Inputs;
     RoundedByMpfr += Case.Reference.RoundedByMpfr();
     UsedMpfr += Case.Reference.UsedMpfr();
+    UsedWholeMpfr += Case.Reference.UsedWholeMpfrReference();
   }
 }
 

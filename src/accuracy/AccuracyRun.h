@@ -58,11 +58,14 @@ std::vector<TAccuracyCase<P>> PrepareAccuracyCases(TInputSet Set, std::size_t Co
 }
 
 // How often the references of a run's inputs needed MPFR: for the rounding itself, or at all
-// (the rounding, or the error of some routine's field that the double-word sum left undecided).
+// (the rounding, or the error of some routine's field that the double-word sum left undecided,
+// decided from that field computed alone with MPFR or from the whole MPFR reference); and how
+// often the whole reference, which costs several times a field alone.
 struct TReferenceStats {
   std::size_t Inputs = 0;
   std::size_t RoundedByMpfr = 0;
   std::size_t UsedMpfr = 0;
+  std::size_t UsedWholeMpfr = 0;
 
   void Add(const TReferenceStats& Other);
   template <class P>

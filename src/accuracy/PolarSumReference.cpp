@@ -1,5 +1,7 @@
 #include "accuracy/PolarSumReference.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -141,6 +143,140 @@ TPolarSumReference<P> PolarSumReference(const TPolarOf<P>& X, const TPolarOf<P>&
       return {Rounded, std::move(Amplitude), std::move(Phase), W};
   }
   throw std::runtime_error("the polar sum cannot be rounded correctly at " + std::to_string(LastWorkingBits) + " bits");
+}
+
+namespace {
+
+// The fields computed alone: the first working precision of the whole reference, whose bounds
+// leave the needed errors in ULPs decided but where they come within some 2^-240 of a boundary.
+constexpr mpfr_prec_t FieldBits = FirstWorkingBits;
+
+// A + B exactly, for A and B of any precisions.
+TMpfr ExactSum(mpfr_srcptr A, mpfr_srcptr B)
+{
+  if (mpfr_zero_p(A) || mpfr_zero_p(B)) {
+    TMpfr Sum(std::max(mpfr_get_prec(A), mpfr_get_prec(B)));
+    mpfr_add(Sum.get(), A, B, MPFR_RNDN);
+    return Sum;
+  }
+  const mpfr_exp_t Top = std::max(mpfr_get_exp(A), mpfr_get_exp(B));
+  const mpfr_exp_t Bottom = std::min(mpfr_get_exp(A) - mpfr_get_prec(A), mpfr_get_exp(B) - mpfr_get_prec(B));
+  TMpfr Sum(Top - Bottom + 1);
+  mpfr_add(Sum.get(), A, B, MPFR_RNDN);
+  return Sum;
+}
+
+}  // namespace
+
+// With m = (XP + YP)/2 and d = (XP - YP)/2, X + Y = e^(i·m)·(XA·e^(i·d) + YA·e^(-i·d))
+// = e^(i·m)·(p + i·q), p = (XA + YA)·cos d, q = (XA - YA)·sin d, with m, d, XA ± YA exact.
+// Each part is a product, so it keeps the relative accuracy of its sine or cosine whatever
+// cancels in X + Y: with ε = 2^-FieldBits, each correctly rounded operation at FieldBits is
+// within ε of its exact result relatively, so p and q within 2ε + ε² of theirs.
+TMpfrPolarFields::TMpfrPolarFields(long double XAmplitude, long double XPhase, long double YAmplitude,
+                                   long double YPhase)
+    : Mean(MPFR_PREC_MIN), Re(FieldBits), Im(FieldBits)
+{
+  constexpr mpfr_prec_t InputBits = 64;
+  TMpfr XA(InputBits), XP(InputBits), YA(InputBits), YP(InputBits);
+  MpfrSet(XA.get(), XAmplitude);
+  MpfrSet(XP.get(), XPhase);
+  MpfrSet(YA.get(), YAmplitude);
+  MpfrSet(YP.get(), YPhase);
+  Mean = ExactHalfSum(XP.get(), YP.get(), 1);
+  TMpfr Sine(FieldBits), Cosine(FieldBits);
+  mpfr_sin_cos(Sine.get(), Cosine.get(), ExactHalfSum(XP.get(), YP.get(), -1).get(), MPFR_RNDN);
+  // Twice the exact half sums: (XA ± YA)·x = 2·((XA ± YA)/2·x), the doubling exact.
+  mpfr_mul(Re.get(), ExactHalfSum(XA.get(), YA.get(), 1).get(), Cosine.get(), MPFR_RNDN);
+  mpfr_mul(Im.get(), ExactHalfSum(XA.get(), YA.get(), -1).get(), Sine.get(), MPFR_RNDN);
+  mpfr_mul_2ui(Re.get(), Re.get(), 1, MPFR_RNDN);
+  mpfr_mul_2ui(Im.get(), Im.get(), 1, MPFR_RNDN);
+}
+
+// |X + Y| = hypot(p, q): scaling p and q by factors within 1 ± (2ε + ε²) scales their hypot
+// within the same, and its rounding adds ε, so the result Ã lies within 3.01ε·A of the exact A,
+// and A ≤ Ã/(1 - 3.01ε): |Ã - A| ≤ 4ε·Ã.
+std::optional<TBoundedMpfr> TMpfrPolarFields::Amplitude() const
+{
+  TBoundedMpfr Field{TMpfr(FieldBits), TMpfr(BoundBits)};
+  mpfr_hypot(Field.Value.get(), Re.get(), Im.get(), MPFR_RNDN);
+  if (mpfr_zero_p(Field.Value.get())) return std::nullopt;
+  mpfr_abs(Field.Error.get(), Field.Value.get(), MPFR_RNDU);
+  mpfr_mul_2si(Field.Error.get(), Field.Error.get(), 2 - FieldBits, MPFR_RNDU);
+  return Field;
+}
+
+// arg(X + Y) ≡ m + atan2(q, p) (mod 2π). From any approximation φ0 of the phase, with
+// α = m - φ0 exact, e^(-i·φ0)·(X + Y) = e^(i·α)·(p + i·q) = d + i·n, n = p·sin α + q·cos α =
+// A·sin(φ - φ0) and d = p·cos α - q·sin α = A·cos(φ - φ0): φ ≡ φ0 + atan(n/d) while d > 0, and
+// atan z = z - z³/3 within |z|^5/5. One sine and cosine at 256 bits instead of an arctangent,
+// whose cost is several times theirs.
+std::optional<TBoundedMpfr> TMpfrPolarFields::Phase(long double Near) const
+{
+  if (!(std::fabs(Near) <= 4)) return std::nullopt;
+  const std::optional<TBoundedMpfr> Size = Amplitude();
+  if (!Size) return std::nullopt;
+  TMpfr Start(64), Back(64), Sine(FieldBits), Cosine(FieldBits);
+  MpfrSet(Start.get(), Near);
+  MpfrSet(Back.get(), -Near);
+  mpfr_sin_cos(Sine.get(), Cosine.get(), ExactSum(Mean.get(), Back.get()).get(), MPFR_RNDN);
+  TMpfr N(FieldBits), D(FieldBits);
+  mpfr_fmma(N.get(), Re.get(), Sine.get(), Im.get(), Cosine.get(), MPFR_RNDN);
+  mpfr_fmms(D.get(), Re.get(), Cosine.get(), Im.get(), Sine.get(), MPFR_RNDN);
+
+  // Each product is within (1 + 2ε + ε²)(1 + ε) - 1 ≤ 3.01ε of its exact value, and
+  // |p·sin α| + |q·cos α| ≤ A (Cauchy-Schwarz, cos² + sin² = 1), so with the rounding of the
+  // result |Ñ - n| ≤ 3.01ε·A + ε·|Ñ|, and so for D. As A ≤ Ã·(1 + 4ε), the point (D̃, Ñ) lies
+  // within Reach = 8ε·Ã + ε·(|Ñ| + |D̃|) of (d, n).
+  TMpfr Reach(BoundBits), LeastSize(BoundBits), Bound(BoundBits);
+  mpfr_set_zero(Reach.get(), 1);
+  AddRoundingError(Reach.get(), Size->Value.get(), FieldBits - 2);
+  AddRoundingError(Reach.get(), N.get(), FieldBits + 1);
+  AddRoundingError(Reach.get(), D.get(), FieldBits + 1);
+  // A ≥ Ã - 4ε·Ã. Where D̃ > Reach, d > 0; with Reach ≤ A, the angle between the two points is
+  // at most asin(Reach/A) ≤ 2·Reach/A.
+  mpfr_sub(LeastSize.get(), Size->Value.get(), Size->Error.get(), MPFR_RNDD);
+  if (!mpfr_greater_p(D.get(), Reach.get()) || !mpfr_lessequal_p(Reach.get(), LeastSize.get())) return std::nullopt;
+  mpfr_mul_2ui(Bound.get(), Reach.get(), 1, MPFR_RNDU);
+  mpfr_div(Bound.get(), Bound.get(), LeastSize.get(), MPFR_RNDU);
+
+  // z̃ = Ñ/D̃ rounded (ε·|z̃|, through atan, 1-Lipschitz), z̃³/3 from three roundings (3.01ε of
+  // a term below 2^-100·|z̃|, well within a further ε·|z̃|), and the series' remainder.
+  TMpfr Z(FieldBits), Cube(FieldBits), Turn(FieldBits), Remainder(BoundBits);
+  mpfr_div(Z.get(), N.get(), D.get(), MPFR_RNDN);
+  if (!mpfr_zero_p(Z.get()) && mpfr_get_exp(Z.get()) > -50) return std::nullopt;
+  mpfr_sqr(Cube.get(), Z.get(), MPFR_RNDN);
+  mpfr_mul(Cube.get(), Cube.get(), Z.get(), MPFR_RNDN);
+  mpfr_div_ui(Cube.get(), Cube.get(), 3, MPFR_RNDN);
+  mpfr_sub(Turn.get(), Z.get(), Cube.get(), MPFR_RNDN);
+  AddRoundingError(Bound.get(), Z.get(), FieldBits);  // 2ε·|z̃|
+  AddRoundingError(Bound.get(), Turn.get(), FieldBits + 1);
+  mpfr_abs(Remainder.get(), Z.get(), MPFR_RNDU);
+  mpfr_pow_ui(Remainder.get(), Remainder.get(), 5, MPFR_RNDU);
+  mpfr_add(Bound.get(), Bound.get(), Remainder.get(), MPFR_RNDU);
+
+  // φ0 + the turn, one rounding, |φ0 + turn| < 3π; then by a turn of 2π (rounded: 8ε) into
+  // [-π, π] where the side is certain.
+  TBoundedMpfr Field{TMpfr(FieldBits), std::move(Bound)};
+  mpfr_add(Field.Value.get(), Start.get(), Turn.get(), MPFR_RNDN);
+  AddRoundingError(Field.Error.get(), Field.Value.get(), FieldBits + 1);
+  TMpfr PiBelow(FieldBits), PiAbove(FieldBits), Distance(FieldBits);
+  mpfr_const_pi(PiBelow.get(), MPFR_RNDD);
+  mpfr_const_pi(PiAbove.get(), MPFR_RNDU);
+  mpfr_abs(Distance.get(), Field.Value.get(), MPFR_RNDU);
+  mpfr_add(Distance.get(), Distance.get(), Field.Error.get(), MPFR_RNDU);
+  if (mpfr_lessequal_p(Distance.get(), PiBelow.get())) return Field;
+  mpfr_abs(Distance.get(), Field.Value.get(), MPFR_RNDD);
+  mpfr_sub(Distance.get(), Distance.get(), Field.Error.get(), MPFR_RNDD);
+  if (!mpfr_greater_p(Distance.get(), PiAbove.get())) return std::nullopt;
+  TMpfr TwoPi(FieldBits);
+  mpfr_const_pi(TwoPi.get(), MPFR_RNDN);
+  mpfr_mul_2ui(TwoPi.get(), TwoPi.get(), 1, MPFR_RNDN);
+  if (mpfr_sgn(Field.Value.get()) > 0) mpfr_sub(Field.Value.get(), Field.Value.get(), TwoPi.get(), MPFR_RNDN);
+  else mpfr_add(Field.Value.get(), Field.Value.get(), TwoPi.get(), MPFR_RNDN);
+  AddRoundingError(Field.Error.get(), TwoPi.get(), FieldBits + 1);
+  AddRoundingError(Field.Error.get(), Field.Value.get(), FieldBits + 1);
+  return Field;
 }
 
 #define VEMRIX_INSTANTIATE(Name, P, Suffix) \

@@ -67,8 +67,31 @@ double TReferenceSum<P>::MeasureErrorInUlps(bool OfAmplitude, P Value) const
                                                           OfAmplitude ? Wide->Amplitude : Wide->Phase,
                                                           OfAmplitude ? AmplitudeDeviation : PhaseDeviation);
     if (Ulps) return *Ulps;
+    // The field to 256 bits: the MPFR reference lies within Deviation of the exact field, the
+    // field within its bound, and every number rounding as the field does, normal and not a
+    // power of two, has the rounding's exponent.
+    if (const std::optional<TBoundedMpfr>& Field = FieldAlone(OfAmplitude)) {
+      TMpfr Reach(32);
+      MpfrSet(Reach.get(), OfAmplitude ? AmplitudeDeviation : PhaseDeviation);
+      mpfr_add(Reach.get(), Reach.get(), Field->Error.get(), MPFR_RNDU);
+      const P Rounding = OfAmplitude ? Rounded.Amplitude : Rounded.Phase;
+      const std::optional<double> Within =
+          ErrorInUlpsWithin<P>(Value, Field->Value.get(), Reach.get(), Wide::ExponentOf(Rounding));
+      if (Within) return *Within;
+    }
   }
   return ::ErrorInUlps<P>(Value, OfAmplitude ? Mpfr().Amplitude.get() : Mpfr().Phase.get());
+}
+
+template <class P>
+const std::optional<TBoundedMpfr>& TReferenceSum<P>::FieldAlone(bool OfAmplitude) const
+{
+  auto& Field = MpfrField[OfAmplitude ? 0 : 1];
+  if (!Field) {
+    if (!MpfrFields) MpfrFields.emplace(X.Amplitude, X.Phase, Y.Amplitude, Y.Phase);
+    Field = OfAmplitude ? MpfrFields->Amplitude() : MpfrFields->Phase(Wide->Phase.Base + Wide->Phase.Offset.V.Hi);
+  }
+  return *Field;
 }
 
 #define VEMRIX_INSTANTIATE(Name, P, Suffix) template class TReferenceSum<P>;

@@ -34,9 +34,11 @@ class TReferenceSum {
   // near the largest long double.
   const TPolarSumReference<P>& Mpfr() const;
 
-  // Whether the rounding needed MPFR, and whether anything did so far.
+  // Whether the rounding needed MPFR, and whether anything did so far (a field of the sum
+  // computed alone included).
   bool RoundedByMpfr() const { return !Wide; }
-  bool UsedMpfr() const { return MpfrSum.has_value(); }
+  bool UsedMpfr() const { return MpfrSum.has_value() || MpfrFields.has_value(); }
+  bool UsedWholeMpfrReference() const { return MpfrSum.has_value(); }
 
  private:
   TPolarOf<P> X, Y;
@@ -45,6 +47,10 @@ class TReferenceSum {
   // How far the MPFR reference's fields may lie from the exact ones.
   long double AmplitudeDeviation = 0, PhaseDeviation = 0;
   mutable std::optional<TPolarSumReference<P>> MpfrSum;
+  // Where the double-word bound leaves an error undecided: the field alone with MPFR, before
+  // the whole reference. Each field is computed once, if at all.
+  mutable std::optional<TMpfrPolarFields> MpfrFields;
+  mutable std::array<std::optional<std::optional<TBoundedMpfr>>, 2> MpfrField;
   TReferenceMethod Method;
 
   // The errors measured last, per field: the routines measured against one input mostly return
@@ -58,4 +64,5 @@ class TReferenceSum {
   mutable std::array<std::size_t, 2> MeasuredCount{};
 
   double MeasureErrorInUlps(bool OfAmplitude, P Value) const;
+  const std::optional<TBoundedMpfr>& FieldAlone(bool OfAmplitude) const;
 };

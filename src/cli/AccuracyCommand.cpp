@@ -377,11 +377,14 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                    "worst_xp, worst_ya, worst_yp, seed and run_inputs (a shard adds amplitude_sum_ulp, "
                    "phase_sum_ulp, worst_index, shard and shards); JSON puts them as \"results\" beside "
                    "\"program\", \"version\", \"machine\" and \"warnings\", and, for a run that measured, "
-                   "\"reference\": per precision and set the inputs, rounded_by_mpfr and used_mpfr (how many "
-                   "references needed MPFR for the rounding, and at all) and mpfr_share.\n"
+                   "\"reference\": per precision and set the inputs, rounded_by_mpfr, used_mpfr and "
+                   "used_whole_mpfr (how many references needed MPFR for the rounding, at all, and whole) and "
+                   "mpfr_share (of used_mpfr).\n"
                    "Reference: the sum is computed in double-word arithmetic with a proven error bound and "
-                   "taken from MPFR only when the bound does not decide a rounding or an error; both give the "
-                   "same figures to the last bit. --stats shows how often MPFR was needed.\n"
+                   "taken from MPFR only when the bound does not decide a rounding or an error: an error "
+                   "from the one field computed with MPFR alone where that decides it, else from the whole "
+                   "MPFR sum; both give the same figures to the last bit. --stats shows how often MPFR was "
+                   "needed: for the rounding, at all (a field alone counted), and whole.\n"
                    "Search (--search): for each routine and field, --climbs climbs, each from the worst of " +
                        std::to_string(SearchStartInputs) +
                        " random inputs of the sets in turn (climb C from the C-th set modulo their number), then "

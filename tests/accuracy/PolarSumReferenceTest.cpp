@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <tuple>
 
 #include "AccuracyTestSupport.h"
 #include "accuracy/AccuracyInputs.h"
 #include "accuracy/PolarSumReference.h"
+#include "accuracy/WideFloat.h"
 
 namespace {
 
@@ -212,6 +215,68 @@ TYPED_TEST(PolarSumReferenceTest, AgreesWithAPlainComputationAtFourTimesItsPreci
       mpfr_atan2(Part.get(), Im.get(), Re.get(), MPFR_RNDN);
       EXPECT_EQ(Reference.Rounded.Phase, MpfrGet<P>(Part.get())) << InputSetName(Set);
     }
+}
+
+// Each field computed alone lies within its bound of the sum worked out plainly at 2048 bits,
+// and the bound is tight enough to decide errors far below an ULP: for sums that cancel, phases
+// reduced by many turns, negative amplitudes, a phase started from the wrong side of ±π (the
+// result brought back by a turn); and nothing is given where no bound can hold.
+TEST(MpfrPolarFieldsTest, EachFieldLiesWithinItsBoundOfThePlainSum)
+{
+  constexpr mpfr_prec_t Bits = 2048;
+  constexpr long double Pi = std::numbers::pi_v<long double>;
+  constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
+  const long double NearlyPi = Pi - 0x1p-60L;  // below π, though Pi, rounded, lies above it
+  const struct {
+    const char* What;
+    long double XA, XP, YA, YP;
+    long double Near;  // the phase to start from; NaN: the plain sum's, rounded
+    bool Given;        // both fields given
+  } Cases[] = {
+      {"ordinary", 1.25L, 0.5L, 0.75L, 2, NaN, true},
+      {"whole-number phases", 17, 998, 403, 3, NaN, true},
+      {"huge phases", 1, 1e18L, 0.5L, -0x1p16000L, NaN, true},
+      {"negative amplitude", -2, 1, 0.5L, -1, NaN, true},
+      {"one operand zero", 0, 2, 3, -1, NaN, true},
+      {"nearly cancelling", 1, 0.5L, -1 + 0x1p-60L, 0.5L + 0x1p-62L, NaN, true},
+      {"opposite, a hair apart", 1, 0, 1, Pi, NaN, true},
+      {"start beyond -π, result below π", 1, NearlyPi, 0.001L, NearlyPi, -Pi, true},
+      {"start far off", 1.25L, 0.5L, 0.75L, 2, 0.5L, false},
+      {"start infinite", 1.25L, 0.5L, 0.75L, 2, std::numeric_limits<long double>::infinity(), false},
+      {"on the negative real axis", -2, 0, 1, 0, NaN, false},
+      {"zero", 1, 1, -1, 1, 0, false},
+  };
+  TMpfr Field(64), Sine(Bits), Cosine(Bits), Re(Bits), Im(Bits), Part(Bits), ExactAmplitude(Bits), ExactPhase(Bits);
+  // MPFR converts long doubles with x87 arithmetic that must not trap on the huge phase.
+  const TWideArithmetic Mode;
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    mpfr_set_zero(Re.get(), 1);
+    mpfr_set_zero(Im.get(), 1);
+    for (const auto& [A, Phase] : {std::pair{Case.XA, Case.XP}, std::pair{Case.YA, Case.YP}}) {
+      MpfrSet(Field.get(), Phase);
+      mpfr_sin_cos(Sine.get(), Cosine.get(), Field.get(), MPFR_RNDN);
+      MpfrSet(Field.get(), A);
+      mpfr_fma(Re.get(), Cosine.get(), Field.get(), Re.get(), MPFR_RNDN);
+      mpfr_fma(Im.get(), Sine.get(), Field.get(), Im.get(), MPFR_RNDN);
+    }
+    mpfr_hypot(ExactAmplitude.get(), Re.get(), Im.get(), MPFR_RNDN);
+    mpfr_atan2(ExactPhase.get(), Im.get(), Re.get(), MPFR_RNDN);
+    const TMpfrPolarFields Fields(Case.XA, Case.XP, Case.YA, Case.YP);
+    const long double Near = std::isnan(Case.Near) ? mpfr_get_ld(ExactPhase.get(), MPFR_RNDN) : Case.Near;
+    const std::optional<TBoundedMpfr> Amplitude = Fields.Amplitude(), Phase = Fields.Phase(Near);
+    EXPECT_EQ(Amplitude.has_value(), !mpfr_zero_p(ExactAmplitude.get()));
+    EXPECT_EQ(Phase.has_value(), Case.Given);
+    if (!Case.Given) continue;
+    const double Size = mpfr_get_d(ExactAmplitude.get(), MPFR_RNDN);
+    for (const auto& [Computed, Exact, Tightest] : {std::tuple{&*Amplitude, ExactAmplitude.get(), Size * 0x1p-250},
+                                                    std::tuple{&*Phase, ExactPhase.get(), 0x1p-248}}) {
+      mpfr_sub(Part.get(), Computed->Value.get(), Exact, MPFR_RNDN);
+      mpfr_abs(Part.get(), Part.get(), MPFR_RNDN);
+      EXPECT_LE(mpfr_cmp(Part.get(), Computed->Error.get()), 0);
+      EXPECT_LT(mpfr_get_d(Computed->Error.get(), MPFR_RNDU), Tightest);
+    }
+  }
 }
 
 }  // namespace

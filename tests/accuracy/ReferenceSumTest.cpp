@@ -64,6 +64,32 @@ TYPED_TEST(ReferenceSumTest, SumsOnARoundingBoundaryTakeTheMpfrPath)
   EXPECT_FALSE(Ordinary.RoundedByMpfr());
 }
 
+// Extended fields come within the double-word bound of a boundary of their errors' doubles
+// for one input in five: those errors are decided from the field alone, and must be the very
+// doubles MPFR alone gives; the whole MPFR reference is left to the rare rest.
+using ExtendedReferenceSumTest = TStartStateTest;
+TEST_F(ExtendedReferenceSumTest, ErrorsTheDoubleWordBoundLeavesOpenAreDecidedByTheFieldAlone)
+{
+  using P = long double;
+  constexpr std::size_t Count = 1500;
+  const auto Fast = PrepareAccuracyCases<P>(TInputSet::Circle, 0, Count, Seed, TReferenceMethod::Wide);
+  const auto Slow = PrepareAccuracyCases<P>(TInputSet::Circle, 0, Count, Seed, TReferenceMethod::MpfrOnly);
+  std::size_t ByField = 0, Whole = 0;
+  const TWideArithmetic Mode;
+  for (std::size_t I = 0; I < Count; ++I) {
+    const TReferenceSum<P>& F = Fast[I].Reference;
+    for (TSumField Field : {TSumField::Amplitude, TSumField::Phase}) {
+      const P Rounded = Field == TSumField::Amplitude ? F.Rounded.Amplitude : F.Rounded.Phase;
+      for (P Value : ValuesAround(Rounded))
+        ASSERT_EQ(F.ErrorInUlps(Field, Value), Slow[I].Reference.ErrorInUlps(Field, Value)) << "input " << I;
+    }
+    ByField += F.UsedMpfr() && !F.UsedWholeMpfrReference();
+    Whole += F.UsedWholeMpfrReference();
+  }
+  EXPECT_GT(ByField, Count / 10);
+  EXPECT_LT(Whole, Count / 100);
+}
+
 // The double-word sine and cosine lie within their bounds of MPFR's at 400 bits, for phases
 // reduced by nothing, by a few quadrants, and by thousands of bits of 2/π, and for phases of
 // two parts whose remainders add up to just above 0.78 (brought back by π/2, they must stay in

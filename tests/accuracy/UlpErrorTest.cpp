@@ -90,4 +90,48 @@ TYPED_TEST(UlpErrorTest, CorrectlyRoundedFieldsAreWithinHalfAnUlp)
     }
 }
 
+// Every exact value within the reach gives ErrorInUlps's double, or nothing is given: a reach
+// far below the double's resolution of the error decides it, one that spans a step of that
+// double or takes in the value itself does not.
+TYPED_TEST(UlpErrorTest, AnErrorIsGivenOnlyWhereTheWholeReachAgrees)
+{
+  using P = TypeParam;
+  constexpr int Bits = TestFixture::Bits;
+  const P Value = 1.25, Below = std::nextafter(Value, P(0));
+  struct TCase {
+    const char* What;
+    P Value;
+    double Fraction;     // the exact value: 1.25 + Fraction ULP
+    long ReachExponent;  // the reach, 2^ReachExponent ULP
+    bool Given;
+  };
+  const TCase Cases[] = {
+      {"near a value", Value, 0.375, -120, true},
+      {"near its neighbour", Below, 0.375, -120, true},
+      // Near an error of 1/3 ULP the doubles lie 2^-54 apart: a reach of 2^-56 ULP stays within
+      // half a step of the error, one of 2^-54 takes in the next double.
+      {"within half a step", Value, 1.0 / 3, -56, true},
+      {"a step", Value, 1.0 / 3, -54, false},
+      {"many steps", Value, 1.0 / 3, -40, false},
+      {"the value itself", Value, 0, -120, false},
+  };
+  const long UlpExponent = 1 - Bits;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    const TMpfr Near = this->Exact(P(1.25), Case.Fraction, UlpExponent);
+    TMpfr Reach(32);
+    mpfr_set_ui_2exp(Reach.get(), 1, Case.ReachExponent + UlpExponent, MPFR_RNDN);
+    const std::optional<double> Within = ErrorInUlpsWithin<P>(Case.Value, Near.get(), Reach.get(), 1);
+    ASSERT_EQ(Within.has_value(), Case.Given);
+    if (Within) {
+      EXPECT_EQ(*Within, ErrorInUlps<P>(Case.Value, Near.get()));
+    }
+  }
+  // Not finite, the error is infinite whatever the reference.
+  TMpfr Reach(32);
+  mpfr_set_ui(Reach.get(), 1, MPFR_RNDN);
+  EXPECT_EQ(ErrorInUlpsWithin<P>(std::numeric_limits<P>::infinity(), this->Exact(1, 0, 0).get(), Reach.get(), 1),
+            std::numeric_limits<double>::infinity());
+}
+
 }  // namespace

@@ -341,7 +341,8 @@ TEST(AccuracyCommandTest, TheShareOfInputsWhoseReferenceNeededMpfrIsReported)
     SCOPED_TRACE(Use.dump());
     EXPECT_EQ(Use.at("precision"), "Single");
     EXPECT_EQ(Use.at("inputs"), 400);
-    EXPECT_LE(Use.at("rounded_by_mpfr").get<int>(), Use.at("used_mpfr").get<int>());
+    EXPECT_LE(Use.at("rounded_by_mpfr").get<int>(), Use.at("used_whole_mpfr").get<int>());
+    EXPECT_LE(Use.at("used_whole_mpfr").get<int>(), Use.at("used_mpfr").get<int>());
     EXPECT_DOUBLE_EQ(Use.at("mpfr_share").get<double>(), Use.at("used_mpfr").get<double>() / 400);
   }
   EXPECT_EQ(References[0].at("set"), "sweep");
