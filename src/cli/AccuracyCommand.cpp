@@ -101,7 +101,10 @@ TArgumentsError ReadRecordedStarts(TAccuracyOptions& Options)
 
 TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options, const CLI::App& Command)
 {
-  if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Options.MergeFiles)) return Replaced;
+  // A --from file is as much an input as a shard: the search's output must not replace the run it started from.
+  std::vector<std::string> Inputs = Options.MergeFiles;
+  Inputs.insert(Inputs.end(), Options.FromFiles.begin(), Options.FromFiles.end());
+  if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Inputs)) return Replaced;
   if (TArgumentsError Combination = CheckCombinations(Options, Command)) return Combination;
   if (Options.Shard > Options.Shards)
     return "--shard " + std::to_string(Options.Shard) + "/" + std::to_string(Options.Shards) +
