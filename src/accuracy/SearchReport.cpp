@@ -231,6 +231,8 @@ TSearchFinding FindingOf(const TShardField& Field, const TSearchResult& Search)
   if (Search.FromClimbs) {
     Finding.FromInputs = CountField(Field, "from_inputs");
     Finding.FromDigest = Field("from_digest");
+  } else if (!Field("from_inputs").empty() || !Field("from_digest").empty()) {
+    RefuseShard("recorded inputs of " + Title(Finding) + " in a search from none");
   }
   if (Finding.FromInputs > Search.FromClimbs)
     RefuseShard("from_inputs " + std::to_string(Finding.FromInputs) + " of " + Title(Finding) +

@@ -206,6 +206,8 @@ TEST(WorstCaseSearchTest, WhatIsNoSearchShardIsRefused)
       {Replaced(FromCsv, "," + Digest + ",", ",0123,"),
        "line 2: from_digest '0123' of Double BadNearPhaseOne amplitude is not the digest of 2 inputs"},
       {Replaced(FromCsv, ",2,2," + Digest, ",2,0," + Digest), "line 2: from_digest '" + Digest + "' of"},
+      {Replaced(Replaced(FromCsv, ",2,2," + Digest, ",,2," + Digest), ",2,2," + Digest, ",,2," + Digest),
+       "line 2: recorded inputs of Double BadNearPhaseOne amplitude in a search from none"},
       {Replaced(FromCsv, ",2,2," + Digest, ",2,3," + Digest),
        "line 2: from_inputs 3 of Double BadNearPhaseOne amplitude is more than from_climbs 2"},
       {Replaced(Replaced(FromCsv, ",2,2," + Digest, ",3,2," + Digest), ",2,2," + Digest, ",3,2," + Digest),
