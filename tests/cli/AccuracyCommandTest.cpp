@@ -471,8 +471,11 @@ TEST(AccuracyCommandTest, ASearchFromARunsWorstInputsFindsAtLeastTheirErrorsAndI
   // Of the random starts, the worst; its CSV's fields 3 and 4 are the field and the error.
   const TProcessResult Random = RunCli(SearchWith({"--csv"}));
   ASSERT_EQ(Random.ExitCode, 0) << Random.Err;
-  for (const auto& Finding : CsvRows(Random.Out))
-    if (Finding.at(3) == WorstField) EXPECT_LT(std::stod(Finding.at(4)), RecordedError);
+  for (const auto& Finding : CsvRows(Random.Out)) {
+    if (Finding.at(3) == WorstField) {
+      EXPECT_LT(std::stod(Finding.at(4)), RecordedError);
+    }
+  }
   const TProcessResult Search = RunCli(SearchWith({"--from", Run, "--json"}));
   ASSERT_EQ(Search.ExitCode, 0) << Search.Err;
   const nlohmann::json Document = nlohmann::json::parse(Search.Out);
