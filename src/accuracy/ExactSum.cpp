@@ -42,15 +42,17 @@ void TExactSum::Add(double V)
     Shift = BiasedExponent - 1;
   }
   if (Significand == 0) return;
-  const unsigned __int128 Part = static_cast<unsigned __int128>(Significand) << (Shift % 64);
+  // The 53 bits in their place span two words at most, the second below 2^53, so it takes
+  // the first's carry without overflowing; the largest double's reach the word 32 of 34. A
+  // carry out of the second runs on while it turns words of ones to zero.
+  const unsigned Offset = Shift % 64;
   std::size_t Word = Shift / 64;
-  unsigned __int128 Carry = Part;
-  while (Carry != 0 && Word < Words) {
-    const unsigned __int128 Total = static_cast<unsigned __int128>(Units[Word]) + static_cast<std::uint64_t>(Carry);
-    Units[Word] = static_cast<std::uint64_t>(Total);
-    Carry = (Carry >> 64) + (Total >> 64);
-    ++Word;
-  }
+  const std::uint64_t Low = Significand << Offset;
+  const std::uint64_t High = Offset == 0 ? 0 : Significand >> (64 - Offset);
+  const bool LowCarry = __builtin_add_overflow(Units[Word], Low, &Units[Word]);
+  ++Word;
+  bool Carry = __builtin_add_overflow(Units[Word], High + LowCarry, &Units[Word]);
+  while (Carry && ++Word < Words) Carry = ++Units[Word] == 0;
 }
 
 void TExactSum::Add(const TExactSum& Other)

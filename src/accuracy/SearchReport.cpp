@@ -43,17 +43,6 @@ std::string SetsText(std::span<const TInputSet> Sets)
   return Text;
 }
 
-// The recorded inputs, each as its four decimals, separated by semicolons.
-std::string FromText(const std::vector<TInputText>& From)
-{
-  std::string Text;
-  for (const TInputText& Input : From) {
-    if (!Text.empty()) Text += ';';
-    Text += Input[0] + ' ' + Input[1] + ' ' + Input[2] + ' ' + Input[3];
-  }
-  return Text;
-}
-
 TRecord ErrorValue(const TSearchFinding& Finding)
 {
   if (!Finding.Found) return nullptr;
@@ -106,10 +95,8 @@ TOutputDocument SearchDocument(const TSearchResult& Result)
                                 {"steps", ""},
                                 {"sets", ""},
                                 {"climbs_done", ""}}};
-  if (Result.FromClimbs) {
-    Findings.Fields.push_back({"from_climbs", ""});
-    Findings.Fields.push_back({"from", ""});
-  }
+  if (Result.FromClimbs)
+    for (const char* Key : {"from_climbs", "from_inputs", "from_digest"}) Findings.Fields.push_back({Key, ""});
   if (Result.Shards) {
     Findings.Fields.push_back({"shard", ""});
     Findings.Fields.push_back({"shards", ""});
@@ -132,7 +119,8 @@ TOutputDocument SearchDocument(const TSearchResult& Result)
     Record["climbs_done"] = Finding.ClimbsDone;
     if (Result.FromClimbs) {
       Record["from_climbs"] = Result.FromClimbs;
-      Record["from"] = FromText(Finding.From);
+      Record["from_inputs"] = Finding.FromInputs;
+      Record["from_digest"] = Finding.FromDigest.empty() ? TRecord(nullptr) : TRecord(Finding.FromDigest);
     }
     if (Result.Shards) {
       Record["shard"] = Result.Shard;
@@ -220,31 +208,10 @@ bool SameSearch(const TSearchResult& A, const TSearchResult& B)
          std::tie(B.Seed, B.Climbs, B.Steps, B.Sets, B.FromClimbs, B.Shard, B.Shards);
 }
 
-// The recorded inputs of the from column, each read as the precision's values and written
-// back as they would be.
-template <class P>
-std::vector<TInputText> FromOf(const std::string& Text)
+// A digest as RecordedDigest writes it.
+bool IsDigest(const std::string& Text)
 {
-  std::vector<TInputText> From;
-  if (Text.empty()) return From;
-  for (std::size_t Start = 0; Start <= Text.size();) {
-    const std::size_t End = std::min(Text.find(';', Start), Text.size());
-    const std::string Input = Text.substr(Start, End - Start);
-    TInputText& Fields = From.emplace_back();
-    std::size_t At = 0;
-    for (std::size_t I = 0; I < 4; ++I) {
-      if (At > Input.size()) RefuseShard("from '" + Input + "' is not four numbers of the precision");
-      const std::size_t Blank = std::min(Input.find(' ', At), Input.size());
-      Fields[I] = Input.substr(At, Blank - At);
-      const std::optional<P> Value = ReadDecimal<P>(Fields[I]);
-      if (!Value || !std::isfinite(*Value) || DecimalText(*Value) != Fields[I] || (I % 2 == 0 && *Value < 0))
-        RefuseShard("from '" + Input + "' is not four numbers of the precision");
-      At = Blank + 1;
-    }
-    if (At <= Input.size()) RefuseShard("from '" + Input + "' is not four numbers of the precision");
-    Start = End + 1;
-  }
-  return From;
+  return Text.size() == 16 && Text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 TSearchFinding FindingOf(const TShardField& Field, const TSearchResult& Search)
@@ -261,9 +228,18 @@ TSearchFinding FindingOf(const TShardField& Field, const TSearchResult& Search)
   Finding.Precision = *Precision;
   Finding.Peer = Kind == "peer";
   Finding.Field = FieldName == "phase" ? TSumField::Phase : TSumField::Amplitude;
-  VisitPrecision(Finding.Precision, [&](auto P) { Finding.From = FromOf<TFieldOf<decltype(P)>>(Field("from")); });
-  if (Finding.From.size() > Search.FromClimbs)
-    RefuseShard("from of " + Title(Finding) + " has more inputs than from_climbs " + std::to_string(Search.FromClimbs));
+  if (Search.FromClimbs) {
+    Finding.FromInputs = CountField(Field, "from_inputs");
+    Finding.FromDigest = Field("from_digest");
+  } else if (!Field("from_inputs").empty() || !Field("from_digest").empty()) {
+    RefuseShard("recorded inputs of " + Title(Finding) + " in a search from none");
+  }
+  if (Finding.FromInputs > Search.FromClimbs)
+    RefuseShard("from_inputs " + std::to_string(Finding.FromInputs) + " of " + Title(Finding) +
+                " is more than from_climbs " + std::to_string(Search.FromClimbs));
+  if (Finding.FromInputs ? !IsDigest(Finding.FromDigest) : !Finding.FromDigest.empty())
+    RefuseShard("from_digest '" + Finding.FromDigest + "' of " + Title(Finding) + " is not the digest of " +
+                std::to_string(Finding.FromInputs) + " inputs");
   const TSearchPlan Part =
       SearchPlanOf(Search.Seed, Search.Climbs, Search.Steps, Search.Shard, Search.Shards, Search.FromClimbs);
   Finding.ClimbsDone = CountField(Field, "climbs_done");
@@ -286,7 +262,7 @@ TSearchFinding FindingOf(const TShardField& Field, const TSearchResult& Search)
   }
   Finding.Climb = CountField(Field, "climb");
   // A climb from recorded inputs that the routine has none for finds nothing.
-  const bool ClimbWithoutStart = Finding.Climb < Search.FromClimbs && Finding.Climb >= Finding.From.size();
+  const bool ClimbWithoutStart = Finding.Climb < Search.FromClimbs && Finding.Climb >= Finding.FromInputs;
   if (Finding.Climb < Part.First || Finding.Climb - Part.First >= Finding.ClimbsDone || ClimbWithoutStart)
     RefuseShard("climb " + std::to_string(Finding.Climb) + " of " + Title(Finding) + " is no climb the shard did");
   if (Field("eval") != EvalCommandLine(Finding))
@@ -301,7 +277,7 @@ TSearchResult ParseSearchShard(std::string_view Text)
   std::optional<TSearchResult> Result;
   std::set<std::tuple<TPrecision, bool, std::string, TSumField>> Seen;
   const char* const Marks[] = {"climbs_done", "shards"};
-  const char* const Optional[] = {"from_climbs", "from"};
+  const char* const Optional[] = {"from_climbs", "from_inputs", "from_digest"};
   std::size_t MostFrom = 0;
   ReadShardRecords(
       Text, Marks, NotASearchShard,
@@ -312,7 +288,7 @@ TSearchResult ParseSearchShard(std::string_view Text)
         TSearchFinding Finding = FindingOf(Field, Part);
         if (!Seen.emplace(Finding.Precision, Finding.Peer, Finding.Name, Finding.Field).second)
           RefuseShard("gives " + Title(Finding) + " a second time");
-        MostFrom = std::max(MostFrom, Finding.From.size());
+        MostFrom = std::max(MostFrom, Finding.FromInputs);
         Result->Findings.push_back(std::move(Finding));
       },
       Optional);
@@ -342,7 +318,8 @@ TSearchResult MergeSearchShards(std::span<const TSearchResult> Shards, std::span
       RefuseShard("'" + Names[I] + "' and '" + Names[0] +
                   "' differ in seed, climbs, steps, sets, shard count or routines: shards of different searches "
                   "do not merge");
-    if (Shard.FromClimbs != First.FromClimbs || !SameRoutines([](const auto& F) { return F.From; }))
+    if (Shard.FromClimbs != First.FromClimbs ||
+        !SameRoutines([](const auto& F) { return std::tie(F.FromInputs, F.FromDigest); }))
       RefuseShard("'" + Names[I] + "' and '" + Names[0] +
                   "' start from different recorded inputs (--from): shards of different searches do not merge");
     Parts.push_back(Shard.Shard);

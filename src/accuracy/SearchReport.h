@@ -40,8 +40,8 @@ std::string EvalCommandLine(const TSearchFinding& Finding);
 // One record per routine and field: precision, kind, name, field, error_ulp (a number, "inf",
 // or null where nothing was measured), xa xp ya yp and their _bits, climb, eval, then the
 // search's seed, climbs, steps, sets, climbs_done, for a search from recorded inputs
-// from_climbs and from (the routine's recorded inputs, each as its four decimals, separated by
-// semicolons, in the order its climbs took them) and, for a shard, shard and shards.
+// from_climbs, from_inputs and from_digest (the routine's recorded inputs: how many, and their
+// digest) and, for a shard, shard and shards.
 TOutputDocument SearchDocument(const TSearchResult& Result);
 
 // A shard as SearchDocument's CSV or JSON form wrote it, read back exactly. Raises

@@ -280,8 +280,12 @@ const std::vector<TWholeNumber>& WholeNumbers()
 const TWholeNumber* WholeNumberOf(long double V)
 {
   if (!(std::fabs(V) <= LargestWholeNumber)) return nullptr;
-  const int K = static_cast<int>(V);  // in range, so defined
-  if (K != V || (K == 0 && std::signbit(V))) return nullptr;
+  // Through double, which holds each of them exactly: its conversion to int needs no switch of
+  // the x87 control word to truncation, which would stall the unit.
+  const double Narrow = static_cast<double>(V);
+  if (Narrow != V) return nullptr;
+  const int K = static_cast<int>(Narrow);  // in range, so defined
+  if (K != Narrow || (K == 0 && std::signbit(V))) return nullptr;
   return &WholeNumbers()[static_cast<std::size_t>(K + LargestWholeNumber)];
 }
 
@@ -332,15 +336,16 @@ std::optional<TBounded> Quotient(const TBounded& N, const TBounded& D)
 }
 
 // The computation proper, out of the guard's sight so that none of it moves across the switch
-// of the control word.
+// of the control word; with the double-word operations inlined into it (flatten), as their
+// calls cost more than their arithmetic. Long doubles held in registers keep the same 64 bits.
 //
 // With A the operand of the larger amplitude (phase θ, amplitude a, |a| ≥ |b|) and B the other
 // (phase θ + Δ, Δ exact as a double-word), X + Y = s·e^(iθ)·w, where s is the sign of a and
 // w = |a| + s·b·e^(iΔ) = u + iv, u ≥ 0. Then |X + Y| = |a| + (|w|² - a²)/(|w| + |a|) with
 // |w|² - a² = s·b·(2|a|·cos Δ + s·b), and arg(X + Y) = θ + atan2(v, u), plus π for s < 0:
 // every correction computed from b·cos Δ and b·sin Δ, to the accuracy of its own size.
-[[gnu::noipa]] std::optional<TWidePolarSum> ComputeWidePolarSum(long double XA, long double XP, long double YA,
-                                                                long double YP)
+[[gnu::noipa, gnu::flatten]] std::optional<TWidePolarSum> ComputeWidePolarSum(long double XA, long double XP,
+                                                                              long double YA, long double YP)
 {
   if (!std::isfinite(XP) || !std::isfinite(YP) || !InWideRange(XA) || !InWideRange(YA)) return std::nullopt;
   if (!AngleInWideRange(XP) || !AngleInWideRange(YP)) return std::nullopt;
@@ -445,9 +450,10 @@ TBounded Joined(const TWideField& Field)
   return {V, Field.Offset.Error + 3 * U2 * Magnitude(V)};
 }
 
+// Flattened as the sum is.
 template <class P>
-[[gnu::noipa]] std::optional<double> ComputeWideErrorInUlps(P Value, P Rounded, const TWideField& Exact,
-                                                            long double Deviation)
+[[gnu::noipa, gnu::flatten]] std::optional<double> ComputeWideErrorInUlps(P Value, P Rounded, const TWideField& Exact,
+                                                                          long double Deviation)
 {
   if (!std::isfinite(Value)) return std::numeric_limits<double>::infinity();
   const int Exponent = Wide::ExponentOf(Rounded);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -170,6 +171,18 @@ TInputText InputText(const TInputPair<P>& Input)
           DecimalText(Input.Y.Phase)};
 }
 
+std::string RecordedDigest(std::span<const TInputText> Inputs)
+{
+  if (Inputs.empty()) return "";
+  std::uint64_t Hash = 0xCBF29CE484222325u;  // FNV-1a's offset basis and prime, of 64 bits
+  for (const TInputText& Input : Inputs)
+    for (const std::string& Field : Input)
+      for (const char C : Field + ' ') Hash = (Hash ^ static_cast<unsigned char>(C)) * 0x100000001B3u;
+  char Text[17];
+  std::snprintf(Text, sizeof Text, "%016llx", static_cast<unsigned long long>(Hash));
+  return Text;
+}
+
 template <class P>
 P SteppedByUlps(P V, std::int64_t Steps)
 {
@@ -290,7 +303,10 @@ std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P
     for (TSumField Field : BothFields) {
       TSearchFinding& Finding = Findings.emplace_back(EmptyFinding(Subjects[S], Field));
       Finding.ClimbsDone = FirstCut;
-      for (const TInputPair<P>& Input : RecordedOf(S)) Finding.From.push_back(InputText(Input));
+      std::vector<TInputText> From;
+      for (const TInputPair<P>& Input : RecordedOf(S)) From.push_back(InputText(Input));
+      Finding.FromInputs = From.size();
+      Finding.FromDigest = RecordedDigest(From);
     }
   for (std::size_t I = 0; I < FirstCut; ++I)
     for (std::size_t F = 0; F < Findings.size(); ++F) MergeSearchFinding(Findings[F], OfClimb[I][F]);

@@ -59,8 +59,10 @@ struct TSearchFinding {
   // The climbs its search did: all of the plan's unless a deadline stopped it (which stops a
   // run's precisions after different numbers of climbs).
   std::size_t ClimbsDone = 0;
-  // The recorded inputs the routine's climbs 0, 1, ... started from.
-  std::vector<TInputText> From;
+  // The recorded inputs the routine's climbs 0 to FromInputs - 1 started from: how many, and
+  // their digest (RecordedDigest), which tells searches from other inputs apart.
+  std::size_t FromInputs = 0;
+  std::string FromDigest;
 };
 
 // Keeps in Into the worse of the two findings of the same routine and field (the climbs done
@@ -84,6 +86,10 @@ std::vector<TSearchFinding> SearchWorstInputs(
 // The input's four fields as DecimalText writes them.
 template <class P>
 TInputText InputText(const TInputPair<P>& Input);
+
+// The 64-bit FNV-1a hash of the inputs' decimals, in their order, as 16 hexadecimal digits;
+// empty for no inputs.
+std::string RecordedDigest(std::span<const TInputText> Inputs);
 
 // V moved Steps values of P up (Steps > 0) or down, counting -0 and +0 as one, and stopping at
 // the largest finite values.

@@ -101,7 +101,10 @@ TArgumentsError ReadRecordedStarts(TAccuracyOptions& Options)
 
 TArgumentsError CheckAccuracyOptions(TAccuracyOptions& Options, const CLI::App& Command)
 {
-  if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Options.MergeFiles)) return Replaced;
+  // A --from file is as much an input as a shard: the search's output must not replace the run it started from.
+  std::vector<std::string> Inputs = Options.MergeFiles;
+  Inputs.insert(Inputs.end(), Options.FromFiles.begin(), Options.FromFiles.end());
+  if (TArgumentsError Replaced = Options.Output.CheckNoInputReplaced(Inputs)) return Replaced;
   if (TArgumentsError Combination = CheckCombinations(Options, Command)) return Combination;
   if (Options.Shard > Options.Shards)
     return "--shard " + std::to_string(Options.Shard) + "/" + std::to_string(Options.Shards) +
@@ -407,8 +410,8 @@ TCommandActions DefineAccuracy(CLI::App& Command)
                        "part of the climbs; --search --merge takes the worst of such shards, each of which "
                        "records the inputs it started from. CSV and JSON keys: precision, kind, name, field, "
                        "error_ulp, xa, xp, ya, yp, xa_bits, xp_bits, ya_bits, yp_bits, climb, eval, seed, climbs, "
-                       "steps, sets, climbs_done (and from_climbs and from, the routine's recorded inputs as four "
-                       "decimals each, separated by semicolons; shard, shards).",
+                       "steps, sets, climbs_done (and from_climbs, from_inputs and from_digest: the climbs from "
+                       "recorded inputs, the routine's recorded inputs and their digest; shard, shards).",
                    "the reference computation failed, a shard could not be read or merged, or --out could not "
                    "be written");
   // The command is read, and checked, before its work: the work does not see it.

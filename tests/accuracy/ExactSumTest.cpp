@@ -66,6 +66,15 @@ TEST(ExactSumTest, TheSumIsExactWhateverTheOrderAndGrouping)
     EXPECT_EQ(A, Twice) << Bit;
   }
 
+  // A carry that runs on through two words of ones: bits 64 to 191 set (in units of the
+  // smallest double), then twice bit 63, make exactly bit 192.
+  TExactSum Ones, Carried;
+  for (const auto& [Bits, Lowest] : {std::pair{53, 64}, std::pair{53, 117}, std::pair{22, 170}})
+    Ones.Add(std::ldexp(std::ldexp(1.0, Bits) - 1, Lowest - 1074));
+  for (int Twice = 0; Twice < 2; ++Twice) Ones.Add(std::ldexp(1.0, 63 - 1074));
+  Carried.Add(std::ldexp(1.0, 192 - 1074));
+  EXPECT_EQ(Ones, Carried);
+
   // A double sum would lose the small terms next to the large one; the exact one keeps them.
   TExactSum Small;
   for (int I = 0; I < 1000; ++I) Small.Add(0.25);

@@ -72,7 +72,8 @@ TEST(WorstCaseSearchTest, RecordedInputsClimbFirstAndLeaveTheRandomClimbsAsTheyW
   const std::vector<TInputText> Texts = {InputText(InTheBadRegion), InputText(Elsewhere)};
   for (std::size_t F = 0; F < From.size(); ++F) {
     EXPECT_EQ(From[F].ClimbsDone, 5u);
-    EXPECT_EQ(From[F].From, F < 2 ? Texts : std::vector<TInputText>());
+    EXPECT_EQ(std::tie(From[F].FromInputs, From[F].FromDigest),
+              F < 2 ? std::tuple(2u, RecordedDigest(Texts)) : std::tuple(0u, std::string()));
     EXPECT_GE(From[F].Error, Plain[F].Error);
   }
   for (std::size_t F = 2; F < 4; ++F) {
@@ -144,7 +145,8 @@ TEST(WorstCaseSearchTest, ShardsWrittenAndReadBackMergeIntoTheWholeSearch)
   }
   // A climb from the recorded input found the worst amplitude, and the whole says where it started.
   const std::string Whole = RenderCsv(SearchDocument(SearchedPart(0, 0, RecordedBad)));
-  EXPECT_NE(Whole.find(",7,2,0.75 1 1.25 -2;1.5 0.25 0.5 3\n"), std::string::npos) << Whole;
+  const std::vector<TInputText> Texts = {InputText(InTheBadRegion), InputText(Elsewhere)};
+  EXPECT_NE(Whole.find(",7,2,2," + RecordedDigest(Texts) + "\n"), std::string::npos) << Whole;
 }
 
 // Shards of searches from different recorded inputs, or one from none, are of different searches.
@@ -183,6 +185,7 @@ TEST(WorstCaseSearchTest, WhatIsNoSearchShardIsRefused)
   };
   const TSearchFinding Amplitude = SearchedPart(1, 2).Findings[0];
   const std::string FromCsv = RenderCsv(SearchDocument(SearchedPart(1, 2, RecordedBad)));
+  const std::string Digest = RecordedDigest(std::vector{InputText(InTheBadRegion), InputText(Elsewhere)});
   const std::string Error = nlohmann::json(Amplitude.Error).dump();
   TAccuracyResult AccuracyShard;
   AccuracyShard.Shard = AccuracyShard.Shards = 1;
@@ -200,15 +203,14 @@ TEST(WorstCaseSearchTest, WhatIsNoSearchShardIsRefused)
       {Replaced(Csv, ",5,40,", ",5,41,"), "line 3: a record of another search or shard than the first"},
       {Replaced(Json, "\"shard\": 2", "\"shard\": 3"), "result 1: shard 3/2 is no part of a search"},
       {Replaced(Json, "\"climbs_done\": 3", "\"climbs_done\": 4"), "result 1: climbs_done 4"},
-      {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5"), "line 2: from '1.5 0.25 0.5' is not four numbers"},
-      {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 -0.5 3"), "line 2: from '1.5 0.25 -0.5 3' is not four"},
-      {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5 3 4"), "line 2: from '1.5 0.25 0.5 3 4' is not four"},
-      {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5 3;"), "line 2: from '' is not four numbers"},
-      {Replaced(FromCsv, ";1.5 0.25 0.5 3", ";1.5 0.25 0.5 1e999"), "line 2: from '1.5 0.25 0.5 1e999' is not"},
-      {Replaced(FromCsv, ",2,0.75 1 1.25 -2;", ",1,0.75 1 1.25 -2;"),
-       "line 2: from of Double BadNearPhaseOne amplitude has more inputs than from_climbs 1"},
-      {Replaced(Replaced(FromCsv, ",2,0.75 1 1.25 -2;", ",3,0.75 1 1.25 -2;"), ",2,0.75 1 1.25 -2;",
-                ",3,0.75 1 1.25 -2;"),
+      {Replaced(FromCsv, "," + Digest + ",", ",0123,"),
+       "line 2: from_digest '0123' of Double BadNearPhaseOne amplitude is not the digest of 2 inputs"},
+      {Replaced(FromCsv, ",2,2," + Digest, ",2,0," + Digest), "line 2: from_digest '" + Digest + "' of"},
+      {Replaced(Replaced(FromCsv, ",2,2," + Digest, ",,2," + Digest), ",2,2," + Digest, ",,2," + Digest),
+       "line 2: recorded inputs of Double BadNearPhaseOne amplitude in a search from none"},
+      {Replaced(FromCsv, ",2,2," + Digest, ",2,3," + Digest),
+       "line 2: from_inputs 3 of Double BadNearPhaseOne amplitude is more than from_climbs 2"},
+      {Replaced(Replaced(FromCsv, ",2,2," + Digest, ",3,2," + Digest), ",2,2," + Digest, ",3,2," + Digest),
        "line 3: climb 2 of Double BadNearPhaseOne phase is no climb the shard did"},
   };
   for (const auto& Case : Cases) {

@@ -510,6 +510,11 @@ TEST(AccuracyCommandTest, ASearchFromARunsWorstInputsFindsAtLeastTheirErrorsAndI
   EXPECT_NE(Usage.Err.find("--from '" + Unknown + "': line 2: no candidate or peer 'Vemrix_RUV_Pas_9' in Double"),
             std::string::npos)
       << Usage.Err;
+  // Nor may the search's output replace the run it starts from.
+  const TProcessResult Replacing = RunCli(SearchWith({"--from", Run, "--out", Run}));
+  EXPECT_EQ(Replacing.ExitCode, 2) << Replacing.Err;
+  std::ifstream Kept(Run);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Kept), std::istreambuf_iterator<char>()), RunText);
 }
 
 TEST(AccuracyCommandTest, ShardsOfDifferentRunsRefuseToMerge)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's plan for runs past one machine, on a small count: shards under GNU parallel, and
 # the Slurm array job's script run as its tasks would be, each merged back to exactly what the
-# whole run prints.
+# whole run prints; a search that starts from the run's worst inputs.
 #   AccuracyShardPlanTest.sh VEMRIX_CLI SLURM_SCRIPT
 set -euo pipefail
 cli=$1
@@ -16,6 +16,17 @@ trap 'rm -rf "$dir"' EXIT
 seq 1 4 | parallel -j 2 "$cli" accuracy Single --inputs 300 --shard {}/4 --jobs 1 --json --out "$dir/part-{}.json"
 "$cli" accuracy --merge "$dir"/part-*.json --csv >"$dir/merged.csv"
 cmp "$dir/whole.csv" "$dir/merged.csv"
+
+# Then the search from the worst inputs found, from the merged file or from the shards: each
+# shard's worst input of a routine and set is a start, the merged file's one of them.
+from_climbs() {
+  "$cli" accuracy --search Single --climbs 1 --steps 10 --csv --from "$@" |
+    awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "from_climbs") c = i } NR == 2 { print $c }'
+}
+merged_starts=$(from_climbs "$dir/merged.csv")
+shard_starts=$(from_climbs "$dir"/part-*.json)
+[ "$merged_starts" -ge 3 ] && [ "$shard_starts" -ge "$merged_starts" ] ||
+  { echo "searches from the run start from $merged_starts and $shard_starts inputs" >&2; exit 1; }
 
 # The array job's tasks, one after another, as Slurm would start them.
 for task in 1 2 3; do
