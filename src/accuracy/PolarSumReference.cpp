@@ -147,8 +147,9 @@ TPolarSumReference<P> PolarSumReference(const TPolarOf<P>& X, const TPolarOf<P>&
 
 namespace {
 
-// The fields computed alone: the first working precision of the whole reference, whose bounds
-// leave the needed errors in ULPs decided but where they come within some 2^-240 of a boundary.
+// The fields computed alone, at the first working precision of the whole reference: their
+// bounds, some 2^-250 of the field, leave an error in ULPs undecided only where it lies about
+// that close to where its double changes.
 constexpr mpfr_prec_t FieldBits = FirstWorkingBits;
 
 // A + B exactly, for A and B of any precisions.

@@ -68,10 +68,10 @@ double TReferenceSum<P>::MeasureErrorInUlps(bool OfAmplitude, P Value) const
                                                           OfAmplitude ? AmplitudeDeviation : PhaseDeviation);
     if (Ulps) return *Ulps;
     // The field to 256 bits: the MPFR reference lies within Deviation of the exact field, the
-    // field within its bound, and every number rounding as the field does, normal and not a
-    // power of two, has the rounding's exponent.
+    // field within its bound; the reference rounds to the field's rounding, normal and not a
+    // power of two, so it lies in that rounding's binade and has its exponent.
     if (const std::optional<TBoundedMpfr>& Field = FieldAlone(OfAmplitude)) {
-      TMpfr Reach(32);
+      TMpfr Reach(64);  // the deviation exactly, the sum rounded up
       MpfrSet(Reach.get(), OfAmplitude ? AmplitudeDeviation : PhaseDeviation);
       mpfr_add(Reach.get(), Reach.get(), Field->Error.get(), MPFR_RNDU);
       const P Rounding = OfAmplitude ? Rounded.Amplitude : Rounded.Phase;
