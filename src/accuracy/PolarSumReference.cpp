@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -42,13 +41,25 @@ void AddRoundingError(mpfr_ptr Bound, mpfr_srcptr V, mpfr_prec_t W)
   mpfr_add(Bound, Bound, Error.get(), MPFR_RNDU);
 }
 
-// (A + Sign·B) / 2 exactly, for inputs of at most 64 significant bits.
-TMpfr ExactHalfSum(mpfr_srcptr A, mpfr_srcptr B, int Sign)
+// A + Sign·B exactly, for A and B of any precisions: enough bits for both operands' and a carry.
+TMpfr ExactSum(mpfr_srcptr A, mpfr_srcptr B, int Sign = 1)
 {
-  const mpfr_exp_t Gap = mpfr_zero_p(A) || mpfr_zero_p(B) ? 0 : std::abs(mpfr_get_exp(A) - mpfr_get_exp(B));
-  TMpfr Sum(66 + Gap);
+  mpfr_prec_t Bits = std::max(mpfr_get_prec(A), mpfr_get_prec(B));
+  if (!mpfr_zero_p(A) && !mpfr_zero_p(B)) {
+    const mpfr_exp_t Top = std::max(mpfr_get_exp(A), mpfr_get_exp(B));
+    const mpfr_exp_t Bottom = std::min(mpfr_get_exp(A) - mpfr_get_prec(A), mpfr_get_exp(B) - mpfr_get_prec(B));
+    Bits = Top - Bottom + 1;
+  }
+  TMpfr Sum(Bits);
   if (Sign > 0) mpfr_add(Sum.get(), A, B, MPFR_RNDN);
   else mpfr_sub(Sum.get(), A, B, MPFR_RNDN);
+  return Sum;
+}
+
+// (A + Sign·B) / 2 exactly.
+TMpfr ExactHalfSum(mpfr_srcptr A, mpfr_srcptr B, int Sign)
+{
+  TMpfr Sum = ExactSum(A, B, Sign);
   mpfr_div_2ui(Sum.get(), Sum.get(), 1, MPFR_RNDN);
   return Sum;
 }
@@ -152,21 +163,6 @@ namespace {
 // that close to where its double changes.
 constexpr mpfr_prec_t FieldBits = FirstWorkingBits;
 
-// A + B exactly, for A and B of any precisions.
-TMpfr ExactSum(mpfr_srcptr A, mpfr_srcptr B)
-{
-  if (mpfr_zero_p(A) || mpfr_zero_p(B)) {
-    TMpfr Sum(std::max(mpfr_get_prec(A), mpfr_get_prec(B)));
-    mpfr_add(Sum.get(), A, B, MPFR_RNDN);
-    return Sum;
-  }
-  const mpfr_exp_t Top = std::max(mpfr_get_exp(A), mpfr_get_exp(B));
-  const mpfr_exp_t Bottom = std::min(mpfr_get_exp(A) - mpfr_get_prec(A), mpfr_get_exp(B) - mpfr_get_prec(B));
-  TMpfr Sum(Top - Bottom + 1);
-  mpfr_add(Sum.get(), A, B, MPFR_RNDN);
-  return Sum;
-}
-
 }  // namespace
 
 // With m = (XP + YP)/2 and d = (XP - YP)/2, X + Y = e^(i·m)·(XA·e^(i·d) + YA·e^(-i·d))
@@ -217,10 +213,9 @@ std::optional<TBoundedMpfr> TMpfrPolarFields::Phase(long double Near) const
   if (!(std::fabs(Near) <= 4)) return std::nullopt;
   const std::optional<TBoundedMpfr> Size = Amplitude();
   if (!Size) return std::nullopt;
-  TMpfr Start(64), Back(64), Sine(FieldBits), Cosine(FieldBits);
+  TMpfr Start(64), Sine(FieldBits), Cosine(FieldBits);
   MpfrSet(Start.get(), Near);
-  MpfrSet(Back.get(), -Near);
-  mpfr_sin_cos(Sine.get(), Cosine.get(), ExactSum(Mean.get(), Back.get()).get(), MPFR_RNDN);
+  mpfr_sin_cos(Sine.get(), Cosine.get(), ExactSum(Mean.get(), Start.get(), -1).get(), MPFR_RNDN);
   TMpfr N(FieldBits), D(FieldBits);
   mpfr_fmma(N.get(), Re.get(), Sine.get(), Im.get(), Cosine.get(), MPFR_RNDN);
   mpfr_fmms(D.get(), Re.get(), Cosine.get(), Im.get(), Sine.get(), MPFR_RNDN);

@@ -299,15 +299,17 @@ std::vector<TSearchFinding> SearchWorstInputs(std::span<const TAccuracySubject<P
   if (FirstError) std::rethrow_exception(FirstError);
 
   std::vector<TSearchFinding> Findings;
-  for (std::size_t S = 0; S < Subjects.size(); ++S)
+  for (std::size_t S = 0; S < Subjects.size(); ++S) {
+    std::vector<TInputText> From;
+    for (const TInputPair<P>& Input : RecordedOf(S)) From.push_back(InputText(Input));
+    const std::string Digest = RecordedDigest(From);
     for (TSumField Field : BothFields) {
       TSearchFinding& Finding = Findings.emplace_back(EmptyFinding(Subjects[S], Field));
       Finding.ClimbsDone = FirstCut;
-      std::vector<TInputText> From;
-      for (const TInputPair<P>& Input : RecordedOf(S)) From.push_back(InputText(Input));
       Finding.FromInputs = From.size();
-      Finding.FromDigest = RecordedDigest(From);
+      Finding.FromDigest = Digest;
     }
+  }
   for (std::size_t I = 0; I < FirstCut; ++I)
     for (std::size_t F = 0; F < Findings.size(); ++F) MergeSearchFinding(Findings[F], OfClimb[I][F]);
   return Findings;

@@ -319,12 +319,13 @@ TCommandActions DefineAccuracy(CLI::App& Command)
       // Once: a second K/N would run into the first.
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
       ->type_name("K/N");
-  Command
-      .add_option("--merge", Options->MergeFiles,
-                  "Combine shard files (CSV or JSON) into the table of the whole run, with --search shards of a "
-                  "search; the shards say what was run, so it takes no precision, name or option of what to measure")
-      ->expected(1, -1)
-      ->type_name("FILE");
+  // An option followed by one file or more.
+  auto AddFilesOption = [&Command](const char* Name, std::vector<std::string>& Files, const char* Help) {
+    Command.add_option(Name, Files, Help)->expected(1, -1)->type_name("FILE");
+  };
+  AddFilesOption("--merge", Options->MergeFiles,
+                 "Combine shard files (CSV or JSON) into the table of the whole run, with --search shards of a "
+                 "search; the shards say what was run, so it takes no precision, name or option of what to measure");
   Options->Output.Define(Command);
   Options->Output.DefineFormatShorthands(Command);
   Command.add_flag("--search", Options->Search,
@@ -337,12 +338,9 @@ TCommandActions DefineAccuracy(CLI::App& Command)
   AsCount(Command.add_option("--steps", Options->Steps,
                              "Steps of each climb: inputs tried (default " + std::to_string(DefaultSearchSteps) + ")"),
           0, MostSearchSteps);
-  Command
-      .add_option("--from", Options->FromFiles,
-                  "Start climbs of a search also from the worst inputs that these accuracy output files (CSV or JSON, "
-                  "of a whole run or a shard, merged or not) record for each routine searched (see below)")
-      ->expected(1, -1)
-      ->type_name("FILE");
+  AddFilesOption("--from", Options->FromFiles,
+                 "Start climbs of a search also from the worst inputs that these accuracy output files (CSV or JSON, "
+                 "of a whole run or a shard, merged or not) record for each routine searched (see below)");
   Command
       .add_option("--time-limit", Options->TimeLimit,
                   "Seconds a search may take at most, 0.001 to a year; the climbs not finished by then are left "
